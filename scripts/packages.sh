@@ -1,0 +1,29 @@
+# Installs the Debian packages ZOLT needs that are missing, with apt-get,
+# through sudo when not root. Sourced by run-zolt and run-tests.
+zolt_install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "zolt: installing ${missing[*]}" >&2
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo="sudo"
+    else
+      echo "zolt: these packages are missing and sudo is not installed: ${missing[*]}" >&2
+      echo "zolt: as root run: apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q || return 1
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+ZOLT_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev gmt gmt-gshhg-low
+                    gmt-gshhg-high weather-util-data tzdata xvfb xauth)

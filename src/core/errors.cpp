@@ -1,0 +1,53 @@
+#include "core/errors.h"
+
+#include "platform/prompt.h"
+#include "text/number.h"
+
+namespace zolt {
+
+ErrorAction ErrorHandler(App& app, int number) {
+  State& st = app.st;
+  st.LastError = number;
+  app.scr.Locate(2, 60);
+  switch (number) {
+    case 57:
+      app.scr.Print("  I/O-error-User-");
+      return ErrorAction::Repeat;
+    case 69:
+      app.scr.Print("  Comm-buffer-overflow");
+      return ErrorAction::Repeat;
+    case 53:
+      app.scr.Print(st.OpenFileName + "-NotFound");
+      app.scr.NewLine();
+      return ErrorAction::Skip;
+    case 52:
+      app.scr.Print(st.OpenFileName + "-Bad#");
+      app.scr.NewLine();
+      return ErrorAction::Skip;
+    case 64:
+      app.scr.Print(st.OpenFileName + "-BadName");
+      app.scr.NewLine();
+      return ErrorAction::Skip;
+    case 62:
+      return ErrorAction::Skip;
+    default:
+      CrashExit(app, number);
+  }
+}
+
+void CrashExit(App& app, int number) {
+  Screen& scr = app.scr;
+  if (number == 2) {
+    scr.Print("SYNTAX-error");
+    scr.NewLine();
+  }
+  app.pf.ClosePort(1);
+  app.pf.ClosePort(2);
+  scr.NewLine();
+  scr.Print("Error I cant fix. Number = " + NumText(number));
+  scr.NewLine();
+  AskQuestion(app.pf, "Program crashed.  Sorry.  Hit RETURN to return to DOS");
+  throw ProgramExit{1};
+}
+
+}  // namespace zolt

@@ -1,0 +1,155 @@
+#include "core/mainloop.h"
+
+#include <cmath>
+
+#include "core/keytable.h"
+#include "files/logs.h"
+#include "map/hook.h"
+#include "map/plot.h"
+#include "map/view.h"
+#include "screens/auto.h"
+#include "screens/status.h"
+#include "stations/navigation.h"
+#include "stations/parser.h"
+#include "text/text.h"
+#include "tnc/control.h"
+#include "transmit/controls.h"
+#include "transmit/scheduler.h"
+
+namespace zolt {
+namespace {
+
+constexpr int kAltN = 49, kAltR = 19, kAltW = 17, kAltS = 31;
+
+void RunEntry(App& app, const char* name, void (*run)(App&)) {
+  app.reached.emplace_back(name);
+  run(app);
+}
+
+void RunEnterAction(App& app) {
+  const std::string& screen = app.st.CurrentScreen;
+  if (screen == "MAP") {
+    RunEntry(app, "HookAtCursor", HookAtCursor);
+  } else if (screen == "LATEST") {
+    RunEntry(app, "LatestMenu", LatestMenu);
+  } else if (screen == "POSITS") {
+    RunEntry(app, "PositMenu", PositMenu);
+  }
+}
+
+void ToggleLayer(App& app, int code) {
+  State& st = app.st;
+  bool& flag = code == kAltN ? st.LinesOn : code == kAltR ? st.RoadsOn : st.WaterOn;
+  flag = !flag;
+  app.reached.emplace_back(code == kAltN ? "ToggleLines" : code == kAltR ? "ToggleRoads" : "ToggleWater");
+  RedrawMap(app);
+  ShowControls(app);
+}
+
+// One line from the navigation receiver: what has arrived up to its
+// carriage return (the receiver sends whole lines; a line without one is
+// taken as it stands).
+std::string ReadNavLine(App& app, Link* nav) {
+  std::string& pending = app.nav_buffer;
+  pending += nav->ReadAll();
+  const size_t cr = pending.find('\r');
+  std::string line;
+  if (cr == std::string::npos) {
+    line.swap(pending);
+  } else {
+    line = pending.substr(0, cr);
+    pending.erase(0, cr + 1);
+  }
+  return line;
+}
+
+}  // namespace
+
+void DispatchKeyText(App& app, const std::string& key) {
+  State& st = app.st;
+  app.reached.clear();
+  st.WorkText = key;
+  if (st.WorkText.empty()) return;
+  st.LastKeyTime = static_cast<float>(app.pf.Clock());
+  if (st.WorkText == "\r") RunEnterAction(app);
+  st.WorkText = Upper(st.WorkText);
+  st.LastKey = st.WorkText;
+
+  for (const CharKeyEntry& entry : SingleCharKeys())
+    if (st.WorkText.size() == 1 && st.WorkText[0] == entry.key) RunEntry(app, entry.name, entry.run);
+  for (const CharKeyEntry& entry : ControlKeys())
+    if (st.WorkText.size() == 1 && st.WorkText[0] == entry.key) RunEntry(app, entry.name, entry.run);
+
+  int ext = st.WorkText.size() == 2 ? static_cast<unsigned char>(st.WorkText[1]) : -1;
+  for (const ExtKeyEntry& entry : ExtendedKeys()) {
+    if (ext != entry.code || (entry.applies && !entry.applies(app))) continue;
+    RunEntry(app, entry.name, entry.run);
+    if (entry.stop) ext = -1;
+  }
+  if (ext == kAltN || ext == kAltR || ext == kAltW) {
+    ToggleLayer(app, ext);
+    return;
+  }
+  if (ext == kAltS) RunEntry(app, "ShowStationStatus", ShowStationStatus);
+  if (st.CurrentScreen != "MAP") {
+    st.Hooked = false;
+    st.FullDisplay = true;
+  }
+}
+
+void DispatchKey(App& app) {
+  const std::string key = app.st.AutoDisplayOn ? NextAutoKey(app) : app.pf.ReadKey();
+  if (key.empty()) return;
+  DispatchKeyText(app, key);
+}
+
+void MainLoopPass(App& app) {
+  State& st = app.st;
+  Platform& pf = app.pf;
+
+  const double now = pf.Clock();
+  const double second = std::floor(now);
+  if (second != app.last_second) {
+    app.last_second = second;
+    PeriodicTasks(app);
+  }
+
+  if (st.PendingFixIndex != 0 && std::fabs(st.PendingFixTime - pf.Clock()) > 2 * st.HfFactor) {
+    st.CurrentPosit = st.PendingFixIndex;
+    LogTrack(app);
+  }
+
+  // Received bytes come before keys, but a TNC that never stops sending
+  // (a stuck line, a flood) must not lock the operator out: after a pass
+  // whose handling was cut short, a waiting key gets its turn.
+  const bool tnc = st.LinkType == "TNC";
+  if (tnc && TncBytesWaiting(app) && !(app.received_cut_short && pf.KeyWaiting())) {
+    HandleReceived(app);
+  } else {
+    app.received_cut_short = false;
+    DispatchKey(app);
+  }
+
+  Link* nav = pf.Port(2);
+  if (st.SatnavPort && nav && nav->BytesWaiting() > 32) {
+    SatnavHandler(app, ReadNavLine(app, nav));
+    st.CurrentPosit = 0;
+    LoadStation(app, 0);
+    PlotStation(app);
+  }
+
+  // Wait for the next whole second, a key, or bytes from the TNC. The
+  // navigation receiver is read once more than 32 bytes wait, so its bytes
+  // wake the loop only then.
+  unsigned wake = kWakeOnKey;
+  if (tnc) wake |= kWakeOnLink;
+  if (st.SatnavPort && nav && nav->BytesWaiting() > 32) wake |= kWakeOnNav;
+  const double left = second + 1 - pf.Clock();
+  if (left > 0) pf.Wait(left, wake);
+}
+
+void MainLoop(App& app) {
+  for (;;) MainLoopPass(app);
+}
+
+}  // namespace zolt

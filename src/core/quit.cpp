@@ -1,0 +1,7 @@
+#include "core/quit.h"
+
+namespace zolt {
+
+void QuitCommand(App&) {}
+
+}  // namespace zolt

@@ -1,0 +1,188 @@
+#include "core/startup.h"
+
+#include <cstdio>
+
+#include "core/errors.h"
+#include "core/mainloop.h"
+#include "core/state_dump.h"
+#include "files/config.h"
+#include "map/maplist.h"
+#include "map/title.h"
+#include "map/view.h"
+#include "platform/prompt.h"
+#include "text/number.h"
+#include "text/text.h"
+#include "tnc/control.h"
+#include "transmit/scheduler.h"
+
+namespace zolt {
+namespace {
+
+// Enters the first graphics mode the display accepts: EGA, else the 16-colour
+// CGA mode, else the 2-colour one. A refusal is the error 5 that the
+// mode-choice entries of the error handler catch.
+void ChooseGraphicsMode(App& app) {
+  State& st = app.st;
+  st.DisplayType = "EGA";
+  st.MapCenterY = 200;
+  st.MapYScale = 1;
+  st.TextYScale = 1;
+  if (!app.pf.EnterMode(VideoMode::Ega)) st.DisplayType = "CGA";
+  if (st.DisplayType == "CGA") {
+    st.MapCenterY = 100;
+    st.MapYScale = 0.5f;
+    st.TextYScale = 0.5714286f;
+    if (!app.pf.EnterMode(VideoMode::Cga16)) {
+      st.MonoGraphics = true;
+      if (!app.pf.EnterMode(VideoMode::Cga2)) ErrorHandler(app, 5);
+    }
+  }
+}
+
+// The TNC port stays in error for as long as it cannot be opened, each try
+// reported; the operator can leave with Escape (or by closing the window).
+void OpenTncPort(App& app) {
+  State& st = app.st;
+  const int baud = static_cast<int>(Val(st.BaudText));
+  for (;;) {
+    std::string error;
+    if (app.pf.OpenPort(1, st.PortName, baud, &error)) return;
+    ErrorHandler(app, 57);
+    app.scr.Locate(22, 1);
+    app.scr.Print(Left("Cannot open " + st.PortName + " (" + app.pf.DeviceFor(st.PortName) + "): " + error +
+                           "  Esc to quit",
+                       79));
+    std::fprintf(stderr, "zolt: cannot open %s (%s): %s\n", st.PortName.c_str(),
+                 app.pf.DeviceFor(st.PortName).c_str(), error.c_str());
+    if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
+  }
+}
+
+void OpenNavigationPort(App& app) {
+  for (;;) {
+    std::string error;
+    if (app.pf.OpenPort(2, "COM2:", 600, &error)) return;
+    ErrorHandler(app, 57);
+    std::fprintf(stderr, "zolt: cannot open COM2: (%s): %s\n", app.pf.DeviceFor("COM2:").c_str(), error.c_str());
+    if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
+  }
+}
+
+}  // namespace
+
+void OpenPromptBox(App& app) {
+  const int ch = app.st.CharHeight;
+  app.scr.Box(0, 22 * ch - 1, 639, 23 * ch, 11);
+  app.scr.Locate(23, 1);
+  app.scr.Print(Spaces(79));
+  app.scr.Locate(23, 1);
+}
+
+void SendQuery(App& app) {
+  if (app.st.XmtOn) TncSendLine(app, "?ZOLT?");
+}
+
+void AskStartupQuestions(App& app) {
+  State& st = app.st;
+  while (Length(st.MyCall) < 3) {
+    OpenPromptBox(app);
+    st.MyCall = ReadWholeLine(app.pf, "Enter your  CALLSIGN or USERID ?  ");
+  }
+  st.MyCall = Left(Upper(st.MyCall) + Spaces(9), 9);
+  st.BaudText = "9600";
+  st.LinkType = "TNC";
+  st.PortName = "COM1:";
+  OpenPromptBox(app);
+  st.PortName = AskQuestion(app.pf, "Serial port (COM1 is default, 2 if COM2)") == "2" ? "COM2:" : "COM1:";
+  OpenPromptBox(app);
+  const std::string baud = AskQuestion(app.pf, "TNC baud rate (9600)");
+  if (!baud.empty()) st.BaudText = baud;
+  OpenPromptBox(app);
+  if (Left(Upper(AskQuestion(app.pf, "Band HF or VHF (VHF)")), 1) == "H") st.HfBand = true;
+  st.CurrentScreen = "MAP";
+  DrawCursor(app);
+  st.PositList[0] = st.MyCall + " " + st.NowStampSp + "+" + st.NowStamp + "/0000.00N/00000.00W/Default Posit";
+  st.OwnPositionUnset = true;
+  RedrawMap(app);
+  st.HookedIndex = 0;
+  app.scr.Locate(25, 1);
+}
+
+void StartUp(App& app, const Options&) {
+  State& st = app.st;
+  Screen& scr = app.scr;
+  st = State{};
+  st.CurrentScreen = "OTHR";
+  st.MapListFile = "MAPLIST.map";
+  ChooseGraphicsMode(app);
+  InitState(st, st.DisplayType, st.MonoGraphics);
+  scr.Clear();
+  const int ch = st.CharHeight;
+
+  st.NextBeaconTime = static_cast<float>(app.pf.Clock() + st.TxIncrement);
+  st.NextPositTime = static_cast<float>(app.pf.Clock() + st.TxIncrement);
+  UpdateTimeStamps(app);
+  st.OutMessages[1] = "NONE     :no outgoing msgs pending.";
+  st.OutMessagePointer = 0;
+
+  ShowTitle(app);
+  LoadMapList(app);
+
+  scr.Locate(25, 1);
+  scr.Print("***| Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***");
+  scr.Box(0, 24 * ch, 630, 25 * ch - 1, 11);
+
+  st.ConfigFile = "\\CFIG108.ZOL";
+  st.LinkType = "TNC";
+  st.LastError = 0;
+  scr.Locate(22, 3);
+  LoadConfig(app);
+  if (st.LastError != 0) {
+    st.LastError = 0;
+    AskStartupQuestions(app);
+  } else {
+    RedrawMap(app);
+  }
+  if (st.LinkType == "TNC") st.MyCallTrimmed = RTrim(st.PositList[0].Cols(1, 9));
+  st.StatusText = "/ZOLT ";
+  st.LatestList[0] = st.MyCall + " " + st.NowStampSp + "@" + st.NowStamp + st.StatusText + st.VersionText + " on line.";
+  st.SavedCenterLat = st.MapCenterLat;
+  st.SavedCenterLon = st.MapCenterLon;
+  st.SavedRange = st.ViewRange;
+
+  OpenTncPort(app);
+  InitTnc(app, st.ViaPath);
+  SendQuery(app);
+  if (st.SatnavPort) OpenNavigationPort(app);
+  FlushPort(app);
+  if (st.DisplayType == "EGA") scr.SetTextColour(15, 0);
+  if (st.OwnPositionUnset) {
+    scr.Locate(23, 1);
+    scr.Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.map file **");
+    scr.NewLine();
+    scr.Print("** Use text editor to customize these lines to your prefered area and range. **");
+    scr.Box(0, 22 * ch, 630, 24 * ch - 1, 14);
+  }
+}
+
+int RunProgram(App& app, const Options& options) {
+  app.pf.state_dumper = [&app] { return DumpState(app.st); };
+  int status = 0;
+  try {
+    StartUp(app, options);
+    MainLoop(app);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  app.pf.state_dumper = nullptr;
+  app.pf.ClosePort(1);
+  app.pf.ClosePort(2);
+  return status;
+}
+
+int RunZoltProgram(Platform& platform, const Options& options) {
+  App app(platform);
+  return RunProgram(app, options);
+}
+
+}  // namespace zolt

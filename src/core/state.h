@@ -1,0 +1,259 @@
+// The whole working state of the program: one structure of fixed tables,
+// counters, switches and scalars that lives for the entire run. Every
+// operation reads and writes it by name; nothing keeps a private copy.
+//
+// Conventions kept from the original:
+// - Truth values are bool here and appear as -1 and 0 wherever they are
+//   printed or written; a switch is toggled by negation.
+// - Values the original computed in 32-bit floating point (times of day, the
+//   increment, map scales) are float; counters and indices are int.
+// - Index 0 of every station table is the operator's own station.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "text/text.h"
+
+namespace zolt {
+
+// Size constants.
+inline constexpr int LatestMax = 80;
+inline constexpr int PositMax = 50;
+inline constexpr int MapListMax = 40;
+inline constexpr int HourSlots = 25;
+inline constexpr int AllMax = 99;
+inline constexpr int TrackMax = 99;
+inline constexpr int ObjectMax = 10;
+inline constexpr int MessageMax = 22;
+inline constexpr int OutMessageMax = 9;
+inline constexpr int MapRecordMax = 1000;
+inline constexpr int MapTagMax = 80;
+inline constexpr int MapSlotCount = 4;
+
+struct MapListEntry {
+  std::string MapName;
+  float MapLat = 0;
+  float MapLon = 0;
+  float MapHalfSize = 0;
+};
+
+struct MapPoint {
+  int16_t X = 0;
+  int16_t Y = 0;
+};
+
+struct MapTag {
+  std::string TagText;  // 12 characters, blank padded
+  float TagLat = 0;
+  float TagLon = 0;
+  float TagMaxRange = 0;
+};
+
+// One map file held in the cache.
+struct MapSlot {
+  std::string SlotName;
+  float RefLat = 0;
+  float RefLon = 0;
+  float UnitsPerDegree = 0;
+  float MinRange = 0;
+  float UseCount = 0;
+  int RecordCount = 0;
+  std::array<MapPoint, MapRecordMax + 1> MapPoints{};  // record 0 is always (0, 0)
+  int TagCount = 0;
+  std::array<MapTag, MapTagMax + 1> MapTags{};
+};
+
+struct State {
+  // --- Tables ---------------------------------------------------------------
+  std::array<Record128, LatestMax + 2> LatestList{};
+  std::array<Record80, PositMax + 2> PositList{};
+  std::array<int, PositMax + 2> PositMarks{};  // -1 marked, 0 not; stays with the row
+  std::array<Record128, AllMax + 1> AllList{};
+  std::array<Record80, TrackMax + 1> TrackHistory{};
+  std::array<Record80, ObjectMax + 1> ObjectList{};
+  // HeardCounts[slot][entry]; HeardCounts[slot][0] is the hour of the slot.
+  std::array<std::array<int16_t, LatestMax + 1>, HourSlots + 1> HeardCounts{};
+  std::array<std::string, MessageMax + 1> OutMessages{};
+  std::array<std::string, MessageMax + 1> InMessages{};
+  std::array<int, MessageMax + 1> InMessageTimes{};
+  std::array<std::string, MessageMax + 1> AutoKeys{};
+  std::array<float, MessageMax + 1> AutoDelays{};
+
+  // --- Counters and cursors into the tables --------------------------------
+  int LatestCount = 0;
+  int PositCount = 0;
+  int AllCount = 0;
+  int TrackCount = 0;
+  int ObjectCount = 0;
+  int HourColumn = 0;
+  int OutMessageCount = 0;
+  int OutMessagePointer = 0;
+  int InMessageCount = 0;
+  int CurrentLatest = 0;
+  int CurrentPosit = 0;
+  bool Hooked = false;
+  int HookedIndex = 0;
+  int LatestPage = 0;
+  int PositPage = 0;
+  int LatestPageSize = 16;
+  int PositPageSize = 16;
+
+  // --- Identity and link -----------------------------------------------------
+  std::string MyCall;  // 9 characters once set
+  std::string MyCallTrimmed;
+  std::string ViaPath = "RELAY";
+  std::string LinkType = "TNC";
+  std::string PortName;
+  std::string BaudText;
+  bool HfBand = false;
+  bool SatnavPort = false;
+  std::string ConfigFile = "\\CFIG108.ZOL";
+  std::string VersionText = "1.14";
+  std::string StatusText = "/ZOLT ";
+
+  // --- Display ---------------------------------------------------------------
+  std::string DisplayType = "EGA";
+  bool MonoGraphics = false;
+  float MapCenterX = 320;
+  float MapCenterY = 200;
+  float MapYScale = 1;
+  float TextYScale = 1;
+  int CharHeight = 14;
+  float MapBottomY = 308;
+
+  // --- Screens and selection -------------------------------------------------
+  std::string CurrentScreen = "OTHR";
+  std::string LastKey;
+  float LastKeyTime = 0;
+  bool FullDisplay = true;
+  bool OwnPositionUnset = false;
+  std::string WorkText;
+  std::string MapListFile = "MAPLIST.map";
+  std::string MapCaption = "Default Positions";
+  float ListCursorX = 75;
+  float ListCursorY = 62;
+  float ListMarkX = 0;  // where the list marker was last drawn
+  float ListMarkY = 0;
+  bool MessagesShown = false;
+
+  // --- Map view --------------------------------------------------------------
+  float MapCenterLat = 0;
+  float MapCenterLon = 0;
+  float ViewRange = 0;
+  float CursorLat = 0;
+  float CursorLon = 0;
+  float CursorX = 0;
+  float CursorY = 0;
+  std::string CursorPosText;
+  float SavedCenterLat = 0;
+  float SavedCenterLon = 0;
+  float SavedRange = 0;
+  float CosCenterLat = 1;
+  float PixelsPerDegree = 40;
+  float LonFactor = 1.2f;
+  float LatPixelsPerDegree = 1;
+  float HookX = 0;
+  float HookY = 0;
+
+  // --- Map list and cache ----------------------------------------------------
+  std::array<MapListEntry, MapListMax + 1> MapList{};
+  int MapCount = 0;
+  float GpsHourOffset = 0;
+  std::array<MapSlot, MapSlotCount> MapSlots{};
+  int NextSlot = 0;
+  int DrawSlot = 0;
+  int ChosenMap = 1;
+  int ShownSlot = 0;
+  int PenColour = 15;  // kept from one drawing to the next
+
+  // --- The station last loaded for plotting ----------------------------------
+  std::string StationCall;
+  char StationKind = ' ';
+  std::string ReportTime;
+  float StationLat = 0;
+  float StationLon = 0;
+  std::string CourseText;
+  std::string SpeedText;
+  float StationCourse = 0;
+  float StationSpeed = 0;
+  int CommentColumn = 45;
+  std::string StationComment;
+  bool IsWeather = false;
+  int StationMarked = 0;
+  bool DeadReckoned = false;
+
+  // --- Time --------------------------------------------------------------------
+  std::string NowStamp = "000000";
+  std::string NowStampSp = "000000 ";
+  std::string DayText, HourText, MinuteText;
+  int DayNumber = 0, HourNumber = 0, MinuteNumber = 0;
+
+  // --- Transmission ----------------------------------------------------------
+  float TxIncrement = 20;
+  float HfFactor = 0;
+  float NextBeaconTime = 0;
+  float NextPositTime = 0;
+  float NextObjectTime = 0;
+  float NextMessageTime = 0;
+  float BeaconPeriod = 0;
+  float PositPeriod = 0;
+  float ObjectPeriod = 0;
+  float MessagePeriod = 0;
+  float LastTick = 0;
+  float LastAdjustTime = 1;
+  int PacketsHeard = 0;
+  std::string PositText;
+  std::string LastPositText;
+  bool ObjectsSent = false;
+  float MessageHoldTime = 0;
+  float LastMsgSent = 0;
+  std::string PendingTncCommand;
+  std::string PortBuffer;
+  int OutMessageNumber = 0;
+
+  // --- Switches --------------------------------------------------------------
+  bool XmtOn = true;
+  bool ObjectsOn = true;
+  bool LogOn = true;
+  bool LogNow = false;
+  bool BeaconsOnly = true;
+  bool CwAlertOn = false;
+  bool AutoDisplayOn = false;
+  bool CitiesOn = true;
+  bool LeadersOn = true;
+  bool LinesOn = true;
+  bool RoadsOn = true;
+  bool TagsOn = true;
+  bool WaterOn = true;
+
+  // --- The received line being handled ---------------------------------------
+  std::string StatusTag = "Hrd: ";
+  int FromLen = 0;
+  std::string FromCall;
+  std::string FromCall9;
+  std::string CallField;  // call padded to 9 and one blank
+  int HeaderEnd = 0;
+  std::string FrameText;
+  std::string NewPositLine;
+  bool SameText = false;
+
+  // --- Navigation and errors -------------------------------------------------
+  int PendingFixIndex = 0;
+  float PendingFixTime = 0;
+  bool SatnavSeen = false;
+  std::string SatnavLatText;  // kept from the last LAT line
+  std::string SatnavLonText;  // kept from the last LON line
+  int LastError = 0;
+  std::string OpenFileName;
+  float MorseSpeed = 15;
+  std::string BackupName;
+};
+
+// Sets every value to its initial value for the display type ("EGA" or
+// "CGA"; `mono` for the 2-colour mode): the display geometry, CharHeight =
+// 14 x TextYScale and MapBottomY = 22 x CharHeight.
+void InitState(State& st, const std::string& display_type, bool mono);
+
+}  // namespace zolt

@@ -1,0 +1,8 @@
+#include "entry/latlon.h"
+
+namespace zolt {
+
+void EnterOwnPosition(App&) {}
+void AddTypedStation(App&) {}
+
+}  // namespace zolt

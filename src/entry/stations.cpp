@@ -1,0 +1,8 @@
+#include "entry/stations.h"
+
+namespace zolt {
+
+void AddStation(App&) {}
+void CorrectPosition(App&) {}
+
+}  // namespace zolt

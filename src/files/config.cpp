@@ -1,0 +1,93 @@
+#include "files/config.h"
+
+#include "core/errors.h"
+#include "core/startup.h"
+#include "files/textfile.h"
+#include "map/plot.h"
+#include "platform/prompt.h"
+#include "text/number.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+bool Field(InputFile& in, std::string* out) {
+  std::string text;
+  if (!in.Text(&text)) return false;
+  *out = Trim(text);
+  return true;
+}
+
+bool Flag(InputFile& in, bool* out) {
+  double value = 0;
+  if (!in.Number(&value)) return false;
+  *out = value != 0;
+  return true;
+}
+
+std::string FlagItem(bool flag) { return NumItem(flag ? -1 : 0); }
+
+}  // namespace
+
+void LoadConfig(App& app) {
+  State& st = app.st;
+  std::optional<InputFile> in = InputFile::Open(app, st.ConfigFile);
+  if (!in) return;
+  std::string line, reserved;
+  if (in->Line(&line)) st.PositList[0] = line;
+  Field(*in, &st.PortName);
+  Field(*in, &st.LinkType);
+  st.PositList[0].SetCols(11, st.NowStamp);
+  st.MyCall = st.PositList[0].Cols(1, 9);
+  // The lines are read in order; a file that ends early leaves the rest as
+  // they were (each read past the end is reported and skipped).
+  Field(*in, &st.BaudText);
+  Flag(*in, &st.SatnavPort);
+  in->Number(&st.MapCenterLat);
+  in->Number(&st.MapCenterLon);
+  in->Number(&st.ViewRange);
+  Field(*in, &reserved);
+  Field(*in, &reserved);
+  if (in->Line(&line)) st.ViaPath = line;
+  Field(*in, &reserved);
+  Flag(*in, &st.HfBand);
+}
+
+void SaveConfig(App& app) {
+  State& st = app.st;
+  st.CurrentPosit = 0;
+  LoadStation(app, 0);
+  PlotStation(app);
+  st.CursorLat = st.StationLat;
+  st.CursorLon = st.StationLon;
+  st.CurrentScreen = "MAP";
+  st.OpenFileName = st.ConfigFile;
+  app.scr.Locate(23, 1);
+  app.scr.Print("Saving Configuration to " + st.ConfigFile + "...");
+  const std::vector<std::string> lines = {
+      st.PositList[0].Trimmed(), st.PortName,      st.LinkType,
+      st.BaudText,               FlagItem(st.SatnavPort), NumItem(st.MapCenterLat),
+      NumItem(st.MapCenterLon),  NumItem(st.ViewRange),   "",
+      "",                        st.ViaPath,       "",
+      FlagItem(st.HfBand),
+  };
+  if (WriteTextFile(app, st.ConfigFile, lines)) app.scr.Print("  DONE!");
+}
+
+void ConfigCommand(App& app) {
+  State& st = app.st;
+  OpenPromptBox(app);
+  st.WorkText = Upper(AskQuestion(app.pf, "Save configuration file or Alter (S or A)"));
+  if (st.WorkText == "S") SaveConfig(app);
+  if (st.WorkText == "A") {
+    st.OpenFileName = st.ConfigFile;
+    const int error = app.pf.files().Remove(st.ConfigFile);
+    if (error != 0) ErrorHandler(app, error);
+    st.MyCall.clear();
+    app.scr.Clear();
+    AskStartupQuestions(app);
+  }
+  OpenPromptBox(app);
+}
+
+}  // namespace zolt

@@ -1,0 +1,9 @@
+#include "files/logs.h"
+
+namespace zolt {
+
+void LogTrack(App&) {}
+void SaveBeaconLog(App&) {}
+void SaveTrackHistory(App&) {}
+
+}  // namespace zolt

@@ -1,0 +1,7 @@
+#include "files/replay.h"
+
+namespace zolt {
+
+void TrackReplay(App&) {}
+
+}  // namespace zolt

@@ -1,0 +1,10 @@
+// Track replay.
+#pragma once
+
+#include "core/app.h"
+
+namespace zolt {
+
+void TrackReplay(App& app);
+
+}  // namespace zolt

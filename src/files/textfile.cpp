@@ -1,0 +1,53 @@
+#include "files/textfile.h"
+
+#include "core/errors.h"
+
+namespace zolt {
+namespace {
+
+// A device error is repeated, as the error handler asks; a disk that keeps
+// failing is given up after a few tries so that the program stays usable.
+constexpr int kDeviceRetries = 3;
+
+}  // namespace
+
+std::optional<InputFile> InputFile::Open(App& app, const std::string& name, FileKind kind) {
+  app.st.OpenFileName = name;
+  for (int attempt = 0;; ++attempt) {
+    std::string content;
+    const int error = app.pf.files().Read(name, &content, kind);
+    if (error == 0) return InputFile(app, std::move(content));
+    if (ErrorHandler(app, error) != ErrorAction::Repeat || attempt + 1 >= kDeviceRetries) return std::nullopt;
+    app.pf.Wait(1, kWakeOnTime);
+  }
+}
+
+bool InputFile::Report(bool ok) {
+  if (!ok) ErrorHandler(*app_, 62);
+  return ok;
+}
+
+bool InputFile::Number(double* out) { return Report(reader_.ReadNumber(out)); }
+
+bool InputFile::Number(float* out) {
+  double value = 0;
+  if (!Number(&value)) return false;
+  *out = static_cast<float>(value);
+  return true;
+}
+
+bool InputFile::Text(std::string* out) { return Report(reader_.ReadText(out)); }
+bool InputFile::RestOfLine(std::string* out) { return Report(reader_.ReadRestOfLine(out)); }
+bool InputFile::Line(std::string* out) { return Report(reader_.ReadLine(out)); }
+
+bool WriteTextFile(App& app, const std::string& name, const std::vector<std::string>& lines) {
+  app.st.OpenFileName = name;
+  for (int attempt = 0;; ++attempt) {
+    const int error = app.pf.files().WriteLines(name, lines);
+    if (error == 0) return true;
+    if (ErrorHandler(app, error) != ErrorAction::Repeat || attempt + 1 >= kDeviceRetries) return false;
+    app.pf.Wait(1, kWakeOnTime);
+  }
+}
+
+}  // namespace zolt

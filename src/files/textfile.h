@@ -1,0 +1,43 @@
+// Text files as the program reads and writes them, with every failure
+// handed to the error handler: a file opened for reading is read by items
+// (a read past its end is error 62, skipped), and a file written is replaced
+// whole, atomically.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "text/items.h"
+
+namespace zolt {
+
+class InputFile {
+ public:
+  // Opens `name` for reading, OpenFileName set to it. A missing file (53)
+  // and the other errors are reported by the error handler and give nullopt.
+  static std::optional<InputFile> Open(App& app, const std::string& name, FileKind kind = FileKind::Plain);
+
+  bool AtEnd() const { return reader_.AtEnd(); }
+  // Each read past the end of the file reports 62 and returns false,
+  // leaving its variable as it was.
+  bool Number(double* out);
+  bool Number(float* out);
+  bool Text(std::string* out);
+  bool RestOfLine(std::string* out);
+  bool Line(std::string* out);
+
+ private:
+  InputFile(App& app, std::string content) : app_(&app), reader_(std::move(content)) {}
+  bool Report(bool ok);
+
+  App* app_;
+  ItemReader reader_;
+};
+
+// Writes the lines (each ended by CR LF) to `name`, replacing it only when
+// the whole file is written. Returns false after reporting a failure.
+bool WriteTextFile(App& app, const std::string& name, const std::vector<std::string>& lines);
+
+}  // namespace zolt

@@ -1,0 +1,17 @@
+// Hooking a station, cycling through the stations and the list menus.
+#pragma once
+
+#include "core/app.h"
+
+namespace zolt {
+
+void HookAtCursor(App& app);
+void LatestMenu(App& app);
+void PositMenu(App& app);
+void CycleStation(App& app);
+void Hook(App& app);
+void ShowHooked(App& app);
+void DeletePosit(App& app, int index);
+void DeleteLatest(App& app, int index);
+
+}  // namespace zolt

@@ -1,0 +1,7 @@
+#include "messages/morse.h"
+
+namespace zolt {
+
+void MorseAlert(App&, const std::string&, double) {}
+
+}  // namespace zolt

@@ -1,0 +1,195 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat sb{};
+  return ::stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
+}
+
+// Names are the operator's own answers or come from the map list; anything
+// that would reach outside its folder, or cannot be a file name at all, is a
+// bad file name.
+bool BadName(const std::string& name) {
+  if (name.empty()) return true;
+  for (unsigned char c : name)
+    if (c < 32 || c == 127) return true;
+  return false;
+}
+
+int ErrnoToError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return 53;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+      return 64;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return 52;
+    default:
+      return 57;
+  }
+}
+
+bool MakeDirs(const std::string& dir) {
+  if (dir.empty()) return true;
+  std::string partial;
+  std::stringstream ss(dir);
+  std::string part;
+  if (dir[0] == '/') partial = "/";
+  while (std::getline(ss, part, '/')) {
+    if (part.empty()) continue;
+    partial += part + "/";
+    if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Files::Files(std::string current_dir, std::string config_dir, std::vector<std::string> data_dirs)
+    : current_dir_(std::move(current_dir)), config_dir_(std::move(config_dir)), data_dirs_(std::move(data_dirs)) {}
+
+std::string Files::UserConfigDir() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/zolt";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/zolt";
+  return ".";
+}
+
+std::string Files::Resolve(const std::string& name, FileKind kind) const {
+  if (!name.empty() && name[0] == '\\') return Join(config_dir_, name.substr(1));
+  const std::string here = Join(current_dir_, name);
+  if (kind == FileKind::Map && !IsFile(here) && name.find('/') == std::string::npos) {
+    for (const std::string& dir : data_dirs_) {
+      const std::string there = Join(dir, name);
+      if (IsFile(there)) return there;
+    }
+  }
+  return here;
+}
+
+bool Files::Exists(const std::string& name, FileKind kind) const {
+  return !BadName(name) && IsFile(Resolve(name, kind));
+}
+
+int Files::Read(const std::string& name, std::string* content, FileKind kind) const {
+  if (BadName(name)) return 64;
+  const std::string path = Resolve(name, kind);
+  struct stat sb{};
+  if (::stat(path.c_str(), &sb) != 0) return ErrnoToError(errno);
+  if (S_ISDIR(sb.st_mode)) return 64;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ErrnoToError(errno ? errno : EACCES);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return 57;
+  *content = ss.str();
+  return 0;
+}
+
+int Files::WriteBytes(const std::string& name, const std::string& content) const {
+  if (BadName(name)) return 64;
+  const std::string path = Resolve(name);
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && !MakeDirs(path.substr(0, slash))) return ErrnoToError(errno);
+  // Written beside the old file and renamed over it when complete, so that a
+  // failed save leaves the previous file as it was.
+  const std::string temp = path + ".tmp~";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ErrnoToError(errno);
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return ErrnoToError(err) == 53 ? 57 : ErrnoToError(err);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    return 57;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return ErrnoToError(err);
+  }
+  return 0;
+}
+
+int Files::WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  return WriteBytes(name, content);
+}
+
+int Files::Remove(const std::string& name) const {
+  if (BadName(name)) return 64;
+  if (::unlink(Resolve(name).c_str()) != 0) return ErrnoToError(errno);
+  return 0;
+}
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  const std::string p = Upper(pattern), n = Upper(name);
+  size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+std::vector<std::string> Files::List(const std::string& pattern) const {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(current_dir_.empty() ? "." : current_dir_.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (WildcardMatch(pattern, name) && IsFile(Join(current_dir_, name))) names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace zolt

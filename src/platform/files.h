@@ -1,0 +1,52 @@
+// File names and file access. Names are resolved in one place:
+//   "\NAME"            the configuration folder ($XDG_CONFIG_HOME/zolt, else
+//                      ~/.config/zolt; the scenario runner uses its DIR)
+//   a map file name    the current folder first, then the installed data folder
+//   any other name     the current folder
+// Every write goes to a temporary file that is renamed over the old one when
+// complete, so a failed or interrupted save never destroys the previous file.
+// Text files are written with CR LF line ends. Failures are the error
+// numbers the error handler knows: 53 not found, 64 bad name, 52 bad file
+// number or name, 57 device error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zolt {
+
+enum class FileKind { Plain, Map };
+
+class Files {
+ public:
+  Files(std::string current_dir, std::string config_dir, std::vector<std::string> data_dirs);
+
+  // The path a name stands for (for reading: the first that exists).
+  std::string Resolve(const std::string& name, FileKind kind = FileKind::Plain) const;
+  bool Exists(const std::string& name, FileKind kind = FileKind::Plain) const;
+  // 0, or the error number.
+  int Read(const std::string& name, std::string* content, FileKind kind = FileKind::Plain) const;
+  // Writes the lines, each ended by CR LF, atomically. 0 or the error number.
+  int WriteLines(const std::string& name, const std::vector<std::string>& lines) const;
+  int WriteBytes(const std::string& name, const std::string& content) const;
+  int Remove(const std::string& name) const;
+  // Names in the current folder matching a DOS wildcard ("*.BK", "*.hst"),
+  // compared without regard to case, sorted.
+  std::vector<std::string> List(const std::string& pattern) const;
+
+  const std::string& CurrentDir() const { return current_dir_; }
+  const std::string& ConfigDir() const { return config_dir_; }
+
+  // The configuration folder of the desktop user.
+  static std::string UserConfigDir();
+
+ private:
+  std::string current_dir_;
+  std::string config_dir_;
+  std::vector<std::string> data_dirs_;
+};
+
+// Whether a name matches a DOS wildcard (* and ?), without regard to case.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+}  // namespace zolt

@@ -1,0 +1,79 @@
+#include "platform/keys.h"
+
+#include <array>
+#include <cstdio>
+
+namespace zolt {
+namespace {
+
+// Alt-letter scan codes, A to Z, from the PC keyboard layout.
+constexpr std::array<int, 26> kAltScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+struct NamedKey {
+  std::string_view name;
+  int code;       // the character, or the scan code when extended
+  bool extended;
+};
+
+constexpr std::array<NamedKey, 17> kNamedKeys = {{
+    {"Enter", 13, false},      {"Esc", 27, false},        {"Tab", 9, false},
+    {"Backspace", 8, false},   {"Space", 32, false},      {"Up", kScanUp, true},
+    {"Down", kScanDown, true}, {"Left", kScanLeft, true}, {"Right", kScanRight, true},
+    {"PgUp", kScanPgUp, true}, {"PgDn", kScanPgDn, true}, {"Ctrl-PgUp", kScanCtrlPgUp, true},
+    {"Ctrl-PgDn", kScanCtrlPgDn, true}, {"Home", kScanHome, true}, {"End", kScanEnd, true},
+    {"Ins", kScanIns, true},   {"Del", kScanDel, true},
+}};
+
+}  // namespace
+
+int AltScanCode(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  if (letter < 'A' || letter > 'Z') return 0;
+  return kAltScan[static_cast<size_t>(letter - 'A')];
+}
+
+std::string KeyTextByName(std::string_view name) {
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.name == name) return k.extended ? ExtendedKey(k.code) : std::string(1, static_cast<char>(k.code));
+  }
+  if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' && name[5] <= 'Z')
+    return std::string(1, static_cast<char>(name[5] - 'A' + 1));
+  if (name.size() == 5 && name.substr(0, 4) == "Alt-" && name[4] >= 'A' && name[4] <= 'Z')
+    return ExtendedKey(AltScanCode(name[4]));
+  if (name.size() >= 2 && name[0] == 'F') {
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return {};
+      n = n * 10 + (c - '0');
+    }
+    if (n >= 1 && n <= 10) return ExtendedKey(kScanF1 + n - 1);
+  }
+  return {};
+}
+
+std::string KeyName(std::string_view key) {
+  if (key.size() == 2 && key[0] == '\0') {
+    const int scan = static_cast<unsigned char>(key[1]);
+    for (const NamedKey& k : kNamedKeys)
+      if (k.extended && k.code == scan) return std::string(k.name);
+    for (int i = 0; i < 26; ++i)
+      if (kAltScan[static_cast<size_t>(i)] == scan) return std::string("Alt-") + static_cast<char>('A' + i);
+    if (scan >= kScanF1 && scan < kScanF1 + 10) return "F" + std::to_string(scan - kScanF1 + 1);
+    return "Scan-" + std::to_string(scan);
+  }
+  if (key.size() == 1) {
+    const int c = static_cast<unsigned char>(key[0]);
+    for (const NamedKey& k : kNamedKeys)
+      if (!k.extended && k.code == c) return std::string(k.name);
+    if (c >= 1 && c <= 26) return std::string("Ctrl-") + static_cast<char>('A' + c - 1);
+    if (c < 32 || c == 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      return buf;
+    }
+  }
+  return std::string(key);
+}
+
+}  // namespace zolt

@@ -1,0 +1,38 @@
+// Key texts exactly as the original received them: one character (letters,
+// punctuation, control characters 1 to 31) or two, a zero character and the
+// scan code of an extended key.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolt {
+
+inline std::string ExtendedKey(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanDown = 80;
+inline constexpr int kScanLeft = 75;
+inline constexpr int kScanRight = 77;
+inline constexpr int kScanPgUp = 73;
+inline constexpr int kScanPgDn = 81;
+inline constexpr int kScanCtrlPgUp = 132;
+inline constexpr int kScanCtrlPgDn = 118;
+inline constexpr int kScanHome = 71;
+inline constexpr int kScanEnd = 79;
+inline constexpr int kScanIns = 82;
+inline constexpr int kScanDel = 83;
+inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
+
+// The scan code of Alt and a letter (A..Z, either case), 0 for other characters.
+int AltScanCode(char letter);
+
+// A key named as the scenario scripts name them: Enter Esc Tab Backspace
+// Space Ctrl-A..Ctrl-Z Alt-A..Alt-Z F1..F10 Up Down Left Right PgUp PgDn
+// Ctrl-PgUp Ctrl-PgDn Home End Ins Del. Empty when the name is not a key.
+std::string KeyTextByName(std::string_view name);
+
+// A readable name of a key text, for logs and test messages ("Alt-B", "A").
+std::string KeyName(std::string_view key);
+
+}  // namespace zolt

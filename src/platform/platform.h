@@ -1,0 +1,85 @@
+// Everything the program needs from the machine, behind one interface with a
+// desktop implementation (an SDL2 window, the serial ports, the real clock)
+// and a headless one (the scenario runner's simulated clock, keys and TNC).
+// Everything above this interface is the same code in both.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/link.h"
+#include "platform/screen.h"
+
+namespace zolt {
+
+// Thrown to end the program: the window was closed, the scenario ran out, or
+// the error handler's crash exit finished. Caught once, in RunProgram.
+struct ProgramExit {
+  int status = 0;
+};
+
+// What may end a wait before its time is up.
+enum WaitWake : unsigned {
+  kWakeOnTime = 0,
+  kWakeOnKey = 1,
+  kWakeOnLink = 2,  // bytes on port 1, the TNC
+  kWakeOnNav = 4,   // bytes on port 2, the navigation receiver
+  kWakeOnAny = kWakeOnKey | kWakeOnLink | kWakeOnNav,
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Display. EnterMode returns false when the display refuses the mode.
+  Screen& screen() { return screen_; }
+  virtual bool EnterMode(VideoMode mode) = 0;
+
+  // Keyboard: one key text ("A", "\r", "\x1b", or a zero character and the
+  // scan code) or "" when no key is waiting. Never waits.
+  virtual std::string ReadKey() = 0;
+  virtual bool KeyWaiting() = 0;
+
+  // Clock: seconds since midnight to the hundredth; "mm-dd-yyyy"; "hh:mm:ss".
+  virtual double Clock() = 0;
+  virtual std::string DateText() = 0;
+  virtual std::string TimeText() = 0;
+  // Seconds since the program started, never going back (real or simulated).
+  virtual double Monotonic() = 0;
+
+  // The one wait service: returns when `seconds` have passed, or earlier when
+  // something named by `wake` arrives (a key, bytes on an open port). The
+  // window is repainted while waiting. Nothing in the program waits otherwise.
+  virtual void Wait(double seconds, unsigned wake = kWakeOnAny) = 0;
+
+  // Serial ports by the program's file numbers: 1 the TNC, 2 the navigation
+  // receiver. `port_name` is "COM1:" or "COM2:", mapped to the device text
+  // the operator chose (--com1, --com2). nullptr and *error on failure.
+  virtual Link* OpenPort(int number, const std::string& port_name, int baud, std::string* error) = 0;
+  virtual Link* Port(int number) = 0;
+  virtual void ClosePort(int number) = 0;
+  // The device text a port name stands for.
+  virtual std::string DeviceFor(const std::string& port_name) const = 0;
+
+  // Speaker: a tone of a frequency for a number of clock ticks (18.2 a
+  // second), and the bell; queued and played in the background.
+  virtual void Tone(double frequency, double ticks) = 0;
+  virtual void Bell() = 0;
+
+  virtual Files& files() = 0;
+  // A uniform random number in [0, 1) from the seeded source.
+  virtual double Random() = 0;
+  // Bytes free for texts, as FRE("") reported them.
+  virtual long FreeMemory() = 0;
+
+  // The scenario runner's state files are written through this, which the
+  // program sets when it starts.
+  std::function<std::string()> state_dumper;
+
+ protected:
+  Screen screen_;
+};
+
+}  // namespace zolt

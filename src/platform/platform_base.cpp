@@ -1,0 +1,86 @@
+#include "platform/platform_base.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "text/text.h"
+
+namespace zolt {
+
+PlatformBase::PlatformBase(PortDevices devices, Files files, unsigned seed)
+    : devices_(std::move(devices)), files_(std::move(files)), random_(seed) {}
+
+std::string PlatformBase::DeviceFor(const std::string& port_name) const {
+  const std::string name = Upper(Trim(port_name));
+  if (StartsWith(name, "COM2")) return devices_.com2;
+  if (StartsWith(name, "COM1")) return devices_.com1;
+  return port_name;
+}
+
+std::unique_ptr<Link> PlatformBase::OpenDevice(int, const std::string& device, int baud, std::string* error) {
+  return OpenLink(device, baud, [this] { return Monotonic(); }, error);
+}
+
+Link* PlatformBase::OpenPort(int number, const std::string& port_name, int baud, std::string* error) {
+  if (number < 1 || number > 2) {
+    if (error) *error = "no such port number";
+    return nullptr;
+  }
+  ports_[static_cast<size_t>(number)].reset();
+  std::unique_ptr<Link> link = OpenDevice(number, DeviceFor(port_name), baud, error);
+  ports_[static_cast<size_t>(number)] = std::move(link);
+  return ports_[static_cast<size_t>(number)].get();
+}
+
+Link* PlatformBase::Port(int number) {
+  if (number < 1 || number > 2) return nullptr;
+  return ports_[static_cast<size_t>(number)].get();
+}
+
+void PlatformBase::ClosePort(int number) {
+  if (number >= 1 && number <= 2) ports_[static_cast<size_t>(number)].reset();
+}
+
+double PlatformBase::Random() { return static_cast<double>(random_()) / 4294967296.0; }
+
+long PlatformBase::FreeMemory() {
+  // The original reported the bytes left in its 64 KB string space; the
+  // tables are fixed here, so the figure is the room a DOS run would have had.
+  return 60000;
+}
+
+bool PlatformBase::AnyPortWaiting() {
+  for (auto& port : ports_)
+    if (port && port->BytesWaiting() > 0) return true;
+  return false;
+}
+
+bool PlatformBase::PortsWaiting(unsigned wake) {
+  if ((wake & kWakeOnLink) && ports_[1] && ports_[1]->BytesWaiting() > 0) return true;
+  if ((wake & kWakeOnNav) && ports_[2] && ports_[2]->BytesWaiting() > 0) return true;
+  return false;
+}
+
+double PlatformBase::NextPortEvent() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& port : ports_) {
+    if (auto* inject = dynamic_cast<const InjectLink*>(port.get())) next = std::min(next, inject->NextEventTime());
+  }
+  return next;
+}
+
+std::vector<int> PlatformBase::PortFds() const {
+  std::vector<int> fds;
+  for (const auto& port : ports_)
+    if (port && port->PollFd() >= 0) fds.push_back(port->PollFd());
+  return fds;
+}
+
+bool PlatformBase::AnyPortDown() const {
+  for (const auto& port : ports_)
+    if (port && !port->IsUp()) return true;
+  return false;
+}
+
+}  // namespace zolt

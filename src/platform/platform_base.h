@@ -1,0 +1,56 @@
+// What the desktop and the headless platform share: the two ports with the
+// COM1:/COM2: mapping, the files, the seeded random source.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace zolt {
+
+struct PortDevices {
+  std::string com1 = "/dev/ttyS0";
+  std::string com2 = "/dev/ttyS1";
+};
+
+class PlatformBase : public Platform {
+ public:
+  PlatformBase(PortDevices devices, Files files, unsigned seed);
+
+  Link* OpenPort(int number, const std::string& port_name, int baud, std::string* error) override;
+  Link* Port(int number) override;
+  void ClosePort(int number) override;
+  std::string DeviceFor(const std::string& port_name) const override;
+  Files& files() override { return files_; }
+  double Random() override;
+  long FreeMemory() override;
+
+ protected:
+  // Opens the device a port name maps to; the headless platform opens its
+  // own simulated devices here.
+  virtual std::unique_ptr<Link> OpenDevice(int number, const std::string& device, int baud, std::string* error);
+  // Any open port with bytes to read.
+  bool AnyPortWaiting();
+  // A port named by the wake flags (kWakeOnLink: port 1, kWakeOnNav: port 2)
+  // with bytes to read. Waits test this, not AnyPortWaiting, so that the main
+  // loop can leave bytes waiting on a port without being woken by them.
+  bool PortsWaiting(unsigned wake);
+  // The earliest time a simulated device prints by itself (infinity if none).
+  double NextPortEvent() const;
+  // Descriptors of the open ports that have one, for poll().
+  std::vector<int> PortFds() const;
+  // True when some port is down and should be given a chance to reopen.
+  bool AnyPortDown() const;
+
+  PortDevices devices_;
+  Files files_;
+  std::array<std::unique_ptr<Link>, 3> ports_{};
+
+ private:
+  std::mt19937 random_;
+};
+
+}  // namespace zolt

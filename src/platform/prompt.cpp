@@ -1,0 +1,79 @@
+#include "platform/prompt.h"
+
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+// The longest answer a line read takes, as the original's input buffer.
+constexpr int kMaxAnswer = 255;
+
+std::string ReadAnswer(Platform& pf) {
+  Screen& scr = pf.screen();
+  std::string answer;
+  for (;;) {
+    const std::string key = WaitForKey(pf);
+    if (key.size() != 1) continue;  // extended keys do not edit the answer
+    const unsigned char c = static_cast<unsigned char>(key[0]);
+    if (c == 13) break;
+    if (c == 8) {
+      if (answer.empty()) continue;
+      answer.pop_back();
+      const int row = scr.CursorRow();
+      const int col = scr.CursorCol();
+      if (col > 1) {
+        scr.Locate(row, col - 1);
+        scr.Print(" ");
+        scr.Locate(row, col - 1);
+      } else if (row > 1) {
+        scr.Locate(row - 1, Screen::kCols);
+        scr.Print(" ");
+        scr.Locate(row - 1, Screen::kCols);
+      }
+      continue;
+    }
+    if (c < 32 || c == 127 || Length(answer) >= kMaxAnswer) continue;
+    answer += static_cast<char>(c);
+    scr.Print(key);
+  }
+  scr.NewLine();
+  return answer;
+}
+
+}  // namespace
+
+std::string WaitForKey(Platform& pf) {
+  for (;;) {
+    std::string key = pf.ReadKey();
+    if (!key.empty()) return key;
+    pf.Wait(3600, kWakeOnKey);
+  }
+}
+
+std::string WaitForKeyFor(Platform& pf, double seconds) {
+  const double end = pf.Monotonic() + seconds;
+  for (;;) {
+    std::string key = pf.ReadKey();
+    if (!key.empty()) return key;
+    const double left = end - pf.Monotonic();
+    if (left <= 0) return {};
+    pf.Wait(left, kWakeOnKey);
+  }
+}
+
+std::string AskQuestion(Platform& pf, const std::string& prompt) {
+  for (;;) {
+    pf.screen().Print(prompt + "? ");
+    const std::string answer = Trim(ReadAnswer(pf));
+    if (answer.find(',') == std::string::npos) return answer;
+    pf.screen().Print("?Redo from start");
+    pf.screen().NewLine();
+  }
+}
+
+std::string ReadWholeLine(Platform& pf, const std::string& prompt) {
+  pf.screen().Print(prompt);
+  return ReadAnswer(pf);
+}
+
+}  // namespace zolt

@@ -1,0 +1,101 @@
+// The graphics page with its 25 x 80 text grid, as the EGA and CGA adapters
+// gave it: one 8-bit indexed framebuffer that graphics and text both draw
+// into, a text cursor that follows the BASIC print rules, and a shadow grid
+// of the characters printed, for snapshots and tests.
+//
+// Coordinates are taken as doubles and rounded to the nearest pixel, so that
+// callers pass their computed values as they stand; anything outside the
+// page is clipped, however far away it lies.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace zolt {
+
+enum class VideoMode { Ega, Cga16, Cga2 };
+
+class Screen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+  static constexpr int kWidth = 640;
+
+  Screen();
+
+  // Sets the mode's size and font; clears the page and puts the cursor home.
+  void SetMode(VideoMode mode, const Font* font);
+  VideoMode Mode() const { return mode_; }
+  int Width() const { return kWidth; }
+  int Height() const { return height_; }
+  int CharHeight() const { return char_height_; }
+
+  // Graphics. Colours are the 16 PC colour numbers (taken modulo 16).
+  void Clear();  // page to colour 0, grid to blanks, cursor to row 1, column 1
+  void PSet(double x, double y, int colour);
+  void Line(double x1, double y1, double x2, double y2, int colour);
+  void Box(double x1, double y1, double x2, double y2, int colour);
+  void FilledBox(double x1, double y1, double x2, double y2, int colour);
+  // Vertical radius = radius x 4/3 x height / width, the BASIC aspect rule.
+  void Circle(double cx, double cy, double radius, int colour);
+
+  // Text. Rows 1..25, columns 1..80.
+  void Locate(int row, int col);
+  // Prints CP437 bytes at the cursor. A carriage return or a line feed in
+  // the text is a line end (a line feed right after a carriage return is
+  // part of the same line end).
+  void Print(std::string_view text);
+  // Moves to column 1 of the next row; on row 25 the page scrolls up a row.
+  void NewLine();
+  void SetTextColour(int foreground, int background);
+  int TextColour() const { return fg_; }
+  int BackgroundColour() const { return bg_; }
+  int CursorRow() const { return row_; }
+  // 81 while a wrap is pending after column 80.
+  int CursorCol() const { return col_; }
+
+  // Shadow grid: the last character printed in each cell (CP437).
+  unsigned char CharAt(int row, int col) const;
+  // One row as printed, right-trimmed, in CP437.
+  std::string RowText(int row) const;
+  // The 25 rows, right-trimmed, as UTF-8 lines each ended by "\n".
+  std::string SnapshotText() const;
+
+  // Pixels as stored (colour indices), and as shown: colour 0 shows the
+  // background colour, and in the 2-colour mode every other colour is white.
+  uint8_t PixelAt(int x, int y) const;
+  int ShownColour(int x, int y) const;
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  // 0xRRGGBB of each pixel as shown, row by row.
+  void ToRgb(std::vector<uint32_t>* out) const;
+  static uint32_t PaletteRgb(int colour);
+
+  // Set by every change, cleared by whoever presents the page.
+  bool dirty = true;
+
+ private:
+  void PutChar(unsigned char c);
+  void Scroll();
+  void ClipPlot(int x, int y, int colour);
+
+  VideoMode mode_ = VideoMode::Ega;
+  const Font* font_ = nullptr;
+  int height_ = 350;
+  int char_height_ = 14;
+  std::vector<uint8_t> pixels_;
+  std::array<std::array<unsigned char, kCols>, kRows> grid_{};
+  int row_ = 1, col_ = 1;
+  int fg_ = 15, bg_ = 0;
+  bool after_cr_ = false;
+};
+
+// CP437 code to Unicode code point, and a code point as UTF-8.
+char32_t Cp437ToUnicode(unsigned char c);
+std::string Utf8(char32_t cp);
+
+}  // namespace zolt

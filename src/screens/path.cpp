@@ -1,0 +1,7 @@
+#include "screens/path.h"
+
+namespace zolt {
+
+void ChangePath(App&) {}
+
+}  // namespace zolt

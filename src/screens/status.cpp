@@ -1,0 +1,7 @@
+#include "screens/status.h"
+
+namespace zolt {
+
+void ShowStationStatus(App&) {}
+
+}  // namespace zolt

@@ -1,0 +1,10 @@
+// The station capability status page.
+#pragma once
+
+#include "core/app.h"
+
+namespace zolt {
+
+void ShowStationStatus(App& app);
+
+}  // namespace zolt

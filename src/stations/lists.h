@@ -1,0 +1,24 @@
+// Upkeep of the station lists: find, add, move to the end, drop the oldest,
+// store beacon texts and roll the hourly counts.
+#pragma once
+
+#include <string>
+
+#include "core/app.h"
+
+namespace zolt {
+
+void FindLatest(App& app);
+void AddLatest(App& app);
+void LatestOfPosit(App& app);
+void FindPosit(App& app);
+void PositOfLatest(App& app);
+void AddPosit(App& app);
+void MarkLeaders(App& app);
+void UpdateBeaconText(App& app);
+void ShowNewBeacon(App& app);
+void LogAllLine(App& app, const std::string& line);
+void AnnounceNew(App& app);
+void HourlyStep(App& app);
+
+}  // namespace zolt

@@ -1,0 +1,86 @@
+#include "text/items.h"
+
+#include "text/number.h"
+
+namespace zolt {
+
+ItemReader::ItemReader(std::string content) : text_(std::move(content)) {
+  const size_t ctrl_z = text_.find('\x1a');
+  if (ctrl_z != std::string::npos) text_.resize(ctrl_z);
+}
+
+bool ItemReader::AtEnd() const { return pos_ >= text_.size(); }
+
+void ItemReader::SkipSpaces() {
+  while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+}
+
+bool ItemReader::AtLineEnd() const { return pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n'); }
+
+void ItemReader::TakeLineEnd() {
+  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+}
+
+void ItemReader::TakeSeparator() {
+  SkipSpaces();
+  if (pos_ < text_.size() && text_[pos_] == ',') {
+    ++pos_;
+  } else if (AtLineEnd()) {
+    TakeLineEnd();
+  }
+}
+
+// Leading spaces and line ends before an item are passed over, as INPUT# did.
+static void SkipBlankStart(const std::string& t, size_t* pos) {
+  while (*pos < t.size() && (t[*pos] == ' ' || t[*pos] == '\r' || t[*pos] == '\n')) ++*pos;
+}
+
+bool ItemReader::ReadNumber(double* out) {
+  SkipBlankStart(text_, &pos_);
+  if (AtEnd()) return false;
+  const size_t start = pos_;
+  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != '\r' &&
+         text_[pos_] != '\n')
+    ++pos_;
+  *out = Val(std::string_view(text_).substr(start, pos_ - start));
+  TakeSeparator();
+  return true;
+}
+
+bool ItemReader::ReadText(std::string* out) {
+  SkipBlankStart(text_, &pos_);
+  if (AtEnd()) return false;
+  if (text_[pos_] == '"') {
+    const size_t start = ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"') ++pos_;
+    *out = text_.substr(start, pos_ - start);
+    if (pos_ < text_.size()) ++pos_;
+    // Anything between the closing quote and the separator is passed over.
+    while (pos_ < text_.size() && text_[pos_] != ',' && !AtLineEnd()) ++pos_;
+    TakeSeparator();
+    return true;
+  }
+  const size_t start = pos_;
+  while (pos_ < text_.size() && text_[pos_] != ',' && !AtLineEnd()) ++pos_;
+  *out = text_.substr(start, pos_ - start);
+  if (pos_ < text_.size() && text_[pos_] == ',') {
+    ++pos_;
+  } else {
+    TakeLineEnd();
+  }
+  return true;
+}
+
+bool ItemReader::ReadRestOfLine(std::string* out) {
+  if (AtEnd()) return false;
+  const size_t start = pos_;
+  while (pos_ < text_.size() && !AtLineEnd()) ++pos_;
+  *out = text_.substr(start, pos_ - start);
+  TakeLineEnd();
+  return true;
+}
+
+bool ItemReader::ReadLine(std::string* out) { return ReadRestOfLine(out); }
+
+}  // namespace zolt

@@ -1,0 +1,135 @@
+#include "text/number.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zolt {
+namespace {
+
+// Significant digits and decimal exponent of |value| as a 32-bit float:
+// value = 0.DIGITS x 10^exp, with the fewest digits (at most 7) that read back
+// to the same float.
+void ShortestDigits(float value, std::string* digits, int* exp) {
+  char buf[64];
+  for (int precision = 1; precision <= 7; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, static_cast<double>(value));
+    if (precision == 7 || std::strtof(buf, nullptr) == value) break;
+  }
+  // buf is d.ddddde[+-]XX
+  std::string mantissa;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') mantissa += *p;
+  const int e10 = std::atoi(p + 1);
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  *digits = mantissa;
+  *exp = e10 + 1;
+}
+
+}  // namespace
+
+std::string NumBare(double value) {
+  float f = static_cast<float>(value);
+  if (std::isnan(f)) f = 0;
+  if (std::isinf(f)) f = f > 0 ? FLT_MAX : -FLT_MAX;
+  if (f == 0) return "0";
+  std::string out = f < 0 ? "-" : "";
+  std::string digits;
+  int exp = 0;
+  ShortestDigits(std::fabs(f), &digits, &exp);
+  const int k = static_cast<int>(digits.size());
+  const bool fixed = exp > 0 ? exp <= 7 : (k - exp) <= 7;
+  if (fixed) {
+    if (exp <= 0) {
+      out += "." + std::string(static_cast<size_t>(-exp), '0') + digits;
+    } else if (exp >= k) {
+      out += digits + std::string(static_cast<size_t>(exp - k), '0');
+    } else {
+      out += digits.substr(0, static_cast<size_t>(exp)) + "." + digits.substr(static_cast<size_t>(exp));
+    }
+    return out;
+  }
+  out += digits.substr(0, 1);
+  if (k > 1) out += "." + digits.substr(1);
+  const int e = exp - 1;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+  return out + buf;
+}
+
+std::string NumText(double value) {
+  std::string bare = NumBare(value);
+  return bare[0] == '-' ? bare : " " + bare;
+}
+
+std::string NumItem(double value) { return NumText(value) + " "; }
+
+double Val(std::string_view text) {
+  std::string clean;
+  size_t i = 0;
+  auto skip = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  };
+  skip();
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
+  bool digits = false, point = false;
+  for (;; ++i) {
+    skip();
+    if (i >= text.size()) break;
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      clean += c;
+      digits = true;
+    } else if (c == '.' && !point) {
+      clean += c;
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  skip();
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::string exp = "e";
+    size_t j = i + 1;
+    while (j < text.size() && text[j] == ' ') ++j;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+    bool exp_digits = false;
+    for (; j < text.size(); ++j) {
+      if (text[j] == ' ') continue;
+      if (text[j] < '0' || text[j] > '9') break;
+      if (exp.size() < 8) exp += text[j];
+      exp_digits = true;
+    }
+    if (exp_digits) clean += exp;
+  }
+  double v = std::strtod(clean.c_str(), nullptr);
+  if (!std::isfinite(v) || v > FLT_MAX) v = v < 0 ? -FLT_MAX : FLT_MAX;
+  if (v < -FLT_MAX) v = -FLT_MAX;
+  return v;
+}
+
+int Round(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= INT_MAX) return INT_MAX;
+  if (value <= INT_MIN) return INT_MIN;
+  return static_cast<int>(std::lround(value));
+}
+
+int Floor(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= INT_MAX) return INT_MAX;
+  if (value <= INT_MIN) return INT_MIN;
+  return static_cast<int>(std::floor(value));
+}
+
+std::string TwoDigits(int value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", value);
+  return buf;
+}
+
+}  // namespace zolt

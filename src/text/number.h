@@ -1,0 +1,28 @@
+// The number forms of the system: how a number is printed or turned into
+// text, and how a number is read back from the start of a text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolt {
+
+// A blank (or "-") and the shortest decimal form with at most 7 significant
+// digits: " 64", " .5", "-3", " 1.234568E+07". The form STR$ gives.
+std::string NumText(double value);
+// NumText without the sign blank of a non-negative number: "64", ".5", "-3".
+std::string NumBare(double value);
+// A number printed as an item of a screen line: NumText and one blank (" 64 ").
+std::string NumItem(double value);
+// The number at the start of a text, spaces ignored anywhere, 0 when there is
+// none. Values beyond the 32-bit float range are held at its largest value.
+double Val(std::string_view text);
+// Nearest integer, halves away from zero, held within the int range: how a
+// number is rounded when it is used as an index or a pixel coordinate.
+int Round(double value);
+// Whole part towards minus infinity, held within the int range (INT).
+int Floor(double value);
+// Two digits with a leading zero, for time and degree fields ("05").
+std::string TwoDigits(int value);
+
+}  // namespace zolt

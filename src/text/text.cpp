@@ -1,0 +1,100 @@
+#include "text/text.h"
+
+#include <algorithm>
+
+namespace zolt {
+
+int Length(std::string_view s) { return static_cast<int>(s.size()); }
+
+std::string Mid(std::string_view s, int a, int n) {
+  if (a < 1) {
+    n += a - 1;
+    a = 1;
+  }
+  if (n <= 0 || a > Length(s)) return {};
+  return std::string(s.substr(static_cast<size_t>(a - 1), static_cast<size_t>(n)));
+}
+
+std::string Cols(std::string_view s, int a, int b) { return Mid(s, a, b - a + 1); }
+
+std::string From(std::string_view s, int a) {
+  if (a < 1) a = 1;
+  if (a > Length(s)) return {};
+  return std::string(s.substr(static_cast<size_t>(a - 1)));
+}
+
+std::string Left(std::string_view s, int n) {
+  if (n <= 0) return {};
+  return std::string(s.substr(0, static_cast<size_t>(n)));
+}
+
+std::string Right(std::string_view s, int n) {
+  if (n <= 0) return {};
+  if (n >= Length(s)) return std::string(s);
+  return std::string(s.substr(s.size() - static_cast<size_t>(n)));
+}
+
+char At(std::string_view s, int a) {
+  if (a < 1 || a > Length(s)) return '\0';
+  return s[static_cast<size_t>(a - 1)];
+}
+
+void SetCols(std::string& s, int a, std::string_view v) {
+  for (int k = 0; k < Length(v); ++k) {
+    const int col = a + k;
+    if (col >= 1 && col <= Length(s)) s[static_cast<size_t>(col - 1)] = v[static_cast<size_t>(k)];
+  }
+}
+
+std::string Pad(std::string_view s, int n) {
+  if (n <= 0) return {};
+  std::string out(s.substr(0, std::min(s.size(), static_cast<size_t>(n))));
+  out.resize(static_cast<size_t>(n), ' ');
+  return out;
+}
+
+std::string RTrim(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return std::string(s.substr(0, end));
+}
+
+std::string LTrim(std::string_view s) {
+  size_t start = 0;
+  while (start < s.size() && s[start] == ' ') ++start;
+  return std::string(s.substr(start));
+}
+
+std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+std::string Spaces(int n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
+
+int Find(std::string_view s, std::string_view needle, int start) {
+  if (start < 1) start = 1;
+  if (start > Length(s) + 1) return 0;
+  const size_t pos = s.find(needle, static_cast<size_t>(start - 1));
+  if (pos == std::string_view::npos) return 0;
+  return static_cast<int>(pos) + 1;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace zolt

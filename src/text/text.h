@@ -1,0 +1,72 @@
+// Fixed-column text work, 1-based as the records are laid out.
+//
+// Every column operation of the program goes through these helpers so that no
+// other file does index arithmetic on records. All of them are total: columns
+// outside the text give empty or shorter results, never an out-of-range read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zolt {
+
+// Columns a..b (1-based, inclusive) of s; whatever part of that range exists.
+std::string Cols(std::string_view s, int a, int b);
+// n characters of s from column a (BASIC MID$).
+std::string Mid(std::string_view s, int a, int n);
+// From column a to the end.
+std::string From(std::string_view s, int a);
+std::string Left(std::string_view s, int n);
+std::string Right(std::string_view s, int n);
+// Character at column a, or '\0' when the text is shorter.
+char At(std::string_view s, int a);
+// Overwrites columns from a on with v; only columns that exist are written.
+void SetCols(std::string& s, int a, std::string_view v);
+// s padded with blanks, or cut, to exactly n characters.
+std::string Pad(std::string_view s, int n);
+std::string RTrim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string Trim(std::string_view s);
+std::string Upper(std::string_view s);
+std::string Lower(std::string_view s);
+std::string Spaces(int n);
+// Position (1-based) of the first `needle` at or after column `start`, 0 when none.
+int Find(std::string_view s, std::string_view needle, int start = 1);
+int Length(std::string_view s);
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+
+// A fixed-length record: always exactly W characters, padded with blanks on
+// storing and cut when longer.
+template <int W>
+class Record {
+ public:
+  static constexpr int kWidth = W;
+  Record() : text_(W, ' ') {}
+  Record(std::string_view s) : text_(Pad(s, W)) {}        // NOLINT: records are stored from texts
+  Record(const std::string& s) : text_(Pad(s, W)) {}      // NOLINT
+  Record(const char* s) : text_(Pad(s, W)) {}             // NOLINT
+  Record& operator=(std::string_view s) {
+    text_ = Pad(s, W);
+    return *this;
+  }
+  Record& operator=(const std::string& s) { return *this = std::string_view(s); }
+  Record& operator=(const char* s) { return *this = std::string_view(s); }
+  const std::string& str() const { return text_; }
+  operator std::string_view() const { return text_; }  // NOLINT
+  std::string Trimmed() const { return RTrim(text_); }
+  std::string Cols(int a, int b) const { return zolt::Cols(text_, a, b); }
+  std::string From(int a) const { return zolt::From(text_, a); }
+  char At(int a) const { return zolt::At(text_, a); }
+  void SetCols(int a, std::string_view v) { zolt::SetCols(text_, a, v); }
+  bool operator==(const Record& o) const { return text_ == o.text_; }
+
+ private:
+  std::string text_;
+};
+
+using Record80 = Record<80>;
+using Record128 = Record<128>;
+
+}  // namespace zolt

@@ -1,0 +1,7 @@
+#include "tnc/terminal.h"
+
+namespace zolt {
+
+void TerminalMode(App&) {}
+
+}  // namespace zolt

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/app.h"
+
+namespace zolt {
+
+void TerminalMode(App& app);
+
+}  // namespace zolt

@@ -1,0 +1,8 @@
+#include "transmit/beacon_text.h"
+
+namespace zolt {
+
+void ShowBeaconText(App&) {}
+void EnterBeaconText(App&) {}
+
+}  // namespace zolt

@@ -1,1 +1,65 @@
-int main() { return 0; }
+// zolt: the program in a window on the desktop, or headless under the
+// scenario runner.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "core/startup.h"
+#include "platform/runner.h"
+
+namespace {
+
+void Usage(FILE* out) {
+  std::fprintf(out,
+               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo]\n"
+               "       zolt --script FILE --dir DIR [--data DIR]\n"
+               "\n"
+               "  --com1, --com2 DEVICE  what COM1: and COM2: stand for: a serial device\n"
+               "                         (/dev/ttyUSB0), tcp:HOST:PORT, or sim (the built-in\n"
+               "                         TNC simulator); defaults /dev/ttyS0 and /dev/ttyS1\n"
+               "  --demo                 run on the built-in simulator with a demo channel\n"
+               "  --script FILE          run headless on a simulated clock, fed by FILE\n"
+               "  --dir DIR              the scenario's folder (current and configuration folder)\n"
+               "  --data DIR             where the shipped maps are found\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zolt::RunnerOptions runner;
+  zolt::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zolt: %s needs a value\n", name);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--script") {
+      runner.script = value("--script");
+    } else if (arg == "--dir") {
+      runner.dir = value("--dir");
+    } else if (arg == "--data") {
+      runner.data_dir = value("--data");
+    } else if (arg == "--demo") {
+      options.demo = true;
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "zolt: unknown argument %s\n", arg.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+  if (!runner.script.empty()) {
+    if (runner.dir.empty()) runner.dir = ".";
+    return zolt::RunScenario(
+        runner, [&](zolt::Platform& platform) { return zolt::RunZoltProgram(platform, options); }, std::cerr);
+  }
+  std::fprintf(stderr, "zolt: the desktop window is not built yet\n");
+  return 1;
+}

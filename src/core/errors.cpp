@@ -46,7 +46,12 @@ void CrashExit(App& app, int number) {
   scr.NewLine();
   scr.Print("Error I cant fix. Number = " + NumText(number));
   scr.NewLine();
-  AskQuestion(app.pf, "Program crashed.  Sorry.  Hit RETURN to return to DOS");
+  try {
+    AskQuestion(app.pf, "Program crashed.  Sorry.  Hit RETURN to return to DOS");
+  } catch (const ProgramExit&) {
+    // Ended while the operator was being told (the window closed, the
+    // scenario ran out): still a crash, not a clean end.
+  }
   throw ProgramExit{1};
 }
 

@@ -39,31 +39,17 @@ void ChooseGraphicsMode(App& app) {
   }
 }
 
-// The TNC port stays in error for as long as it cannot be opened, each try
+// A port stays in error for as long as it cannot be opened, each try
 // reported; the operator can leave with Escape (or by closing the window).
-void OpenTncPort(App& app) {
-  State& st = app.st;
-  const int baud = static_cast<int>(Val(st.BaudText));
+void OpenPortRetrying(App& app, int number, const std::string& port_name, int baud) {
   for (;;) {
     std::string error;
-    if (app.pf.OpenPort(1, st.PortName, baud, &error)) return;
+    if (app.pf.OpenPort(number, port_name, baud, &error)) return;
     ErrorHandler(app, 57);
+    const std::string why = "Cannot open " + port_name + " (" + app.pf.DeviceFor(port_name) + "): " + error;
     app.scr.Locate(22, 1);
-    app.scr.Print(Left("Cannot open " + st.PortName + " (" + app.pf.DeviceFor(st.PortName) + "): " + error +
-                           "  Esc to quit",
-                       79));
-    std::fprintf(stderr, "zolt: cannot open %s (%s): %s\n", st.PortName.c_str(),
-                 app.pf.DeviceFor(st.PortName).c_str(), error.c_str());
-    if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
-  }
-}
-
-void OpenNavigationPort(App& app) {
-  for (;;) {
-    std::string error;
-    if (app.pf.OpenPort(2, "COM2:", 600, &error)) return;
-    ErrorHandler(app, 57);
-    std::fprintf(stderr, "zolt: cannot open COM2: (%s): %s\n", app.pf.DeviceFor("COM2:").c_str(), error.c_str());
+    app.scr.Print(Left(why + "  Esc to quit", 79));
+    std::fprintf(stderr, "zolt: %s\n", why.c_str());
     if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
   }
 }
@@ -150,10 +136,10 @@ void StartUp(App& app, const Options&) {
   st.SavedCenterLon = st.MapCenterLon;
   st.SavedRange = st.ViewRange;
 
-  OpenTncPort(app);
+  OpenPortRetrying(app, 1, st.PortName, static_cast<int>(Val(st.BaudText)));
   InitTnc(app, st.ViaPath);
   SendQuery(app);
-  if (st.SatnavPort) OpenNavigationPort(app);
+  if (st.SatnavPort) OpenPortRetrying(app, 2, "COM2:", 600);
   FlushPort(app);
   if (st.DisplayType == "EGA") scr.SetTextColour(15, 0);
   if (st.OwnPositionUnset) {

@@ -2,11 +2,11 @@
 
 namespace zolt {
 
-void InitState(State& st, const std::string& display_type, bool mono) {
+void InitState(State& st, std::string display_type, bool mono) {
   st = State{};
-  st.DisplayType = display_type;
+  st.DisplayType = std::move(display_type);
   st.MonoGraphics = mono;
-  if (display_type == "CGA") {
+  if (st.DisplayType == "CGA") {
     st.MapCenterY = 100;
     st.MapYScale = 0.5f;
     st.TextYScale = 0.5714286f;
@@ -15,7 +15,7 @@ void InitState(State& st, const std::string& display_type, bool mono) {
     st.MapYScale = 1;
     st.TextYScale = 1;
   }
-  st.CharHeight = display_type == "CGA" ? 8 : 14;
+  st.CharHeight = st.DisplayType == "CGA" ? 8 : 14;
   st.MapBottomY = static_cast<float>(22 * st.CharHeight);
   st.ListCursorY = 62 * st.TextYScale;
 }

@@ -167,6 +167,9 @@ struct State {
   int ChosenMap = 1;
   int ShownSlot = 0;
   int PenColour = 15;  // kept from one drawing to the next
+  // A notice about the view or the map just loaded, shown by the next map
+  // drawing (which clears the screen first) at row 2, column 60.
+  std::string MapNotice;
 
   // --- The station last loaded for plotting ----------------------------------
   std::string StationCall;
@@ -254,6 +257,6 @@ struct State {
 // Sets every value to its initial value for the display type ("EGA" or
 // "CGA"; `mono` for the 2-colour mode): the display geometry, CharHeight =
 // 14 x TextYScale and MapBottomY = 22 x CharHeight.
-void InitState(State& st, const std::string& display_type, bool mono);
+void InitState(State& st, std::string display_type, bool mono);
 
 }  // namespace zolt

@@ -49,7 +49,9 @@ bool ItemReader::ReadNumber(double* out) {
 }
 
 bool ItemReader::ReadText(std::string* out) {
-  SkipBlankStart(text_, &pos_);
+  // Unlike a number, a text may be empty: an empty line is an empty text
+  // (the configuration file holds empty reserved lines).
+  SkipSpaces();
   if (AtEnd()) return false;
   if (text_[pos_] == '"') {
     const size_t start = ++pos_;

@@ -1,5 +1,6 @@
 #include "tnc/control.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -41,7 +42,9 @@ void WaitSeconds(App& app, double seconds) {
       const double now = app.pf.Clock();
       if (now - seconds >= start - kClockSlack) return;
       if (now < start) break;  // past midnight: the whole wait again
-      app.pf.Wait(start + seconds - now, kWakeOnTime);
+      // Sleep no further than midnight, where the clock loop of the
+      // original noticed the new day and began the wait again.
+      app.pf.Wait(std::min(start + seconds - now, 86400 - now), kWakeOnTime);
     }
   }
 }

@@ -90,6 +90,24 @@ TEST(ItemReader, WholeLinesKeepCommasAndLeadingBlanks) {
   EXPECT_FALSE(in.ReadLine(&line));
 }
 
+TEST(ItemReader, AnEmptyLineIsAnEmptyText) {
+  ItemReader in(" 32 \r\n\r\n\r\nRELAY,WIDE\r\n\r\n 0 \r\n");
+  double v = 0;
+  std::string a, b, path, c;
+  ASSERT_TRUE(in.ReadNumber(&v));
+  ASSERT_TRUE(in.ReadText(&a));
+  ASSERT_TRUE(in.ReadText(&b));
+  ASSERT_TRUE(in.ReadLine(&path));
+  ASSERT_TRUE(in.ReadText(&c));
+  ASSERT_TRUE(in.ReadNumber(&v));
+  EXPECT_EQ(a, "");
+  EXPECT_EQ(b, "");
+  EXPECT_EQ(path, "RELAY,WIDE");
+  EXPECT_EQ(c, "");
+  EXPECT_EQ(v, 0);
+  EXPECT_TRUE(in.AtEnd());
+}
+
 TEST(ItemReader, EmptyTextItemsAndCtrlZ) {
   ItemReader in(",x\r\n\x1a garbage after the end of file");
   std::string text;

@@ -1,0 +1,390 @@
+#include "platform/headless.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "platform/png.h"
+#include "text/number.h"
+#include "tncsim/tnc.h"
+
+namespace zolt {
+
+class TxLogWriter {
+ public:
+  TxLogWriter(const std::string& path, std::function<std::string()> stamp)
+      : out_(path, std::ios::binary | std::ios::trunc), stamp_(std::move(stamp)) {}
+
+  bool ok() const { return out_.is_open() && out_.good(); }
+
+  void Add(std::string_view bytes) {
+    for (char c : bytes) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (c == '\r') {
+        line_ += "\\r";
+      } else if (c == '\\') {
+        line_ += "\\\\";
+      } else if (u < 32) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", u);
+        line_ += hex;
+      } else {
+        line_ += c;
+      }
+      if (c == '\r' || c == 3) EndLine();
+    }
+  }
+
+  void Finish() {
+    if (!line_.empty()) EndLine();
+  }
+
+ private:
+  // Flushed line by line, so that a run that dies keeps what it sent.
+  void EndLine() {
+    out_ << stamp_() << '|' << line_ << '\n';
+    out_.flush();
+    line_.clear();
+  }
+
+  std::ofstream out_;
+  std::function<std::string()> stamp_;
+  std::string line_;
+};
+
+namespace {
+
+// Port 1 as the program sees it: the simulated or silent TNC, with every byte
+// the program writes copied to tx.log.
+class LoggedLink : public InjectLink {
+ public:
+  LoggedLink(std::unique_ptr<InjectLink> inner, TxLogWriter* log) : inner_(std::move(inner)), log_(log) {}
+
+  int BytesWaiting() override { return inner_->BytesWaiting(); }
+  std::string ReadAll() override { return inner_->ReadAll(); }
+  bool Write(std::string_view bytes) override {
+    if (log_) log_->Add(bytes);
+    return inner_->Write(bytes);
+  }
+  bool IsUp() const override { return inner_->IsUp(); }
+  const std::string& Name() const override { return inner_->Name(); }
+  void Inject(std::string_view bytes) override { inner_->Inject(bytes); }
+  tncsim::Tnc* Simulator() override { return inner_->Simulator(); }
+  double NextEventTime() const override { return inner_->NextEventTime(); }
+
+ private:
+  std::unique_ptr<InjectLink> inner_;
+  TxLogWriter* log_;
+};
+
+// A wait of any positive length moves the clock at least a hundredth, so that
+// a program waiting for a moment to pass always sees it pass.
+int64_t DurationCentis(double seconds) {
+  if (!(seconds > 0)) return 0;
+  if (seconds > 1e9) seconds = 1e9;
+  return std::max<int64_t>(1, static_cast<int64_t>(std::ceil(seconds * 100 - 1e-6)));
+}
+
+std::string TimeOfDay(int64_t centis_of_day, bool with_hundredths) {
+  const int64_t seconds = centis_of_day / 100;
+  std::string text = TwoDigits(static_cast<int>(seconds / 3600)) + ":" +
+                     TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" + TwoDigits(static_cast<int>(seconds % 60));
+  if (with_hundredths) text += "." + TwoDigits(static_cast<int>(centis_of_day % 100));
+  return text;
+}
+
+std::string ScriptPlace(const std::string& script_name, int line) { return script_name + ":" + NumBare(line) + ": "; }
+
+void ApplyInput(InjectLink& link, const std::string& bytes, const std::string& connect_call) {
+  if (connect_call.empty()) {
+    link.Inject(bytes);
+  } else if (tncsim::Tnc* tnc = link.Simulator()) {
+    tnc->ReportConnect(connect_call);
+  } else {
+    link.Inject("*** CONNECTED to " + connect_call + "\r\n");
+  }
+}
+
+constexpr int64_t kDefaultStartDay = 20619;              // 2026-06-15
+constexpr int64_t kDefaultStartTime = (14 * 3600 + 30 * 60) * 100;  // 14:30:00
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(std::string dir, const std::string& data_dir, std::string script_name,
+                                   ScriptReader reader)
+    : PlatformBase(PortDevices{}, Files(dir, dir, data_dir.empty() ? std::vector<std::string>{}
+                                                                   : std::vector<std::string>{data_dir}),
+                   1),
+      dir_(std::move(dir)),
+      script_name_(std::move(script_name)),
+      reader_(std::move(reader)),
+      now_(kDefaultStartTime),
+      start_day_(kDefaultStartDay),
+      origin_(kDefaultStartTime) {}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  // The simulated links read this platform's clock; they go first.
+  ClosePort(1);
+  ClosePort(2);
+  FinishLogs();
+}
+
+bool HeadlessPlatform::OpenLogs() {
+  tx_log_ = std::make_unique<TxLogWriter>(files_.Resolve("tx.log"), [this] { return Stamp(); });
+  sound_log_.open(files_.Resolve("sound.log"), std::ios::binary | std::ios::trunc);
+  if (tx_log_->ok() && sound_log_.is_open()) return true;
+  failure_ = "zolt: cannot write the logs in " + dir_ + ": " + std::strerror(errno);
+  failure_status_ = 1;
+  return false;
+}
+
+void HeadlessPlatform::FinishLogs() {
+  if (tx_log_) tx_log_->Finish();
+}
+
+bool HeadlessPlatform::RunUntilStart() {
+  for (;;) {
+    ScriptCommand command;
+    ScriptError error;
+    switch (reader_.Next(&command, &error)) {
+      case ScriptReader::Result::End:
+        failure_ = script_name_ + ": the script ends without a start command";
+        failure_status_ = 2;
+        return false;
+      case ScriptReader::Result::Error:
+        failure_ = ScriptPlace(script_name_, error.line) + error.message;
+        failure_status_ = 2;
+        return false;
+      case ScriptReader::Result::Command:
+        if (command.verb == ScriptVerb::Start) {
+          started_ = true;
+          return true;
+        }
+        if (!Execute(command)) return false;
+        break;
+    }
+  }
+}
+
+void HeadlessPlatform::Stop(std::string failure, int status) {
+  failure_ = std::move(failure);
+  failure_status_ = status;
+  throw ProgramExit{status};
+}
+
+bool HeadlessPlatform::Fail(const ScriptCommand& command, const std::string& message) {
+  failure_ = ScriptPlace(script_name_, command.line) + message;
+  failure_status_ = 2;
+  return false;
+}
+
+void HeadlessPlatform::RunNextCommand() {
+  ScriptCommand command;
+  ScriptError error;
+  switch (reader_.Next(&command, &error)) {
+    case ScriptReader::Result::End:
+      script_ended_ = true;
+      throw ProgramExit{0};
+    case ScriptReader::Result::Error:
+      Stop(ScriptPlace(script_name_, error.line) + error.message, 2);
+    case ScriptReader::Result::Command:
+      if (!Execute(command)) throw ProgramExit{failure_status_};
+      return;
+  }
+}
+
+bool HeadlessPlatform::Execute(const ScriptCommand& command) {
+  auto before_start = [&](const char* word) {
+    if (!started_) return true;
+    Fail(command, std::string("'") + word + "' must come before start");
+    return false;
+  };
+  switch (command.verb) {
+    case ScriptVerb::Clock:
+      if (!before_start("clock")) return false;
+      start_day_ = command.number;
+      now_ = origin_ = command.centis;
+      return true;
+    case ScriptVerb::Display:
+      if (!before_start("display")) return false;
+      display_ = command.display;
+      return true;
+    case ScriptVerb::Tnc:
+      if (!before_start("tnc")) return false;
+      tnc_sim_ = command.tnc_sim;
+      return true;
+    case ScriptVerb::Satnav:
+      if (!before_start("satnav")) return false;
+      satnav_ = true;
+      return true;
+    case ScriptVerb::Seed:
+      if (!before_start("seed")) return false;
+      random_.seed(static_cast<std::mt19937::result_type>(command.number));
+      return true;
+    case ScriptVerb::Start:
+      return Fail(command, "the program has already started");
+    case ScriptVerb::File:
+      if (const int err = files_.WriteLines(command.text, command.items))
+        return Fail(command, "cannot write " + command.text + " (error " + NumBare(err) + ")");
+      return true;
+    case ScriptVerb::Key:
+      keys_.insert(keys_.end(), command.items.begin(), command.items.end());
+      return true;
+    case ScriptVerb::Rx:
+      Deliver(1, PortInput{command.text + "\r\n", ""});
+      return true;
+    case ScriptVerb::RxRaw:
+      Deliver(1, PortInput{command.text, ""});
+      return true;
+    case ScriptVerb::Connect:
+      Deliver(1, PortInput{"", command.text});
+      return true;
+    case ScriptVerb::Nav:
+      // Without a receiver the line could never be read, and the script would
+      // quietly test nothing.
+      if (!satnav_) return Fail(command, "nav needs satnav before start");
+      Deliver(2, PortInput{command.text + "\r\n", ""});
+      return true;
+    case ScriptVerb::Wait:
+    case ScriptVerb::Until: {
+      int64_t target = now_ + command.centis;
+      if (command.verb == ScriptVerb::Until) {
+        target = now_ - now_ % kCentisPerDay + command.centis;
+        if (target < now_) target += kCentisPerDay;
+      }
+      if (started_) {
+        target_ = target;
+      } else {
+        now_ = target;
+      }
+      return true;
+    }
+    case ScriptVerb::Snap: {
+      if (const int err = files_.WriteBytes(command.text + ".txt", screen_.SnapshotText()))
+        return Fail(command, "cannot write " + command.text + ".txt (error " + NumBare(err) + ")");
+      std::string why;
+      if (!WritePng(screen_, files_.Resolve(command.text + ".png"), &why))
+        return Fail(command, "cannot write " + command.text + ".png: " + why);
+      return true;
+    }
+    case ScriptVerb::State: {
+      const std::string text = state_dumper ? state_dumper() : std::string();
+      if (const int err = files_.WriteBytes(command.text + ".state", text))
+        return Fail(command, "cannot write " + command.text + ".state (error " + NumBare(err) + ")");
+      return true;
+    }
+  }
+  return true;
+}
+
+void HeadlessPlatform::Deliver(int port, const PortInput& input) {
+  if (auto* link = dynamic_cast<InjectLink*>(ports_[static_cast<size_t>(port)].get())) {
+    ApplyInput(*link, input.bytes, input.connect_call);
+  } else {
+    pending_[port].push_back(input);
+  }
+}
+
+std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string& device, int, std::string* error) {
+  std::unique_ptr<InjectLink> link;
+  if (number == 1) {
+    std::unique_ptr<InjectLink> tnc =
+        tnc_sim_ ? OpenSimLink([this] { return Monotonic(); }, "", nullptr, error,
+                               [this] { return static_cast<double>(start_day_ * kCentisPerDay + now_) / 100.0; })
+                 : OpenSilentLink(device);
+    if (!tnc) return nullptr;
+    link = std::make_unique<LoggedLink>(std::move(tnc), tx_log_.get());
+  } else if (number == 2 && satnav_) {
+    link = OpenSilentLink(device);
+  } else {
+    if (error) *error = device + ": " + std::strerror(ENOENT);
+    return nullptr;
+  }
+  for (const PortInput& input : pending_[number]) ApplyInput(*link, input.bytes, input.connect_call);
+  pending_[number].clear();
+  return link;
+}
+
+bool HeadlessPlatform::EnterMode(VideoMode mode) {
+  if (mode == VideoMode::Ega && display_ != DisplayKind::Ega) return false;
+  if (mode == VideoMode::Cga16 && display_ == DisplayKind::Mono) return false;
+  const bool ega = mode == VideoMode::Ega;
+  std::optional<Font>& font = fonts_[ega ? 0 : 1];
+  if (!font) {
+    std::string why;
+    font = Font::LoadConsoleFont(ega ? 14 : 8, &why);
+    if (!font) Stop("zolt: cannot load the display font: " + why, 1);
+  }
+  screen_.SetMode(mode, &*font);
+  return true;
+}
+
+std::string HeadlessPlatform::ReadKey() {
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+bool HeadlessPlatform::KeyWaiting() { return !keys_.empty(); }
+
+double HeadlessPlatform::Clock() { return static_cast<double>(now_ % kCentisPerDay) / 100.0; }
+
+std::string HeadlessPlatform::DateText() {
+  int year = 0, month = 0, day = 0;
+  DateFromDays(start_day_ + now_ / kCentisPerDay, &year, &month, &day);
+  return TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year / 100) + TwoDigits(year % 100);
+}
+
+std::string HeadlessPlatform::TimeText() { return TimeOfDay(now_ % kCentisPerDay, false); }
+
+double HeadlessPlatform::Monotonic() { return static_cast<double>(now_ - origin_) / 100.0; }
+
+std::string HeadlessPlatform::Stamp() const { return TimeOfDay(now_ % kCentisPerDay, true); }
+
+int64_t HeadlessPlatform::ToCentis(double monotonic_seconds) const {
+  if (monotonic_seconds > 1e10) monotonic_seconds = 1e10;
+  return origin_ + static_cast<int64_t>(std::ceil(monotonic_seconds * 100 - 1e-6));
+}
+
+void HeadlessPlatform::Wait(double seconds, unsigned wake) {
+  if (!failure_.empty()) throw ProgramExit{failure_status_};
+  if (script_ended_) throw ProgramExit{0};
+  const int64_t deadline = now_ + DurationCentis(seconds);
+  for (;;) {
+    if ((wake & kWakeOnKey) && !keys_.empty()) return;
+    if (PortsWaiting(wake)) return;
+    if (now_ >= deadline) return;
+    if (target_) {
+      int64_t step = std::min(deadline, *target_);
+      // A device's own line due earlier stops the step there, so that it is
+      // printed at its time and can end a link wait.
+      const double event = NextPortEvent();
+      if (std::isfinite(event)) {
+        const int64_t at = ToCentis(event);
+        if (at > now_ && at < step) step = at;
+      }
+      now_ = step;
+      if (now_ >= *target_) target_.reset();
+      continue;
+    }
+    RunNextCommand();
+  }
+}
+
+void HeadlessPlatform::Tone(double frequency, double ticks) {
+  sound_log_ << Stamp() << " tone " << NumBare(frequency) << ' ' << NumBare(ticks) << '\n';
+  sound_log_.flush();
+}
+
+void HeadlessPlatform::Bell() {
+  sound_log_ << Stamp() << " bell\n";
+  sound_log_.flush();
+}
+
+double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294967296.0; }
+
+}  // namespace zolt

@@ -1,0 +1,133 @@
+// The headless platform of the scenario runner: a simulated clock that moves
+// only while the program waits, keys and TNC input taken from the script, a
+// recording speaker, and logs of what the program sent.
+//
+// Whenever the program waits, the platform carries out script commands until
+// the wait can end: a queued key (for a key wait), bytes on a port (for a
+// link wait), the wait's deadline, or, while a `wait` or `until` is pending,
+// the clock moved forward to the earliest of the deadline, the script's time
+// and the next line a simulated device prints by itself. When the script has
+// no more commands the run is over and the wait throws ProgramExit{0}; a
+// malformed line throws ProgramExit{2} and Failure() names the line.
+//
+// Which commands may come when:
+// - clock, display, tnc, satnav and seed set up the run and are refused
+//   after start (the clock cannot be set back under a running program, and
+//   the ports are already open).
+// - file may come at any time: after start it writes the file at once, so
+//   that a script can hand the running program a new file.
+// - key, rx, rxraw, nav and connect before start (or while the port is not
+//   open) are kept until the program opens the port, and then delivered.
+// - wait and until before start move the clock the program starts at.
+// - snap and state before start write a blank screen and an empty state.
+// - connect with `tnc raw` has no simulator to ask: the silent device prints
+//   the report itself, "*** CONNECTED to CALL", a carriage return and a line
+//   feed.
+//
+// DIR receives tx.log (every byte written to port 1, a line per carriage
+// return or byte 3, "HH:MM:SS.cc|TEXT" with CR as \r, byte 3 as \x03, other
+// bytes below 32 as \xHH and the backslash as \\), sound.log
+// ("HH:MM:SS.cc tone FREQ TICKS" and "HH:MM:SS.cc bell"), and what snap,
+// state and file write.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/platform_base.h"
+#include "platform/script.h"
+
+namespace zolt {
+
+// Writes tx.log; defined with the platform.
+class TxLogWriter;
+
+class HeadlessPlatform : public PlatformBase {
+ public:
+  // `script_name` names the script in messages ("script.zs:12: ...").
+  HeadlessPlatform(std::string dir, const std::string& data_dir, std::string script_name, ScriptReader reader);
+  ~HeadlessPlatform() override;
+
+  // Creates tx.log and sound.log in DIR; false, with Failure() set, when they
+  // cannot be written.
+  bool OpenLogs();
+  // Carries out the commands before start. False, with Failure() set, when a
+  // line is malformed or the script ends without start.
+  bool RunUntilStart();
+  // Writes out a line of tx.log still waiting for its line end.
+  void FinishLogs();
+
+  // Why the run failed ("" while it has not), and the status it ends with.
+  const std::string& Failure() const { return failure_; }
+  int FailureStatus() const { return failure_status_; }
+  // True once the script ran out under a running program.
+  bool ScriptEnded() const { return script_ended_; }
+
+  bool EnterMode(VideoMode mode) override;
+  std::string ReadKey() override;
+  bool KeyWaiting() override;
+  double Clock() override;
+  std::string DateText() override;
+  std::string TimeText() override;
+  double Monotonic() override;
+  void Wait(double seconds, unsigned wake = kWakeOnAny) override;
+  void Tone(double frequency, double ticks) override;
+  void Bell() override;
+  double Random() override;
+
+ protected:
+  std::unique_ptr<Link> OpenDevice(int number, const std::string& device, int baud, std::string* error) override;
+
+ private:
+  // Something a script gave a port that was not open yet.
+  struct PortInput {
+    std::string bytes;
+    std::string connect_call;  // not empty: a connection report instead of bytes
+  };
+
+  // Carries out one command; false, with Failure() set, when it cannot.
+  bool Execute(const ScriptCommand& command);
+  // The next command of a running program's script; throws ProgramExit when
+  // there is none or it is malformed.
+  void RunNextCommand();
+  [[noreturn]] void Stop(std::string failure, int status);
+  bool Fail(const ScriptCommand& command, const std::string& message);
+  void Deliver(int port, const PortInput& input);
+  std::string Stamp() const;  // HH:MM:SS.cc
+  int64_t ToCentis(double monotonic_seconds) const;
+
+  std::string dir_;
+  std::string script_name_;
+  ScriptReader reader_;
+  bool started_ = false;
+  bool script_ended_ = false;
+  std::string failure_;
+  int failure_status_ = 0;
+
+  // Hundredths of a second since midnight of the start date; the start date
+  // as days since 1970-01-01; the reading Monotonic() counts from.
+  int64_t now_ = 0;
+  int64_t start_day_ = 0;
+  int64_t origin_ = 0;
+  std::optional<int64_t> target_;  // a pending wait or until
+
+  DisplayKind display_ = DisplayKind::Ega;
+  bool tnc_sim_ = true;
+  bool satnav_ = false;
+  std::mt19937 random_{1};
+
+  std::deque<std::string> keys_;
+  std::vector<PortInput> pending_[3];
+  std::optional<Font> fonts_[2];  // the EGA (14) and CGA (8) fonts, once loaded
+
+  std::ofstream sound_log_;
+  std::unique_ptr<TxLogWriter> tx_log_;
+};
+
+}  // namespace zolt

@@ -1,0 +1,28 @@
+// The headless scenario runner (zolt --script FILE --dir DIR): runs a program
+// on the headless platform, fed from the script, with DIR as its current
+// folder and configuration folder.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace zolt {
+
+struct RunnerOptions {
+  std::string script;    // the script file
+  std::string dir;       // the run's folder, created when missing
+  std::string data_dir;  // the installed data folder (maps), "" for none
+};
+
+// Reads the script, carries out its commands up to start, then runs
+// `program` on the headless platform. Returns the program's status when it
+// ends by itself, 0 when the script runs out first, and non-zero with a
+// message on `err` when the script cannot be read (2), a line is malformed
+// (2, "script.zs:12: unknown command 'kee'"), or the platform cannot do what
+// the run needs (1: no display font, DIR not writable).
+int RunScenario(const RunnerOptions& options, const std::function<int(Platform&)>& program, std::ostream& err);
+
+}  // namespace zolt

@@ -1,0 +1,108 @@
+// The scenario script: one command per line, read only as far as the run
+// needs it, so that a script can be followed while the program runs.
+//
+//   # comment                 (blank lines and lines starting with # are skipped)
+//   clock YYYY-MM-DD HH:MM:SS start date and time of the simulated clock
+//   display ega|cga|mono      which display modes are accepted
+//   tnc sim|raw               the built-in simulator or a silent device on port 1
+//   satnav                    a navigation receiver on port 2
+//   seed N                    the random source
+//   file NAME ... end         the lines up to a line "end" become the file NAME
+//   start                     run the program
+//   key TOKEN ...             queue keys ("text", Enter, Esc, Ctrl-A, Alt-B, F1, Up ...)
+//   rx LINE                   the TNC prints LINE, a carriage return and a line feed
+//   rxraw "TEXT"              the TNC sends these bytes (\r \n \\ \" \xHH)
+//   nav LINE                  the navigation receiver prints LINE
+//   connect CALL              the simulated TNC reports CALL connected
+//   wait SECONDS              let the program run that long
+//   until HH:MM:SS            let the program run until that time of day
+//   snap NAME                 write NAME.txt and NAME.png
+//   state NAME                write NAME.state
+//
+// Words are taken as written (lower case), key names as KeyTextByName knows
+// them. A malformed line is reported with its line number and never half
+// carried out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolt {
+
+enum class ScriptVerb {
+  Clock,
+  Display,
+  Tnc,
+  Satnav,
+  Seed,
+  File,
+  Start,
+  Key,
+  Rx,
+  RxRaw,
+  Nav,
+  Connect,
+  Wait,
+  Until,
+  Snap,
+  State,
+};
+
+enum class DisplayKind { Ega, Cga, Mono };
+
+inline constexpr int64_t kCentisPerDay = 24LL * 3600 * 100;
+
+struct ScriptCommand {
+  ScriptVerb verb = ScriptVerb::Start;
+  int line = 0;  // line number of the command word (1-based)
+  // display and tnc: the word as written; file, snap, state: the file name;
+  // rx and nav: the line; rxraw: the bytes, unescaped; connect: the call.
+  std::string text;
+  // file: its lines; key: one key text per key, in order.
+  std::vector<std::string> items;
+  // clock: the date as days since 1970-01-01 (with `centis` the time of day);
+  // seed: the seed.
+  int64_t number = 0;
+  // clock and until: the time of day, wait: the duration, in hundredths.
+  int64_t centis = 0;
+  DisplayKind display = DisplayKind::Ega;
+  bool tnc_sim = true;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;  // "unknown command 'kee'"
+};
+
+class ScriptReader {
+ public:
+  enum class Result { Command, End, Error };
+
+  explicit ScriptReader(std::string_view text);
+
+  // The next command; End when the script has no more; Error (with the line
+  // number and what is wrong) for a malformed line. After an Error the
+  // reader reads no further: every later call gives End.
+  Result Next(ScriptCommand* command, ScriptError* error);
+
+ private:
+  bool NextLine(std::string* line);
+  Result Fail(ScriptError* error, int line, std::string message);
+
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+  bool stopped_ = false;
+};
+
+// The escapes of rxraw texts and quoted key texts: \r \n \\ \" and \xHH.
+// False, with the reason, for an unknown escape or a bad \x.
+bool UnescapeScriptText(std::string_view text, std::string* out, std::string* error);
+
+// Days since 1970-01-01 of a calendar date, and back; false for a date that
+// does not exist.
+bool DaysFromDate(int year, int month, int day, int64_t* days);
+void DateFromDays(int64_t days, int* year, int* month, int* day);
+
+}  // namespace zolt

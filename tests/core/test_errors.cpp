@@ -1,0 +1,90 @@
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_app.h"
+
+namespace zolt {
+namespace {
+
+std::string NoticeRow(TestApp& t, int row = 2) { return t.app().scr.RowText(row); }
+
+TEST(ErrorHandler, NoticesAndAnswers) {
+  struct Case {
+    int number;
+    const char* notice;  // from row 2, column 60
+    const char* wrapped;  // what runs on into row 3 past column 80
+    ErrorAction action;
+  };
+  const Case cases[] = {
+      {57, "  I/O-error-User-", "", ErrorAction::Repeat},
+      {69, "  Comm-buffer-overflo", "w", ErrorAction::Repeat},
+      {53, "MAP.LST-NotFound", "", ErrorAction::Skip},
+      {52, "MAP.LST-Bad#", "", ErrorAction::Skip},
+      {64, "MAP.LST-BadName", "", ErrorAction::Skip},
+      {62, "", "", ErrorAction::Skip},
+  };
+  for (const Case& c : cases) {
+    TestApp t("errors_notice");
+    t.st().OpenFileName = "MAP.LST";
+    EXPECT_EQ(ErrorHandler(t.app(), c.number), c.action) << c.number;
+    EXPECT_EQ(t.st().LastError, c.number);
+    const std::string row = NoticeRow(t);
+    EXPECT_EQ(row.size() >= 59 ? row.substr(59) : "", c.notice) << c.number;
+    EXPECT_EQ(NoticeRow(t, 3), c.wrapped) << c.number;
+  }
+}
+
+TEST(ErrorHandler, ANoticeLeavesTheRestOfTheScreen) {
+  TestApp t("errors_keep");
+  t.app().scr.Locate(2, 1);
+  t.app().scr.Print("Lat  38 30.00N");
+  t.st().OpenFileName = "X";
+  ErrorHandler(t.app(), 53);
+  EXPECT_EQ(NoticeRow(t).substr(0, 14), "Lat  38 30.00N");
+  // The file notices end their line: the cursor is on the next row.
+  EXPECT_EQ(t.app().scr.CursorRow(), 3);
+  EXPECT_EQ(t.app().scr.CursorCol(), 1);
+}
+
+TEST(ErrorHandler, UnknownNumberTakesTheCrashExit) {
+  for (int number : {2, 5, 6, 99, 255}) {
+    TestApp t("errors_crash", "key Enter\n");
+    t.OpenTnc();
+    int status = 0;
+    try {
+      ErrorHandler(t.app(), number);
+      ADD_FAILURE() << "the crash exit returned for " << number;
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(t.pf().Port(1), nullptr) << "the ports are closed first";
+    const std::string screen = t.app().scr.SnapshotText();
+    EXPECT_NE(screen.find("Error I cant fix. Number = " + std::string(number < 0 ? "" : " ") + std::to_string(number)),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Program crashed.  Sorry.  Hit RETURN to return to DOS?"), std::string::npos);
+    EXPECT_EQ(screen.find("SYNTAX-error") != std::string::npos, number == 2) << number;
+  }
+}
+
+TEST(ErrorHandler, CrashExitEndedBeforeEnterIsStillACrash) {
+  TestApp t("errors_no_enter");
+  try {
+    ErrorHandler(t.app(), 99);
+    ADD_FAILURE();
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+  }
+}
+
+TEST(ErrorHandler, CrashExitWaitsForEnter) {
+  // Other keys are typed into the answer; only Enter ends the program.
+  TestApp t("errors_enter", "key \"x\" Esc\nwait 5\nsnap before\nkey Enter\n");
+  EXPECT_THROW(ErrorHandler(t.app(), 99), ProgramExit);
+  EXPECT_TRUE(t.pf().Failure().empty());
+}
+
+}  // namespace
+}  // namespace zolt

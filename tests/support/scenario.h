@@ -1,0 +1,39 @@
+// Runs a scenario script through the whole program, in-process, and reads
+// back what the run left in its folder. Every end-to-end test goes through
+// this:
+//
+//   ScenarioRun run = RunScenarioText("start\nkey \"N0CALL\" Enter\nwait 5\nsnap s\n", "my_test");
+//   EXPECT_EQ(run.status, 0) << run.errors;
+//   EXPECT_EQ(run.Snap("s")[22], "...");
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zolt {
+
+struct ScenarioRun {
+  int status = 0;
+  std::string dir;     // the run's folder
+  std::string errors;  // what the runner reported
+
+  // tx.log as written, and its lines without the "HH:MM:SS.cc|" stamps.
+  std::string TxLog() const;
+  std::vector<std::string> TxLines() const;
+  std::string SoundLog() const;
+  // The 25 rows of NAME.txt (missing rows are empty).
+  std::vector<std::string> Snap(const std::string& name) const;
+  // NAME.state as NAME -> VALUE ("MyCall", "LatestList[0]" ...).
+  std::map<std::string, std::string> State(const std::string& name) const;
+  // A file of the run's folder; a missing file fails the test and reads "".
+  std::string ReadFile(const std::string& name) const;
+  bool HasFile(const std::string& name) const;
+};
+
+// Makes the folder <build>/scenario-out/<name> (emptied first), writes the
+// script there as script.zs and runs it with the real program and the
+// source tree's data folder.
+ScenarioRun RunScenarioText(const std::string& script, const std::string& name);
+
+}  // namespace zolt

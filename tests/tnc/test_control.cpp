@@ -1,0 +1,127 @@
+#include "tnc/control.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_app.h"
+
+namespace zolt {
+namespace {
+
+TEST(ReadTncLine, JoinsPiecesAndDropsTheLineFeedOfThePreviousLine) {
+  TestApp t("readline_pieces", "rxraw \"N0CALL>BEA\"\nwait 0.5\nrxraw \"CON:hello\\r\\nW1AW>ID:x\\r\"\nwait 5\n");
+  t.OpenTnc();
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, "N0CALL>BEACON:hello");
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, "W1AW>ID:x");
+  EXPECT_EQ(t.st().PortBuffer, "");
+}
+
+TEST(ReadTncLine, TimeOutReturnsThePartialLineAfterOneSecond) {
+  TestApp t("readline_timeout", "rxraw \"\\x01\\x02  no end\"\nwait 10\n", "tnc raw\n");
+  t.OpenTnc();
+  const double start = t.pf().Monotonic();
+  ReadTncLine(t.app(), 1);
+  EXPECT_DOUBLE_EQ(t.pf().Monotonic() - start, 1.0);
+  // Leading characters below the blank go, leading blanks stay.
+  EXPECT_EQ(t.st().WorkText, "  no end");
+  ReadTncLine(t.app(), 1);  // nothing more arrives
+  EXPECT_EQ(t.st().WorkText, "");
+  EXPECT_DOUBLE_EQ(t.pf().Monotonic() - start, 2.0);
+}
+
+TEST(ReadTncLine, BinaryAndOverlongInputStillReturnsWithinItsTimeOut) {
+  std::string flood = "rxraw \"";
+  for (int i = 0; i < 4000; ++i) flood += "\\xFF\\x00A";
+  flood += "\"\nwait 30\n";
+  TestApp t("readline_flood", flood, "tnc raw\n");
+  t.OpenTnc();
+  const double start = t.pf().Monotonic();
+  ReadTncLine(t.app(), 1);
+  EXPECT_LE(t.pf().Monotonic() - start, 1.0);
+  EXPECT_EQ(t.st().WorkText.size(), 4000u * 3);
+}
+
+TEST(WaitSeconds, WaitsTheWholeTimeAgainAfterMidnight) {
+  TestApp t("wait_midnight", "wait 10\n", "clock 2026-06-30 23:59:59\n");
+  const double start = t.pf().Monotonic();
+  WaitSeconds(t.app(), 1.5);
+  // 1 s up to midnight, then the full 1.5 s counted from midnight.
+  EXPECT_DOUBLE_EQ(t.pf().Monotonic() - start, 2.5);
+  EXPECT_EQ(t.pf().DateText(), "07-01-2026");
+}
+
+TEST(WaitSeconds, ShortPausesEndOnTheirHundredth) {
+  TestApp t("wait_short", "wait 10\n");
+  const double start = t.pf().Monotonic();
+  for (int i = 0; i < 15; ++i) WaitSeconds(t.app(), 0.05);
+  EXPECT_NEAR(t.pf().Monotonic() - start, 0.75, 1e-9);
+}
+
+TEST(TncCommandVisit, AgainstTheSimulatorSendsItsCommandsWithoutANotice) {
+  TestApp t("visit_sim", "wait 20\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  t.st().PendingTncCommand = "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only";
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.st().PendingTncCommand, "");
+  EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos);
+  const std::vector<std::string> expected = {"\\x03", "MYCALL N0CALL\\r", "D\\r",
+                                             "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only\\r", "conv\\r"};
+  EXPECT_EQ(t.TxLines(), expected);
+  EXPECT_EQ(t.pf().Port(1)->IsUp(), true);
+}
+
+TEST(TncCommandVisit, ASilentTncIsReportedAndStillSentItsCommands) {
+  TestApp t("visit_silent", "wait 20\n", "tnc raw\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.app().scr.RowText(2).substr(59), "{TNC not responding}");
+  // The empty answer to Ctrl-C is followed by a carriage return and a second read.
+  const std::vector<std::string> expected = {"\\x03", "\\r", "MYCALL N0CALL\\r", "D\\r", "conv\\r"};
+  EXPECT_EQ(t.TxLines(), expected);
+}
+
+TEST(TncCommandVisit, PromptWithTextBeforeItCountsButNotWithTextAfter) {
+  struct Case {
+    const char* answer;
+    bool notice;
+  };
+  for (const Case& c : {Case{"W1AW>BEACON:hi cmd:", false}, Case{"cmd: ", true}, Case{"cmd:", false}}) {
+    TestApp t("visit_prompt", std::string("rxraw \"") + c.answer + "\"\nwait 20\n", "tnc raw\n");
+    t.OpenTnc();
+    TncCommandVisit(t.app());
+    EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}") != std::string::npos, c.notice) << c.answer;
+  }
+}
+
+TEST(TncCommandVisit, NoNoticeOnTheReducedDisplay) {
+  TestApp t("visit_reduced", "wait 20\n", "tnc raw\n");
+  t.OpenTnc();
+  t.st().FullDisplay = false;
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos);
+}
+
+TEST(InitTnc, EmptyPathSendsNothingAfterVia) {
+  TestApp t("init_empty_path", "wait 5\n");
+  t.OpenTnc();
+  InitTnc(t.app(), "");
+  const auto tx = t.TxLines();
+  EXPECT_NE(std::find(tx.begin(), tx.end(), "UN ZOLT via \\r"), tx.end());
+  EXPECT_EQ(t.app().scr.RowText(23), "");  // the notice is blanked again
+}
+
+TEST(FlushPort, DiscardsWhatThePortHolds) {
+  TestApp t("flush", "rxraw \"partial\"\nwait 1\n", "tnc raw\n");
+  t.OpenTnc();
+  t.st().PortBuffer = "left over";
+  t.pf().Wait(0.5);
+  FlushPort(t.app());
+  EXPECT_EQ(t.st().PortBuffer, "");
+  EXPECT_EQ(t.pf().Port(1)->BytesWaiting(), 0);
+}
+
+}  // namespace
+}  // namespace zolt

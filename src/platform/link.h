@@ -57,14 +57,23 @@ class InjectLink : public Link {
 
 // `clock` gives monotonic seconds (real or simulated); `scenario` is a file
 // of timed monitor lines for the simulator to print ("" for none). `channel`
-// lets several simulated TNCs share the air.
+// lets several simulated TNCs share the air. `local_time` gives the date and
+// time the scenario's reports are stamped with, as LocalEpochSeconds counts
+// them (the machine's own local time when not given).
 std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
-                                        tncsim::Channel* channel, std::string* error);
+                                        tncsim::Channel* channel, std::string* error,
+                                        std::function<double()> local_time = nullptr);
 std::unique_ptr<InjectLink> OpenSilentLink(const std::string& name);
 
-// Opens a device text: "sim", "tcp:HOST:PORT" or a serial device path.
+// Opens a device text: "sim" (or "sim:FILE", the simulator playing the
+// scenario FILE), "tcp:HOST:PORT" or a serial device path.
 std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::function<double()> clock,
-                               std::string* error);
+                               std::string* error, std::function<double()> local_time = nullptr);
+
+// A local date ("mm-dd-yyyy") and time of day as seconds since 1970-01-01
+// 00:00:00 counted in local time, so that a simulated clock can stamp
+// the simulator's reports with its own date and time.
+double LocalEpochSeconds(const std::string& date_mm_dd_yyyy, double seconds_since_midnight);
 
 // Opens a device text as above. On failure returns nullptr and puts the
 // reason in *error.

@@ -19,7 +19,8 @@ std::string PlatformBase::DeviceFor(const std::string& port_name) const {
 }
 
 std::unique_ptr<Link> PlatformBase::OpenDevice(int, const std::string& device, int baud, std::string* error) {
-  return OpenLink(device, baud, [this] { return Monotonic(); }, error);
+  return OpenLink(
+      device, baud, [this] { return Monotonic(); }, error, [this] { return LocalEpochSeconds(DateText(), Clock()); });
 }
 
 Link* PlatformBase::OpenPort(int number, const std::string& port_name, int baud, std::string* error) {

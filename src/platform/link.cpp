@@ -1,0 +1,65 @@
+#include "platform/link.h"
+
+#include <termios.h>
+
+#include "text/number.h"
+#include "text/text.h"
+
+namespace zolt {
+
+unsigned BaudConstant(int baud) {
+  switch (baud) {
+    case 300:
+      return B300;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 1800:
+      return B1800;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    case 230400:
+      return B230400;
+    default:
+      return 0;
+  }
+}
+
+std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::function<double()> clock, std::string* error,
+                               std::function<double()> local_time) {
+  if (device == "sim") return OpenSimLink(std::move(clock), "", nullptr, error, std::move(local_time));
+  if (StartsWith(device, "sim:"))
+    return OpenSimLink(std::move(clock), From(device, 5), nullptr, error, std::move(local_time));
+  if (StartsWith(device, "tcp:")) return OpenTcpLink(device, error);
+  return OpenSerialLink(device, baud, error);
+}
+
+double LocalEpochSeconds(const std::string& date_mm_dd_yyyy, double seconds_since_midnight) {
+  const int month = Round(Val(Cols(date_mm_dd_yyyy, 1, 2)));
+  const int day = Round(Val(Cols(date_mm_dd_yyyy, 4, 5)));
+  int year = Round(Val(Cols(date_mm_dd_yyyy, 7, 10)));
+  if (month < 1 || month > 12 || day < 1 || day > 31) return seconds_since_midnight;
+  // Days from the civil calendar (proleptic Gregorian), counted from 1970-01-01.
+  year -= month <= 2 ? 1 : 0;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int year_of_era = year - era * 400;
+  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const long days = static_cast<long>(era) * 146097 + day_of_era - 719468;
+  return static_cast<double>(days) * 86400 + seconds_since_midnight;
+}
+
+}  // namespace zolt

@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+
+#include "platform/link.h"
+#include "tncsim/scenario.h"
+#include "tncsim/tnc.h"
+
+namespace zolt {
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+class SimLink : public InjectLink {
+ public:
+  SimLink(tncsim::Channel* channel, std::unique_ptr<tncsim::Scenario> scenario, std::function<double()> clock,
+          std::function<double()> local_time)
+      : own_channel_(channel ? nullptr : std::make_unique<tncsim::Channel>()),
+        tnc_(channel ? channel : own_channel_.get()) {
+    if (scenario) {
+      player_ = std::make_unique<tncsim::ScenarioPlayer>(std::move(*scenario), channel ? channel : own_channel_.get(),
+                                                         std::move(clock), std::move(local_time));
+      tnc_.on_send = [this](const tncsim::SentFrame& frame) { player_->HostSent(frame); };
+    }
+  }
+  ~SimLink() override { tnc_.on_send = nullptr; }
+
+  int BytesWaiting() override {
+    Collect();
+    return static_cast<int>(std::min<size_t>(pending_.size(), std::numeric_limits<int>::max()));
+  }
+  std::string ReadAll() override {
+    Collect();
+    std::string out;
+    out.swap(pending_);
+    return out;
+  }
+  bool Write(std::string_view bytes) override {
+    tnc_.FromHost(bytes);
+    return true;
+  }
+  bool IsUp() const override { return true; }
+  const std::string& Name() const override { return name_; }
+
+  void Inject(std::string_view bytes) override {
+    Collect();
+    pending_.append(bytes);
+  }
+  tncsim::Tnc* Simulator() override { return &tnc_; }
+  double NextEventTime() const override { return player_ ? player_->NextEventTime() : kNever; }
+
+ private:
+  // What the TNC printed joins the bytes to read in the order it came.
+  void Collect() {
+    if (player_) player_->Play();
+    pending_ += tnc_.TakeOutput();
+  }
+
+  std::string name_ = "sim";
+  std::unique_ptr<tncsim::Channel> own_channel_;  // made before the TNC joins it, gone after it leaves
+  tncsim::Tnc tnc_;
+  std::unique_ptr<tncsim::ScenarioPlayer> player_;
+  std::string pending_;
+};
+
+class SilentLink : public InjectLink {
+ public:
+  explicit SilentLink(std::string name) : name_(std::move(name)) {}
+  int BytesWaiting() override {
+    return static_cast<int>(std::min<size_t>(pending_.size(), std::numeric_limits<int>::max()));
+  }
+  std::string ReadAll() override {
+    std::string out;
+    out.swap(pending_);
+    return out;
+  }
+  bool Write(std::string_view) override { return true; }
+  bool IsUp() const override { return true; }
+  const std::string& Name() const override { return name_; }
+  void Inject(std::string_view bytes) override { pending_.append(bytes); }
+  tncsim::Tnc* Simulator() override { return nullptr; }
+  double NextEventTime() const override { return kNever; }
+
+ private:
+  std::string name_;
+  std::string pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
+                                        tncsim::Channel* channel, std::string* error,
+                                        std::function<double()> local_time) {
+  if (!clock) {
+    clock = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  }
+  std::unique_ptr<tncsim::Scenario> plan;
+  if (!scenario.empty()) {
+    plan = std::make_unique<tncsim::Scenario>();
+    std::string why;
+    if (!tncsim::LoadScenario(scenario, plan.get(), &why)) {
+      if (error) *error = why;
+      return nullptr;
+    }
+  }
+  return std::make_unique<SimLink>(channel, std::move(plan), std::move(clock), std::move(local_time));
+}
+
+std::unique_ptr<InjectLink> OpenSilentLink(const std::string& name) { return std::make_unique<SilentLink>(name); }
+
+}  // namespace zolt

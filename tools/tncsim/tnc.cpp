@@ -1,0 +1,401 @@
+#include "tncsim/tnc.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "text/number.h"
+#include "text/text.h"
+
+namespace zolt::tncsim {
+namespace {
+
+// TNC-2 sends a frame by itself when a typed line reaches PACLEN.
+constexpr size_t kPaclen = 128;
+constexpr size_t kCommandLineMax = 256;
+constexpr size_t kBtextMax = 120;
+constexpr size_t kMaxDigipeaters = 8;
+
+enum class Kind { kBool, kNumber, kCall, kUnproto, kBeacon, kText, kDisconnect, kConverse };
+
+struct Command {
+  const char* name;    // as the TNC prints it
+  const char* abbrev;  // the shortest form it takes
+  Kind kind;
+  int low = 0;
+  int high = 0;
+  const char* initial = "";
+};
+
+// A fresh TNC-2 after a RESET.
+constexpr Command kCommands[] = {
+    {"ECHO", "E", Kind::kBool, 0, 0, "ON"},
+    {"MRPT", "MRPT", Kind::kBool, 0, 0, "ON"},
+    {"FLOW", "FL", Kind::kBool, 0, 0, "ON"},
+    {"MCOM", "MCOM", Kind::kBool, 0, 0, "OFF"},
+    {"MSTAMP", "MST", Kind::kBool, 0, 0, "OFF"},
+    {"SCREENLN", "SCR", Kind::kNumber, 0, 255, "80"},
+    {"HEADERLN", "HE", Kind::kBool, 0, 0, "ON"},
+    {"UNPROTO", "UN", Kind::kUnproto},
+    {"DIGIPEAT", "DIG", Kind::kBool, 0, 0, "ON"},
+    {"LFADD", "LF", Kind::kBool, 0, 0, "OFF"},
+    {"AUTOLF", "AU", Kind::kBool, 0, 0, "ON"},
+    {"BEACON", "B", Kind::kBeacon, 0, 250, "EVERY 0"},
+    {"MAXFRAME", "MAX", Kind::kNumber, 1, 7, "4"},
+    {"AX25L2V2", "AX", Kind::kBool, 0, 0, "ON"},
+    {"TXDELAY", "TX", Kind::kNumber, 0, 255, "30"},
+    {"MYALIAS", "MYA", Kind::kCall, 0, 0, ""},
+    {"MYCALL", "MY", Kind::kCall, 0, 0, "NOCALL"},
+    {"BTEXT", "BT", Kind::kText, 0, 0, ""},
+    {"BKONDEL", "BK", Kind::kBool, 0, 0, "ON"},
+    {"MONITOR", "M", Kind::kBool, 0, 0, "ON"},
+    {"DISCONNE", "D", Kind::kDisconnect},
+    {"CONVERSE", "CONV", Kind::kConverse},
+    {"K", "K", Kind::kConverse},
+};
+
+// The word typed must be at least the abbreviation and no more than the name.
+bool Takes(const Command& command, const std::string& word) {
+  if (StartsWith(command.name, word) && StartsWith(word, command.abbrev)) return true;
+  // The screen-length command is also known by its short form SCRN.
+  return std::string_view(command.name) == "SCREENLN" && word == "SCRN";
+}
+
+const Command* FindCommand(const std::string& word) {
+  for (const Command& command : kCommands)
+    if (Takes(command, word)) return &command;
+  return nullptr;
+}
+
+bool ParseBool(const std::string& value, std::string* out) {
+  const std::string v = Upper(value);
+  if (v == "ON" || v == "YES" || v == "Y") {
+    *out = "ON";
+  } else if (v == "OFF" || v == "NO" || v == "N") {
+    *out = "OFF";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+bool ParseNumber(const std::string& value, int low, int high, std::string* out) {
+  if (!AllDigits(value) || value.size() > 5) return false;
+  const int n = Round(Val(value));
+  if (n < low || n > high) return false;
+  *out = NumBare(n);
+  return true;
+}
+
+}  // namespace
+
+bool ValidCall(const std::string& call) {
+  const int dash = Find(call, "-");
+  const std::string base = dash ? Left(call, dash - 1) : call;
+  if (base.empty() || base.size() > 6) return false;
+  for (unsigned char c : base)
+    if (!std::isalnum(c)) return false;
+  if (!dash) return true;
+  const std::string ssid = From(call, dash + 1);
+  return AllDigits(ssid) && ssid.size() <= 2 && Val(ssid) <= 15;
+}
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == ',') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+// "DEST", "DEST VIA DIGI1,DIGI2" or "DEST V DIGI1 DIGI2".
+bool ParseUnproto(const std::string& value, std::string* destination, std::vector<std::string>* path) {
+  const std::vector<std::string> words = Words(Upper(value));
+  if (words.empty() || !ValidCall(words[0])) return false;
+  std::vector<std::string> digis;
+  if (words.size() > 1) {
+    if (words[1] != "VIA" && words[1] != "V") return false;
+    digis.assign(words.begin() + 2, words.end());
+  }
+  if (digis.size() > kMaxDigipeaters) return false;
+  for (const std::string& digi : digis)
+    if (!ValidCall(digi)) return false;
+  *destination = words[0];
+  *path = digis;
+  return true;
+}
+
+// "E n", "EVERY n", "A n" or "AFTER n".
+bool ParseBeacon(const std::string& value, int high, std::string* out) {
+  const std::vector<std::string> words = Words(Upper(value));
+  if (words.size() != 2) return false;
+  std::string how;
+  if (StartsWith("EVERY", words[0])) {
+    how = "EVERY";
+  } else if (StartsWith("AFTER", words[0])) {
+    how = "AFTER";
+  } else {
+    return false;
+  }
+  std::string n;
+  if (!ParseNumber(words[1], 0, high, &n)) return false;
+  *out = how + " " + n;
+  return true;
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+  return out;
+}
+
+}  // namespace
+
+void Channel::Join(Tnc* tnc) {
+  if (std::find(members_.begin(), members_.end(), tnc) == members_.end()) members_.push_back(tnc);
+}
+
+void Channel::Leave(Tnc* tnc) { members_.erase(std::remove(members_.begin(), members_.end(), tnc), members_.end()); }
+
+void Channel::Transmit(const Tnc* from, const std::string& source, const std::string& destination,
+                       const std::vector<std::string>& path, const std::string& text) {
+  for (Tnc* member : members_)
+    if (member != from) member->Hear(source, destination, path, text);
+}
+
+void Channel::PrintMonitorLine(const std::string& line) {
+  for (Tnc* member : members_) member->PrintMonitorLine(line);
+}
+
+void Channel::ReportConnect(const std::string& call) {
+  for (Tnc* member : members_) member->ReportConnect(call);
+}
+
+void Channel::ReportDisconnect() {
+  for (Tnc* member : members_) member->ReportDisconnect();
+}
+
+Tnc::Tnc(Channel* channel) : channel_(channel) {
+  for (const Command& command : kCommands) {
+    if (command.kind != Kind::kDisconnect && command.kind != Kind::kConverse && command.kind != Kind::kUnproto)
+      settings_[command.name] = command.initial;
+  }
+  if (channel_) channel_->Join(this);
+}
+
+Tnc::~Tnc() {
+  if (channel_) channel_->Leave(this);
+}
+
+std::string Tnc::TakeOutput() {
+  std::string out;
+  out.swap(output_);
+  return out;
+}
+
+std::string Tnc::Setting(const std::string& name) const {
+  if (name == "UNPROTO") {
+    if (unproto_path_.empty()) return unproto_destination_;
+    return unproto_destination_ + " VIA " + Join(unproto_path_, ",");
+  }
+  auto it = settings_.find(name);
+  return it == settings_.end() ? std::string() : it->second;
+}
+
+bool Tnc::On(const std::string& name) const { return Setting(name) == "ON"; }
+
+void Tnc::Print(std::string_view text) { output_.append(text); }
+
+void Tnc::PrintLine(std::string_view text) {
+  Print(text);
+  Print(On("AUTOLF") ? "\r\n" : "\r");
+}
+
+void Tnc::Prompt() { Print("cmd:"); }
+
+void Tnc::FromHost(std::string_view bytes) {
+  for (char c : bytes) {
+    switch (c) {
+      case 3:
+        // An abandoned line is finished on the screen before the new prompt.
+        if (On("ECHO") && !line_.empty()) Print("\r\n");
+        line_.clear();
+        command_mode_ = true;
+        Prompt();
+        break;
+      case '\r':
+        EndTypedLine();
+        break;
+      case '\n':
+        break;
+      case 8:
+      case 127:
+        Backspace();
+        break;
+      default:
+        if (line_.size() >= kCommandLineMax) break;
+        line_ += c;
+        if (On("ECHO")) Print(std::string_view(&c, 1));
+        if (!command_mode_ && line_.size() >= kPaclen) {
+          std::string full;
+          full.swap(line_);
+          ConverseLine(full);
+        }
+    }
+  }
+}
+
+void Tnc::EndTypedLine() {
+  if (On("ECHO")) Print(On("AUTOLF") ? "\r\n" : "\r");
+  std::string line;
+  line.swap(line_);
+  if (command_mode_) {
+    CommandLine(line);
+  } else {
+    ConverseLine(line);
+  }
+}
+
+void Tnc::Backspace() {
+  if (line_.empty()) return;
+  line_.pop_back();
+  if (On("ECHO")) Print(On("BKONDEL") ? "\b \b" : "\\");
+}
+
+void Tnc::CommandLine(const std::string& typed) {
+  const std::string line = Trim(typed);
+  if (line.empty()) {
+    Prompt();
+    return;
+  }
+  commands_.push_back(typed);
+  const int blank = Find(line, " ");
+  const std::string word = Upper(blank ? Left(line, blank - 1) : line);
+  const std::string value = blank ? Trim(From(line, blank + 1)) : std::string();
+  auto answer = [this](const std::string& text) {
+    Print(RTrim(text) + "\r\n");
+    Prompt();
+  };
+
+  const Command* command = FindCommand(word);
+  if (!command) return answer("?EH");
+  switch (command->kind) {
+    case Kind::kDisconnect:
+      if (!connected_.empty()) {
+        connected_.clear();
+        Print("*** DISCONNECTED\r\n");
+      }
+      Prompt();
+      return;
+    case Kind::kConverse:
+      command_mode_ = false;
+      return;
+    default:
+      break;
+  }
+
+  const std::string name = command->name;
+  const std::string old = Setting(name);
+  if (value.empty()) return answer(Pad(name, 9) + old);
+  std::string now;
+  bool good = false;
+  switch (command->kind) {
+    case Kind::kBool:
+      good = ParseBool(value, &now);
+      break;
+    case Kind::kNumber:
+      good = ParseNumber(value, command->low, command->high, &now);
+      break;
+    case Kind::kCall:
+      now = Upper(value);
+      good = ValidCall(now);
+      break;
+    case Kind::kBeacon:
+      good = ParseBeacon(value, command->high, &now);
+      break;
+    case Kind::kText:
+      now = value;
+      good = value.size() <= kBtextMax;
+      break;
+    case Kind::kUnproto:
+      good = ParseUnproto(value, &unproto_destination_, &unproto_path_);
+      break;
+    default:
+      break;
+  }
+  if (!good) return answer("?bad");
+  if (command->kind != Kind::kUnproto) settings_[name] = now;
+  answer(Pad(name, 9) + "was " + old);
+}
+
+void Tnc::ConverseLine(const std::string& line) {
+  if (line.empty()) return;
+  SentFrame frame;
+  frame.source = Setting("MYCALL");
+  frame.text = line;
+  if (!connected_.empty()) {
+    frame.destination = connected_;
+  } else {
+    frame.destination = unproto_destination_;
+    frame.path = unproto_path_;
+  }
+  SendFrame(std::move(frame));
+}
+
+void Tnc::SendFrame(SentFrame frame) {
+  sent_.push_back(frame);
+  if (on_send) on_send(sent_.back());
+  // Frames on a connection go to the connected station alone.
+  if (channel_ && connected_.empty()) channel_->Transmit(this, frame.source, frame.destination, frame.path, frame.text);
+}
+
+void Tnc::Hear(const std::string& source, const std::string& destination, const std::vector<std::string>& path,
+               const std::string& text) {
+  if (!On("MONITOR")) return;
+  std::string header = source + ">" + destination;
+  if (On("MRPT")) {
+    size_t last_repeated = path.size();
+    for (size_t i = 0; i < path.size(); ++i)
+      if (EndsWith(path[i], "*")) last_repeated = i;
+    for (size_t i = 0; i < path.size(); ++i) {
+      std::string digi = path[i];
+      while (EndsWith(digi, "*")) digi.pop_back();
+      header += "," + digi + (i == last_repeated ? "*" : "");
+    }
+  }
+  if (On("HEADERLN")) {
+    PrintLine(header + ":");
+    PrintLine(text);
+  } else {
+    PrintLine(header + ":" + text);
+  }
+}
+
+void Tnc::PrintMonitorLine(const std::string& line) {
+  if (On("MONITOR")) PrintLine(line);
+}
+
+void Tnc::ReportConnect(const std::string& call) {
+  connected_ = call;
+  PrintLine("*** CONNECTED to " + call);
+}
+
+void Tnc::ReportDisconnect() {
+  if (connected_.empty()) return;
+  connected_.clear();
+  PrintLine("*** DISCONNECTED");
+}
+
+}  // namespace zolt::tncsim

@@ -1,0 +1,344 @@
+// zolt-tnc: the simulated TNC as a program of its own, for ZOLT or any other
+// serial program. It serves a TNC on a pseudo-terminal (--pty) and one TNC to
+// each client of a TCP port (--listen), all on one shared channel, so that two
+// programs hear each other's frames; a scenario (--scenario) plays monitor
+// lines into the channel for all of them.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tncsim/scenario.h"
+#include "tncsim/tnc.h"
+
+namespace {
+
+using zolt::tncsim::Channel;
+using zolt::tncsim::ScenarioPlayer;
+using zolt::tncsim::SentFrame;
+using zolt::tncsim::Tnc;
+
+// Output for a host that does not read is kept up to this much, newest last.
+constexpr size_t kMaxPendingOutput = 256 * 1024;
+
+volatile sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+struct Options {
+  bool pty = false;
+  int listen_port = -1;
+  std::string bind = "127.0.0.1";
+  std::string scenario;
+  bool verbose = false;
+};
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: zolt-tnc [--pty] [--listen PORT [--bind ADDR]] [--scenario FILE] [--verbose]\n"
+               "  --pty            serve a TNC on a new pseudo-terminal; its path is printed on stdout\n"
+               "  --listen PORT    serve a TNC to each TCP client on PORT (address 127.0.0.1)\n"
+               "  --bind ADDR      listen on ADDR instead (0.0.0.0 or :: for every interface)\n"
+               "  --scenario FILE  play the scenario FILE into the channel\n"
+               "  --verbose        log every frame sent to stderr\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--pty") {
+      options->pty = true;
+    } else if (arg == "--verbose") {
+      options->verbose = true;
+    } else if (arg == "--listen" && value(&text)) {
+      char* end = nullptr;
+      const long port = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end || port < 0 || port > 65535) {
+        std::fprintf(stderr, "zolt-tnc: bad port %s\n", text.c_str());
+        return false;
+      }
+      options->listen_port = static_cast<int>(port);
+    } else if (arg == "--bind" && value(&options->bind)) {
+    } else if (arg == "--scenario" && value(&options->scenario)) {
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "zolt-tnc: unknown or incomplete option %s\n", arg.c_str());
+      return false;
+    }
+  }
+  if (!options->pty && options->listen_port < 0) {
+    std::fprintf(stderr, "zolt-tnc: give --pty, --listen PORT or both\n");
+    return false;
+  }
+  return true;
+}
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+std::string FrameText(const SentFrame& frame) {
+  std::string header = frame.source + ">" + frame.destination;
+  for (const std::string& digi : frame.path) header += "," + digi;
+  return header + ":" + frame.text;
+}
+
+// One host: the pty's far end or a TCP client, each with its own TNC.
+struct Host {
+  Host() = default;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  ~Host() {
+    if (fd >= 0) close(fd);
+  }
+  std::string name;
+  int fd = -1;
+  bool is_pty = false;
+  std::unique_ptr<Tnc> tnc;
+  std::string out;
+};
+
+class Server {
+ public:
+  explicit Server(const Options& options) : options_(options) {}
+  ~Server() {
+    hosts_.clear();
+    if (listen_fd_ >= 0) close(listen_fd_);
+    if (pty_slave_ >= 0) close(pty_slave_);
+  }
+
+  // Scenario times count from now.
+  void Play(zolt::tncsim::Scenario scenario) {
+    const double start = Now();
+    player_ = std::make_unique<ScenarioPlayer>(
+        std::move(scenario), &channel_, [start] { return Now() - start; }, nullptr);
+  }
+
+  bool OpenPty() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return Fail("cannot open a pseudo-terminal");
+    char path[256];
+    if (ptsname_r(master, path, sizeof path) != 0) return Fail("cannot name the pseudo-terminal");
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    // Holding the far end open keeps the pty alive between programs that use
+    // it, and raw mode keeps the line discipline from echoing the TNC's own
+    // output back to it.
+    pty_slave_ = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios t{};
+    if (pty_slave_ < 0 || tcgetattr(pty_slave_, &t) != 0) return Fail("cannot open the pseudo-terminal's far end");
+    cfmakeraw(&t);
+    tcsetattr(pty_slave_, TCSANOW, &t);
+    AddHost("pty", master, true);
+    std::printf("%s\n", path);
+    std::fflush(stdout);
+    return true;
+  }
+
+  bool Listen() {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(options_.listen_port);
+    if (getaddrinfo(options_.bind.c_str(), port.c_str(), &hints, &found) != 0 || !found)
+      return Fail("bad address to listen on: " + options_.bind);
+    listen_fd_ = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (listen_fd_ >= 0) setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const bool ok =
+        listen_fd_ >= 0 && bind(listen_fd_, found->ai_addr, found->ai_addrlen) == 0 && listen(listen_fd_, 8) == 0;
+    freeaddrinfo(found);
+    if (!ok) return Fail("cannot listen on " + options_.bind + " port " + port + ": " + std::strerror(errno));
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &length);
+    const int actual = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                                                   : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    std::fprintf(stderr, "zolt-tnc: listening on %s port %d\n", options_.bind.c_str(), actual);
+    return true;
+  }
+
+  void Run(const sigset_t& wait_mask) {
+    while (!g_stop) {
+      if (player_) player_->Play();
+      for (Host& host : hosts_) Flush(host);
+
+      std::vector<pollfd> fds;
+      if (listen_fd_ >= 0) fds.push_back({listen_fd_, POLLIN, 0});
+      for (Host& host : hosts_)
+        fds.push_back({host.fd, static_cast<short>(POLLIN | (host.out.empty() ? 0 : POLLOUT)), 0});
+
+      timespec timeout{};
+      timespec* wait = nullptr;
+      if (player_) {
+        const double next = player_->NextEventTime();
+        if (std::isfinite(next)) {
+          const double left = std::max(0.0, next - Now());
+          timeout.tv_sec = static_cast<time_t>(left);
+          timeout.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
+          wait = &timeout;
+        }
+      }
+      if (ppoll(fds.data(), fds.size(), wait, &wait_mask) < 0) continue;
+
+      size_t k = 0;
+      if (listen_fd_ >= 0 && (fds[k++].revents & POLLIN)) Accept();
+      for (auto it = hosts_.begin(); it != hosts_.end() && k < fds.size(); ++k) {
+        const short events = fds[k].revents;
+        Host& host = *it;
+        bool keep = true;
+        if (events & (POLLIN | POLLHUP | POLLERR)) keep = Receive(host);
+        if (keep && (events & POLLOUT)) Flush(host);
+        if (keep) {
+          ++it;
+        } else {
+          Log(host.name + " left");
+          it = hosts_.erase(it);
+        }
+      }
+    }
+  }
+
+ private:
+  bool Fail(const std::string& why) {
+    std::fprintf(stderr, "zolt-tnc: %s\n", why.c_str());
+    return false;
+  }
+
+  void Log(const std::string& text) {
+    if (options_.verbose) std::fprintf(stderr, "zolt-tnc: %s\n", text.c_str());
+  }
+
+  void AddHost(const std::string& name, int fd, bool is_pty) {
+    Host& host = hosts_.emplace_back();
+    host.name = name;
+    host.fd = fd;
+    host.is_pty = is_pty;
+    host.tnc = std::make_unique<Tnc>(&channel_);
+    host.tnc->on_send = [this, name](const SentFrame& frame) {
+      Log("[" + name + "] " + FrameText(frame));
+      if (player_) player_->HostSent(frame);
+    };
+  }
+
+  void Accept() {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    char address[INET6_ADDRSTRLEN + 8] = "?";
+    char port[8] = "";
+    getnameinfo(reinterpret_cast<sockaddr*>(&peer), length, address, sizeof address, port, sizeof port,
+                NI_NUMERICHOST | NI_NUMERICSERV);
+    const std::string name = std::string("tcp ") + address + ":" + port;
+    AddHost(name, fd, false);
+    Log(name + " joined");
+  }
+
+  // False when the host has gone.
+  bool Receive(Host& host) {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = read(host.fd, chunk, sizeof chunk);
+      if (n > 0) {
+        host.tnc->FromHost(std::string_view(chunk, static_cast<size_t>(n)));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      // The pty lives on while we hold its far end; a TCP peer that closed or
+      // failed is dropped.
+      return host.is_pty && n < 0 && errno == EIO;
+    }
+  }
+
+  void Flush(Host& host) {
+    host.out += host.tnc->TakeOutput();
+    if (host.out.size() > kMaxPendingOutput) host.out.erase(0, host.out.size() - kMaxPendingOutput);
+    while (!host.out.empty()) {
+      const ssize_t n = host.is_pty ? write(host.fd, host.out.data(), host.out.size())
+                                    : send(host.fd, host.out.data(), host.out.size(), MSG_NOSIGNAL);
+      if (n > 0) {
+        host.out.erase(0, static_cast<size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return;  // full for now; poll says when there is room
+      }
+    }
+  }
+
+  Options options_;
+  Channel channel_;
+  std::unique_ptr<ScenarioPlayer> player_;  // plays into channel_, so made after it and gone before it
+  std::list<Host> hosts_;                   // stable addresses: the channel holds their TNCs
+  int listen_fd_ = -1;
+  int pty_slave_ = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    Usage(stderr);
+    return 2;
+  }
+
+  zolt::tncsim::Scenario scenario;
+  if (!options.scenario.empty()) {
+    std::string error;
+    if (!zolt::tncsim::LoadScenario(options.scenario, &scenario, &error)) {
+      std::fprintf(stderr, "zolt-tnc: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  // Signals are held except while waiting, so that one arriving between the
+  // test of the stop flag and the wait still ends the wait.
+  sigset_t blocked, wait_mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGTERM);
+  sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
+  sigdelset(&wait_mask, SIGINT);
+  sigdelset(&wait_mask, SIGTERM);
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  Server server(options);
+  if (!options.scenario.empty()) server.Play(std::move(scenario));
+  if (options.pty && !server.OpenPty()) return 1;
+  if (options.listen_port >= 0 && !server.Listen()) return 1;
+  server.Run(wait_mask);
+  return 0;
+}

@@ -6,19 +6,22 @@
 #include <string>
 
 #include "core/startup.h"
+#include "platform/desktop.h"
 #include "platform/runner.h"
 
 namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo]\n"
+               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo] [--display ega|cga|mono] [--mute]\n"
                "       zolt --script FILE --dir DIR [--data DIR]\n"
                "\n"
                "  --com1, --com2 DEVICE  what COM1: and COM2: stand for: a serial device\n"
                "                         (/dev/ttyUSB0), tcp:HOST:PORT, or sim (the built-in\n"
                "                         TNC simulator); defaults /dev/ttyS0 and /dev/ttyS1\n"
                "  --demo                 run on the built-in simulator with a demo channel\n"
+               "  --display cga|mono     make the window refuse EGA (and CGA 16 colours)\n"
+               "  --mute                 no sound\n"
                "  --script FILE          run headless on a simulated clock, fed by FILE\n"
                "  --dir DIR              the scenario's folder (current and configuration folder)\n"
                "  --data DIR             where the shipped maps are found\n");
@@ -29,6 +32,7 @@ void Usage(FILE* out) {
 int main(int argc, char** argv) {
   zolt::RunnerOptions runner;
   zolt::Options options;
+  zolt::DesktopOptions desktop;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* name) -> std::string {
@@ -44,6 +48,20 @@ int main(int argc, char** argv) {
       runner.dir = value("--dir");
     } else if (arg == "--data") {
       runner.data_dir = value("--data");
+    } else if (arg == "--com1") {
+      desktop.devices.com1 = value("--com1");
+    } else if (arg == "--com2") {
+      desktop.devices.com2 = value("--com2");
+    } else if (arg == "--display") {
+      const std::string mode = value("--display");
+      if (mode != "ega" && mode != "cga" && mode != "mono") {
+        std::fprintf(stderr, "zolt: --display takes ega, cga or mono, not %s\n", mode.c_str());
+        return 2;
+      }
+      desktop.refuse_ega = mode != "ega";
+      desktop.refuse_cga16 = mode == "mono";
+    } else if (arg == "--mute") {
+      desktop.sound = false;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -60,6 +78,11 @@ int main(int argc, char** argv) {
     return zolt::RunScenario(
         runner, [&](zolt::Platform& platform) { return zolt::RunZoltProgram(platform, options); }, std::cerr);
   }
-  std::fprintf(stderr, "zolt: the desktop window is not built yet\n");
-  return 1;
+  std::string error;
+  std::unique_ptr<zolt::DesktopPlatform> platform = zolt::DesktopPlatform::Create(desktop, &error);
+  if (!platform) {
+    std::fprintf(stderr, "zolt: cannot open the window: %s\n", error.c_str());
+    return 1;
+  }
+  return zolt::RunZoltProgram(*platform, options);
 }

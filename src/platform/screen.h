@@ -67,7 +67,8 @@ class Screen {
   std::string SnapshotText() const;
 
   // Pixels as stored (colour indices), and as shown: colour 0 shows the
-  // background colour, and in the 2-colour mode every other colour is white.
+  // background colour, and in the 2-colour mode, which has no palette,
+  // colour 0 is black and every other colour white.
   uint8_t PixelAt(int x, int y) const;
   int ShownColour(int x, int y) const;
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
@@ -82,6 +83,7 @@ class Screen {
   void PutChar(unsigned char c);
   void Scroll();
   void ClipPlot(int x, int y, int colour);
+  void HorizontalRun(int x1, int x2, int y, int colour);
 
   VideoMode mode_ = VideoMode::Ega;
   const Font* font_ = nullptr;
@@ -91,7 +93,6 @@ class Screen {
   std::array<std::array<unsigned char, kCols>, kRows> grid_{};
   int row_ = 1, col_ = 1;
   int fg_ = 15, bg_ = 0;
-  bool after_cr_ = false;
 };
 
 // CP437 code to Unicode code point, and a code point as UTF-8.

@@ -1,0 +1,390 @@
+#include "platform/desktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "text/number.h"
+
+namespace zolt {
+namespace {
+
+// The original monitor's shape: the page is stretched to 4:3 whatever its
+// pixel count.
+constexpr int kShownWidth = 640;
+constexpr int kShownHeight = 480;
+// A link that woke the wait but had nothing to read is not watched again at
+// once, so that a descriptor stuck readable cannot spin the wait.
+constexpr double kStuckLinkPause = 0.05;
+
+Uint32 WakeEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+// Whether this program runs from a build folder (a CMakeCache.txt beside it
+// or above it), where the maps are still in the source tree.
+bool RunningFromBuildTree() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec) return false;
+  for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    if (std::filesystem::exists(dir / "CMakeCache.txt", ec)) return true;
+    if (dir == dir.parent_path()) break;
+  }
+  return false;
+}
+
+std::vector<std::string> DataDirs() {
+  std::vector<std::string> dirs;
+  if (RunningFromBuildTree()) dirs.push_back(ZOLT_SOURCE_DATA_DIR);
+  dirs.push_back(ZOLT_DATA_INSTALL_DIR);
+  return dirs;
+}
+
+unsigned TimeSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+  return static_cast<unsigned>(now ^ (now >> 32));
+}
+
+struct LocalNow {
+  std::tm tm{};
+  long nanoseconds = 0;
+};
+
+LocalNow ReadLocalNow() {
+  LocalNow now;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  localtime_r(&ts.tv_sec, &now.tm);
+  now.nanoseconds = ts.tv_nsec;
+  return now;
+}
+
+}  // namespace
+
+// Watches the link descriptors that a wait names, on its own thread, and
+// wakes the event wait with a user event when one becomes readable. It then
+// stops watching until the next wait arms it again, so that bytes the
+// program has not read yet do not wake it over and over.
+class DesktopPlatform::PortWatcher {
+ public:
+  PortWatcher() {
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+      pipe_[0] = pipe_[1] = -1;
+      return;
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  ~PortWatcher() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    Poke();
+    if (thread_.joinable()) thread_.join();
+    if (pipe_[0] >= 0) close(pipe_[0]);
+    if (pipe_[1] >= 0) close(pipe_[1]);
+  }
+
+  bool Working() const { return thread_.joinable(); }
+
+  void Watch(const std::vector<int>& fds) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (armed_ == !fds.empty() && fds == fds_) return;
+      fds_ = fds;
+      armed_ = !fds.empty();
+    }
+    Poke();
+  }
+
+ private:
+  void Poke() {
+    if (pipe_[1] < 0) return;
+    const char byte = 1;
+    while (write(pipe_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+
+  void Run() {
+    std::vector<pollfd> polls;
+    for (;;) {
+      polls.assign(1, pollfd{pipe_[0], POLLIN, 0});
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (quit_) return;
+        if (armed_)
+          for (const int fd : fds_) polls.push_back(pollfd{fd, POLLIN, 0});
+      }
+      if (poll(polls.data(), polls.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (polls[0].revents) {
+        char drain[64];
+        while (read(pipe_[0], drain, sizeof drain) > 0) {
+        }
+      }
+      bool ready = false;
+      for (size_t i = 1; i < polls.size(); ++i) ready = ready || polls[i].revents != 0;
+      if (!ready) continue;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+      }
+      SDL_Event event{};
+      event.type = WakeEventType();
+      SDL_PushEvent(&event);
+    }
+  }
+
+  int pipe_[2] = {-1, -1};
+  std::mutex mutex_;
+  std::vector<int> fds_;
+  bool armed_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+DesktopPlatform::DesktopPlatform(const DesktopOptions& options, Files files, unsigned seed)
+    : PlatformBase(options.devices, std::move(files), seed),
+      options_(options),
+      start_(std::chrono::steady_clock::now()) {}
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& options, std::string* error) {
+  std::unique_ptr<DesktopPlatform> platform(
+      new DesktopPlatform(options, Files(".", Files::UserConfigDir(), DataDirs()), TimeSeed()));
+  std::string why;
+  if (!platform->Open(&why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  return platform;
+}
+
+bool DesktopPlatform::Open(std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot start the display (SDL): ") + SDL_GetError();
+    return false;
+  }
+  sdl_started_ = true;
+  if (WakeEventType() == static_cast<Uint32>(-1)) {
+    *error = "cannot start the display: SDL has no user events left";
+    return false;
+  }
+
+  // The largest 4:3 window of a few steps that fits on the desktop.
+  int height = kShownHeight;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    for (const int h : {960, 720}) {
+      if (h * 4 / 3 <= usable.w && h <= usable.h * 9 / 10) {
+        height = h;
+        break;
+      }
+    }
+  }
+  window_ = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height * 4 / 3, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    *error = std::string("cannot open the ZOLT window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kShownWidth / 2, kShownHeight / 2);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    *error = std::string("cannot draw in the ZOLT window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, kShownWidth, kShownHeight);
+  SDL_StartTextInput();
+  // The program has no use for the mouse; moving it over the window need
+  // not wake every wait.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+
+  watcher_ = std::make_unique<PortWatcher>();
+  if (!watcher_->Working()) {
+    *error = std::string("cannot start the link watcher: ") + std::strerror(errno);
+    return false;
+  }
+  if (options_.sound) speaker_ = std::make_unique<Speaker>();
+  Present();
+  return true;
+}
+
+DesktopPlatform::~DesktopPlatform() {
+  watcher_.reset();
+  speaker_.reset();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdl_started_) SDL_Quit();
+}
+
+bool DesktopPlatform::EnterMode(VideoMode mode) {
+  if (mode == VideoMode::Ega && options_.refuse_ega) return false;
+  if (mode == VideoMode::Cga16 && options_.refuse_cga16) return false;
+  const bool ega = mode == VideoMode::Ega;
+  std::optional<Font>& font = fonts_[ega ? 0 : 1];
+  if (!font) {
+    std::string why;
+    font = Font::LoadConsoleFont(ega ? 14 : 8, &why);
+    if (!font) {
+      std::cerr << "zolt: cannot load the display font: " << why << "\n";
+      throw ProgramExit{1};
+    }
+  }
+  screen_.SetMode(mode, &*font);
+  Present();
+  return true;
+}
+
+void DesktopPlatform::Present() {
+  if (!renderer_ || (!screen_.dirty && !exposed_)) return;
+  if (!texture_ || texture_height_ != screen_.Height()) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen_.Width(),
+                                 screen_.Height());
+    texture_height_ = texture_ ? screen_.Height() : 0;
+    if (!texture_) return;
+  }
+  screen_.ToRgb(&rgb_);
+  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_.Width() * static_cast<int>(sizeof(uint32_t)));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  screen_.dirty = false;
+  exposed_ = false;
+}
+
+void DesktopPlatform::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      exposed_ = true;
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      exposed_ = true;
+      return;
+    default:
+      for (std::string& key : keymap_.Translate(event)) keys_.push_back(std::move(key));
+      return;
+  }
+}
+
+void DesktopPlatform::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void DesktopPlatform::ThrowIfClosed() const {
+  if (closed_) throw ProgramExit{0};
+}
+
+std::string DesktopPlatform::ReadKey() {
+  PumpEvents();
+  ThrowIfClosed();
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+bool DesktopPlatform::KeyWaiting() {
+  PumpEvents();
+  ThrowIfClosed();
+  return !keys_.empty();
+}
+
+double DesktopPlatform::Clock() {
+  const LocalNow now = ReadLocalNow();
+  return now.tm.tm_hour * 3600.0 + now.tm.tm_min * 60.0 + now.tm.tm_sec + (now.nanoseconds / 10000000) / 100.0;
+}
+
+std::string DesktopPlatform::DateText() {
+  const LocalNow now = ReadLocalNow();
+  const int year = now.tm.tm_year + 1900;
+  return TwoDigits(now.tm.tm_mon + 1) + "-" + TwoDigits(now.tm.tm_mday) + "-" + TwoDigits(year / 100) +
+         TwoDigits(year % 100);
+}
+
+std::string DesktopPlatform::TimeText() {
+  const LocalNow now = ReadLocalNow();
+  return TwoDigits(now.tm.tm_hour) + ":" + TwoDigits(now.tm.tm_min) + ":" + TwoDigits(now.tm.tm_sec);
+}
+
+double DesktopPlatform::Monotonic() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void DesktopPlatform::Wait(double seconds, unsigned wake) {
+  ThrowIfClosed();
+  const double deadline = Monotonic() + (seconds > 0 ? std::fmin(seconds, 1e9) : 0);
+  const bool links = (wake & (kWakeOnLink | kWakeOnNav)) != 0;
+  double watch_again_at = 0;
+  for (;;) {
+    PumpEvents();
+    ThrowIfClosed();
+    Present();
+    if ((wake & kWakeOnKey) && !keys_.empty()) return;
+    if (PortsWaiting(wake)) return;
+    const double now = Monotonic();
+    double left = deadline - now;
+    if (left <= 0) return;
+
+    std::vector<int> fds;
+    if (links) {
+      // A port that is down reopens when it is asked for its bytes.
+      if (AnyPortDown()) left = std::fmin(left, 1.0);
+      const double event = NextPortEvent();
+      if (std::isfinite(event)) left = std::fmin(left, std::fmax(event - now, 0.01));
+      if (now >= watch_again_at) {
+        if ((wake & kWakeOnLink) && ports_[1] && ports_[1]->PollFd() >= 0) fds.push_back(ports_[1]->PollFd());
+        if ((wake & kWakeOnNav) && ports_[2] && ports_[2]->PollFd() >= 0) fds.push_back(ports_[2]->PollFd());
+      } else {
+        left = std::fmin(left, watch_again_at - now);
+      }
+    }
+    watcher_->Watch(fds);
+
+    SDL_Event event;
+    const int ms = static_cast<int>(std::fmin(std::ceil(left * 1000), INT_MAX / 2));
+    if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) {
+      if (event.type == WakeEventType()) {
+        if (!PortsWaiting(wake)) watch_again_at = Monotonic() + kStuckLinkPause;
+      } else {
+        HandleEvent(event);
+      }
+    }
+  }
+}
+
+void DesktopPlatform::Tone(double frequency, double ticks) {
+  if (speaker_) speaker_->Tone(frequency, ticks);
+}
+
+void DesktopPlatform::Bell() {
+  if (speaker_) speaker_->Bell();
+}
+
+}  // namespace zolt

@@ -1,0 +1,351 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "text/number.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+constexpr int kCellWidth = 8;
+
+// Code page 437 as the PC's character generator drew it: the control codes
+// have their pictures (smileys, arrows, card suits), 0 is a blank and 255 the
+// no-break space.
+constexpr std::array<char16_t, 256> kCp437 = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A,
+    0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190,
+    0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029,
+    0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045,
+    0x0046, 0x0047, 0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
+    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F, 0x0060, 0x0061,
+    0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077, 0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D,
+    0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561,
+    0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C,
+    0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564,
+    0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The 16 colours of the EGA's default palette, as 0xRRGGBB.
+constexpr std::array<uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+uint8_t ColourIndex(int colour) { return static_cast<uint8_t>(((colour % 16) + 16) % 16); }
+
+// Cohen-Sutherland: cuts the segment to the rectangle 0..xmax, 0..ymax.
+// False when nothing of it lies inside.
+bool ClipSegment(double* x1, double* y1, double* x2, double* y2, double xmax, double ymax) {
+  auto code = [&](double x, double y) {
+    int c = 0;
+    if (x < 0) c |= 1;
+    if (x > xmax) c |= 2;
+    if (y < 0) c |= 4;
+    if (y > ymax) c |= 8;
+    return c;
+  };
+  int c1 = code(*x1, *y1), c2 = code(*x2, *y2);
+  // Each pass moves one end onto an edge; rounding can need an extra pass,
+  // never more than a few.
+  for (int pass = 0; pass < 8; ++pass) {
+    if ((c1 | c2) == 0) return true;
+    if (c1 & c2) return false;
+    const int out = c1 ? c1 : c2;
+    double x = 0, y = 0;
+    const double dx = *x2 - *x1, dy = *y2 - *y1;
+    if (out & 8) {
+      x = *x1 + dx * (ymax - *y1) / dy;
+      y = ymax;
+    } else if (out & 4) {
+      x = *x1 + dx * (0 - *y1) / dy;
+      y = 0;
+    } else if (out & 2) {
+      y = *y1 + dy * (xmax - *x1) / dx;
+      x = xmax;
+    } else {
+      y = *y1 + dy * (0 - *x1) / dx;
+      x = 0;
+    }
+    if (out == c1) {
+      *x1 = x;
+      *y1 = y;
+      c1 = code(x, y);
+    } else {
+      *x2 = x;
+      *y2 = y;
+      c2 = code(x, y);
+    }
+  }
+  return (c1 | c2) == 0;
+}
+
+}  // namespace
+
+Screen::Screen() { SetMode(VideoMode::Ega, nullptr); }
+
+void Screen::SetMode(VideoMode mode, const Font* font) {
+  mode_ = mode;
+  font_ = font;
+  height_ = mode == VideoMode::Ega ? 350 : 200;
+  char_height_ = mode == VideoMode::Ega ? 14 : 8;
+  pixels_.assign(static_cast<size_t>(kWidth) * static_cast<size_t>(height_), 0);
+  // Changing the screen mode puts the colours back to white on black.
+  fg_ = 15;
+  bg_ = 0;
+  Clear();
+}
+
+void Screen::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  for (auto& row : grid_) row.fill(' ');
+  row_ = 1;
+  col_ = 1;
+  dirty = true;
+}
+
+void Screen::ClipPlot(int x, int y, int colour) {
+  if (x < 0 || x >= kWidth || y < 0 || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = ColourIndex(colour);
+}
+
+void Screen::HorizontalRun(int x1, int x2, int y, int colour) {
+  if (y < 0 || y >= height_) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, kWidth - 1);
+  if (x1 > x2) return;
+  uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
+  std::fill(row + x1, row + x2 + 1, ColourIndex(colour));
+}
+
+void Screen::PSet(double x, double y, int colour) {
+  ClipPlot(Round(x), Round(y), colour);
+  dirty = true;
+}
+
+void Screen::Line(double x1, double y1, double x2, double y2, int colour) {
+  dirty = true;
+  double ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  if (!ClipSegment(&ax, &ay, &bx, &by, kWidth - 1, height_ - 1)) return;
+  int x = Round(ax), y = Round(ay);
+  const int xe = Round(bx), ye = Round(by);
+  const int dx = std::abs(xe - x), dy = -std::abs(ye - y);
+  const int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    ClipPlot(x, y, colour);
+    if (x == xe && y == ye) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void Screen::Box(double x1, double y1, double x2, double y2, int colour) {
+  Line(x1, y1, x2, y1, colour);
+  Line(x2, y1, x2, y2, colour);
+  Line(x2, y2, x1, y2, colour);
+  Line(x1, y2, x1, y1, colour);
+}
+
+void Screen::FilledBox(double x1, double y1, double x2, double y2, int colour) {
+  dirty = true;
+  const int xa = Round(std::fmin(x1, x2)), xb = Round(std::fmax(x1, x2));
+  const int ya = std::max(Round(std::fmin(y1, y2)), 0), yb = std::min(Round(std::fmax(y1, y2)), height_ - 1);
+  for (int y = ya; y <= yb; ++y) HorizontalRun(xa, xb, y, colour);
+}
+
+void Screen::Circle(double cx, double cy, double radius, int colour) {
+  dirty = true;
+  if (!std::isfinite(radius)) return;
+  const double x0 = Round(cx), y0 = Round(cy);
+  const double rx = std::fabs(radius);
+  const double ry = rx * 4.0 / 3.0 * height_ / kWidth;
+  const uint8_t c = ColourIndex(colour);
+  auto plot = [&](double x, double y) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < height_)
+      pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = c;
+  };
+  if (rx < 0.5) {
+    plot(x0, y0);
+    return;
+  }
+  // The curve is traced once per screen column and once per screen row it
+  // crosses, so that steep and flat parts both stay joined up, and a circle
+  // of any size costs no more than the screen is wide and high.
+  const double xa = std::fmax(0.0, x0 - std::floor(rx)), xb = std::fmin(kWidth - 1.0, x0 + std::floor(rx));
+  for (double x = xa; x <= xb; ++x) {
+    const double t = (x - x0) / rx;
+    const double dy = std::round(ry * std::sqrt(std::fmax(0.0, 1.0 - t * t)));
+    plot(x, y0 - dy);
+    plot(x, y0 + dy);
+  }
+  if (ry < 0.5) return;
+  const double ya = std::fmax(0.0, y0 - std::floor(ry)), yb = std::fmin(height_ - 1.0, y0 + std::floor(ry));
+  for (double y = ya; y <= yb; ++y) {
+    const double t = (y - y0) / ry;
+    const double dx = std::round(rx * std::sqrt(std::fmax(0.0, 1.0 - t * t)));
+    plot(x0 - dx, y);
+    plot(x0 + dx, y);
+  }
+}
+
+void Screen::Locate(int row, int col) {
+  row_ = std::clamp(row, 1, kRows);
+  col_ = std::clamp(col, 1, kCols);
+}
+
+void Screen::Print(std::string_view text) {
+  bool after_cr = false;
+  for (const char ch : text) {
+    if (ch == '\r') {
+      NewLine();
+      after_cr = true;
+      continue;
+    }
+    if (ch == '\n') {
+      if (!after_cr) NewLine();
+      after_cr = false;
+      continue;
+    }
+    after_cr = false;
+    PutChar(static_cast<unsigned char>(ch));
+  }
+}
+
+void Screen::NewLine() {
+  col_ = 1;
+  if (row_ >= kRows) {
+    Scroll();
+  } else {
+    ++row_;
+  }
+}
+
+void Screen::PutChar(unsigned char c) {
+  // The wrap after column 80 waits for the next character, so that a line
+  // of exactly 80 characters and its line end move down only one row.
+  if (col_ > kCols) NewLine();
+  grid_[static_cast<size_t>(row_ - 1)][static_cast<size_t>(col_ - 1)] = c;
+  const uint8_t* glyph = font_ ? font_->Glyph(c) : nullptr;
+  const int glyph_rows = font_ ? font_->Height() : 0;
+  const int x0 = (col_ - 1) * kCellWidth, y0 = (row_ - 1) * char_height_;
+  const uint8_t fg = ColourIndex(fg_);
+  for (int r = 0; r < char_height_ && y0 + r < height_; ++r) {
+    const uint8_t bits = glyph && r < glyph_rows ? glyph[r] : 0;
+    uint8_t* p = &pixels_[static_cast<size_t>(y0 + r) * kWidth + static_cast<size_t>(x0)];
+    for (int b = 0; b < kCellWidth; ++b) p[b] = (bits & (0x80 >> b)) ? fg : 0;
+  }
+  ++col_;
+  dirty = true;
+}
+
+void Screen::Scroll() {
+  const size_t band = static_cast<size_t>(char_height_) * kWidth;
+  std::memmove(pixels_.data(), pixels_.data() + band, pixels_.size() - band);
+  std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(band), pixels_.end(), uint8_t{0});
+  for (int r = 0; r + 1 < kRows; ++r) grid_[static_cast<size_t>(r)] = grid_[static_cast<size_t>(r + 1)];
+  grid_[kRows - 1].fill(' ');
+  dirty = true;
+}
+
+void Screen::SetTextColour(int foreground, int background) {
+  fg_ = ColourIndex(foreground);
+  bg_ = ColourIndex(background);
+  dirty = true;
+}
+
+unsigned char Screen::CharAt(int row, int col) const {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return ' ';
+  return grid_[static_cast<size_t>(row - 1)][static_cast<size_t>(col - 1)];
+}
+
+std::string Screen::RowText(int row) const {
+  if (row < 1 || row > kRows) return {};
+  const auto& cells = grid_[static_cast<size_t>(row - 1)];
+  return RTrim(std::string_view(reinterpret_cast<const char*>(cells.data()), cells.size()));
+}
+
+std::string Screen::SnapshotText() const {
+  std::string out;
+  for (const auto& cells : grid_) {
+    std::string line;
+    for (const unsigned char c : cells) line += Utf8(Cp437ToUnicode(c));
+    out += RTrim(line);
+    out += '\n';
+  }
+  return out;
+}
+
+uint8_t Screen::PixelAt(int x, int y) const {
+  if (x < 0 || x >= kWidth || y < 0 || y >= height_) return 0;
+  return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+}
+
+int Screen::ShownColour(int x, int y) const {
+  const int p = PixelAt(x, y);
+  // The 640 x 200 two-colour mode has no palette: black, and white for
+  // everything drawn.
+  if (mode_ == VideoMode::Cga2) return p ? 15 : 0;
+  return p ? p : bg_;
+}
+
+void Screen::ToRgb(std::vector<uint32_t>* out) const {
+  std::array<uint32_t, 256> shown{};
+  for (int i = 0; i < 256; ++i) {
+    int colour = i & 15;
+    if (mode_ == VideoMode::Cga2) {
+      colour = colour ? 15 : 0;
+    } else if (colour == 0) {
+      colour = bg_;
+    }
+    shown[static_cast<size_t>(i)] = kPalette[static_cast<size_t>(colour)];
+  }
+  out->resize(pixels_.size());
+  uint32_t* dst = out->data();
+  for (const uint8_t p : pixels_) *dst++ = shown[p];
+}
+
+uint32_t Screen::PaletteRgb(int colour) { return kPalette[ColourIndex(colour)]; }
+
+char32_t Cp437ToUnicode(unsigned char c) { return kCp437[c]; }
+
+std::string Utf8(char32_t cp) {
+  std::string out;
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace zolt

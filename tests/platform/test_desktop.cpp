@@ -1,0 +1,280 @@
+#include "platform/desktop.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace zolt {
+namespace {
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A window on whatever display there is (an X server, Xvfb under xvfb-run),
+// else on SDL's display-less driver; skipped when neither can start. The
+// leak checker of a sanitizer build would blame the display's own libraries
+// (D-Bus, started through the X display, and the GL driver) for what they
+// keep until exit, so that build always goes without a display.
+class DesktopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (kSanitized) {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+    } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      setenv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+  }
+
+  void Start(DesktopOptions options = {}) {
+    std::string why;
+    platform = DesktopPlatform::Create(options, &why);
+    if (!platform) GTEST_SKIP() << "no window: " << why;
+  }
+
+  // Whether waits block in the display's own event wait (a real display),
+  // rather than in SDL's polling for drivers that have none.
+  static bool RealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::string(driver) == "x11" || std::string(driver) == "wayland");
+  }
+
+  std::unique_ptr<DesktopPlatform> platform;
+};
+
+TEST_F(DesktopTest, EntersTheModesAndPresentsThePage) {
+  Start();
+  if (!platform) return;
+  const struct {
+    VideoMode mode;
+    int height;
+  } cases[] = {{VideoMode::Ega, 350}, {VideoMode::Cga16, 200}, {VideoMode::Cga2, 200}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform->EnterMode(c.mode));
+    EXPECT_EQ(platform->screen().Height(), c.height);
+    platform->screen().Print("ZOLT");
+    EXPECT_TRUE(platform->screen().dirty);
+    platform->Wait(0.01, kWakeOnTime);
+    EXPECT_FALSE(platform->screen().dirty);
+  }
+}
+
+TEST_F(DesktopTest, RefusesTheModesItIsToldTo) {
+  const struct {
+    bool refuse_ega, refuse_cga16;
+    bool ega, cga16;
+  } cases[] = {{true, false, false, true}, {false, true, true, false}, {true, true, false, false}};
+  for (const auto& c : cases) {
+    DesktopOptions options;
+    options.refuse_ega = c.refuse_ega;
+    options.refuse_cga16 = c.refuse_cga16;
+    options.sound = false;
+    Start(options);
+    if (!platform) return;
+    EXPECT_EQ(platform->EnterMode(VideoMode::Ega), c.ega);
+    EXPECT_EQ(platform->EnterMode(VideoMode::Cga16), c.cga16);
+    EXPECT_TRUE(platform->EnterMode(VideoMode::Cga2));
+    platform.reset();
+  }
+}
+
+TEST_F(DesktopTest, AKeyEndsOnlyAKeyWait) {
+  Start();
+  if (!platform) return;
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.text[0] = 'q';
+  SDL_PushEvent(&text);
+  double start = Now();
+  platform->Wait(0.2, kWakeOnTime);
+  EXPECT_GE(Now() - start, 0.19);
+  start = Now();
+  platform->Wait(5, kWakeOnKey);
+  EXPECT_LT(Now() - start, 1.0);
+  EXPECT_TRUE(platform->KeyWaiting());
+  EXPECT_EQ(platform->ReadKey(), "q");
+  EXPECT_EQ(platform->ReadKey(), "");
+}
+
+TEST_F(DesktopTest, ClosingTheWindowEndsTheProgram) {
+  Start();
+  if (!platform) return;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  int status = -1;
+  try {
+    platform->Wait(5);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_THROW(platform->ReadKey(), ProgramExit);
+}
+
+TEST_F(DesktopTest, BytesOnTheTncPortEndALinkWaitAndIdleIsCheap) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  DesktopOptions options;
+  options.devices.com1 = ptsname(master);
+  options.sound = false;
+  Start(options);
+  if (!platform) {
+    close(master);
+    return;
+  }
+  std::string why;
+  Link* link = platform->OpenPort(1, "COM1:", 9600, &why);
+  ASSERT_NE(link, nullptr) << why;
+
+  std::thread writer([master] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(write(master, "N0CALL>ZOLT:hi\r", 15), 15);
+  });
+  double start = Now();
+  platform->Wait(5, kWakeOnLink);
+  const double waited = Now() - start;
+  writer.join();
+  EXPECT_GE(waited, 0.15);
+  EXPECT_LT(waited, 2.0);
+  EXPECT_GT(link->BytesWaiting(), 0);
+
+  // With the bytes unread, a wait that does not name the link is not ended
+  // by them, and costs next to no processor time.
+  const double cpu = CpuSeconds();
+  start = Now();
+  platform->Wait(1.0, kWakeOnKey);
+  EXPECT_GE(Now() - start, 0.99);
+  EXPECT_LT(CpuSeconds() - cpu, RealDisplay() ? 0.02 : 0.2);
+  EXPECT_EQ(link->ReadAll(), "N0CALL>ZOLT:hi\r");
+  platform->ClosePort(1);
+  close(master);
+}
+
+TEST_F(DesktopTest, AMissingFontIsReportedAndEndsTheProgram) {
+  Start();
+  if (!platform) return;
+  const std::string empty = std::string(ZOLT_BINARY_DIR) + "/desktop-test-no-fonts";
+  std::filesystem::create_directories(empty);
+  const char* old = std::getenv("ZOLT_FONT_DIR");
+  const std::string saved = old ? old : "";
+  setenv("ZOLT_FONT_DIR", empty.c_str(), 1);
+  int status = -1;
+  testing::internal::CaptureStderr();
+  try {
+    platform->EnterMode(VideoMode::Cga16);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (old) {
+    setenv("ZOLT_FONT_DIR", saved.c_str(), 1);
+  } else {
+    unsetenv("ZOLT_FONT_DIR");
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said.find("Uni2-VGA8.psf.gz"), std::string::npos) << said;
+  EXPECT_NE(said.find("console-setup-linux"), std::string::npos) << said;
+}
+
+TEST_F(DesktopTest, TheRealClock) {
+  Start();
+  if (!platform) return;
+  EXPECT_TRUE(std::regex_match(platform->DateText(), std::regex(R"(\d\d-\d\d-\d{4})"))) << platform->DateText();
+  EXPECT_TRUE(std::regex_match(platform->TimeText(), std::regex(R"(\d\d:\d\d:\d\d)"))) << platform->TimeText();
+  const double clock = platform->Clock();
+  EXPECT_GE(clock, 0);
+  EXPECT_LT(clock, 86400);
+  EXPECT_DOUBLE_EQ(clock * 100, std::round(clock * 100));
+  const double a = platform->Monotonic();
+  platform->Wait(0.05, kWakeOnTime);
+  EXPECT_GE(platform->Monotonic() - a, 0.049);
+}
+
+// Sign changes of a square wave: two a cycle.
+int Edges(const std::vector<int16_t>& samples) {
+  int n = 0;
+  for (size_t i = 1; i < samples.size(); ++i) n += (samples[i] > 0) != (samples[i - 1] > 0);
+  return n;
+}
+
+int Sounding(const std::vector<int16_t>& samples) {
+  int n = 0;
+  for (const int16_t s : samples) n += s != 0;
+  return n;
+}
+
+TEST(ToneQueueTest, TonesBellAndTheInaudiblePause) {
+  const struct {
+    const char* name;
+    double frequency, ticks;
+    int sounding, edges;  // over one second of samples
+  } cases[] = {
+      {"800 Hz for a second", 800, 18.2, 44100, 1600}, {"440 Hz for half a second", 440, 9.1, 22050, 440},
+      {"20000 Hz is a pause", 20000, 18.2, 0, 0},      {"no time is no tone", 800, 0, 0, 0},
+      {"no frequency is silence", 0, 18.2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ToneQueue queue;
+    queue.Add(c.frequency, c.ticks);
+    std::vector<int16_t> samples(ToneQueue::kSampleRate);
+    queue.Render(samples.data(), static_cast<int>(samples.size()));
+    EXPECT_EQ(Sounding(samples), c.sounding) << c.name;
+    EXPECT_NEAR(Edges(samples), c.edges, 2) << c.name;
+    EXPECT_TRUE(queue.Empty()) << c.name;
+  }
+
+  // The bell is a quarter second of 800 Hz, and a tone queued after a pause
+  // waits for it.
+  ToneQueue queue;
+  queue.AddBell();
+  queue.Add(20000, 18.2 / 4);
+  queue.Add(1000, 18.2 / 4);
+  std::vector<int16_t> samples(ToneQueue::kSampleRate);
+  queue.Render(samples.data(), static_cast<int>(samples.size()));
+  const std::vector<int16_t> bell(samples.begin(), samples.begin() + 11025);
+  const std::vector<int16_t> pause(samples.begin() + 11025, samples.begin() + 22050);
+  const std::vector<int16_t> tone(samples.begin() + 22050, samples.begin() + 33075);
+  EXPECT_EQ(Sounding(bell), 11025);
+  EXPECT_NEAR(Edges(bell), 400, 2);
+  EXPECT_EQ(Sounding(pause), 0);
+  EXPECT_EQ(Sounding(tone), 11025);
+  EXPECT_NEAR(Edges(tone), 500, 2);
+}
+
+}  // namespace
+}  // namespace zolt

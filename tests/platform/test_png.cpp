@@ -1,0 +1,84 @@
+#include "platform/png.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace zolt {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<png_byte> rgb;
+  uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2];
+  }
+};
+
+Image ReadBack(const fs::path& path) {
+  Image out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return out;
+  }
+  image.format = PNG_FORMAT_RGB;
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return out;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  return out;
+}
+
+fs::path OutDir() {
+  const fs::path dir = fs::path(ZOLT_BINARY_DIR) / "png-test";
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(PngTest, ThePageIsWrittenAsShown) {
+  const struct {
+    VideoMode mode;
+    int height;
+    uint32_t background, drawn;
+  } cases[] = {
+      {VideoMode::Ega, 350, 0x0000AA, 0xFFFF55},  // colour 0 shows the background, blue
+      {VideoMode::Cga16, 200, 0x0000AA, 0xFFFF55},
+      {VideoMode::Cga2, 200, 0x000000, 0xFFFFFF},  // black and white only
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    screen.SetMode(c.mode, nullptr);
+    screen.SetTextColour(15, 1);
+    screen.FilledBox(100, 50, 120, 60, 14);
+    const fs::path path = OutDir() / ("page" + std::to_string(c.height) + ".png");
+    std::string why;
+    ASSERT_TRUE(WritePng(screen, path.string(), &why)) << why;
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    const Image image = ReadBack(path);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, c.height);
+    EXPECT_EQ(image.At(0, 0), c.background);
+    EXPECT_EQ(image.At(110, 55), c.drawn);
+    EXPECT_EQ(image.At(639, c.height - 1), c.background);
+  }
+}
+
+TEST(PngTest, AFolderThatIsNotThereIsAnError) {
+  Screen screen;
+  std::string why;
+  EXPECT_FALSE(WritePng(screen, (OutDir() / "no-such-folder" / "x.png").string(), &why));
+  EXPECT_NE(why.find("no-such-folder"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace zolt

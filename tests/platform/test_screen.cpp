@@ -1,0 +1,287 @@
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace zolt {
+namespace {
+
+// The console fonts are a dependency of the program; every test here that
+// looks at glyph pixels needs them.
+const Font& ConsoleFont(int height) {
+  static std::optional<Font> fonts[2];
+  std::optional<Font>& font = fonts[height == 14 ? 0 : 1];
+  if (!font) {
+    std::string why;
+    font = Font::LoadConsoleFont(height, &why);
+    if (!font) ADD_FAILURE() << why;
+    if (!font) font.emplace();
+  }
+  return *font;
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void Enter(VideoMode mode) { screen.SetMode(mode, &ConsoleFont(mode == VideoMode::Ega ? 14 : 8)); }
+  void SetUp() override { Enter(VideoMode::Ega); }
+
+  int CountColour(int colour) const {
+    int n = 0;
+    for (const uint8_t p : screen.Pixels()) n += p == colour;
+    return n;
+  }
+  // The first pixel row (from the top) holding the colour, -1 when none.
+  int TopRow(int colour) const {
+    for (int y = 0; y < screen.Height(); ++y)
+      for (int x = 0; x < screen.Width(); ++x)
+        if (screen.PixelAt(x, y) == colour) return y;
+    return -1;
+  }
+  int LeftColumn(int colour) const {
+    for (int x = 0; x < screen.Width(); ++x)
+      for (int y = 0; y < screen.Height(); ++y)
+        if (screen.PixelAt(x, y) == colour) return x;
+    return -1;
+  }
+
+  Screen screen;
+};
+
+TEST_F(ScreenTest, LineEndsAndTheDeferredWrap) {
+  struct Case {
+    const char* name;
+    std::string first, second;  // printed by two calls, so "second" is a new text
+    int row, col;
+  };
+  const std::string eighty(80, 'x');
+  const Case cases[] = {
+      {"80 characters wait at column 81", eighty, "", 1, 81},
+      {"80 characters and CR move one row", eighty + "\r", "", 2, 1},
+      {"80 characters and LF move one row", eighty + "\n", "", 2, 1},
+      {"81 characters wrap", eighty + "y", "", 2, 2},
+      {"CR LF in one text is one line end", "ab\r\ncd", "", 2, 3},
+      {"LF CR is two line ends", "ab\n\rcd", "", 3, 3},
+      {"two LFs are two line ends", "a\n\nb", "", 3, 2},
+      {"an LF in the next text is its own line end", "ab\r", "\ncd", 3, 3},
+  };
+  for (const Case& c : cases) {
+    screen.Clear();
+    screen.Print(c.first);
+    screen.Print(c.second);
+    EXPECT_EQ(screen.CursorRow(), c.row) << c.name;
+    EXPECT_EQ(screen.CursorCol(), c.col) << c.name;
+  }
+  screen.Clear();
+  screen.Print(eighty + "y");
+  EXPECT_EQ(screen.RowText(1), eighty);
+  EXPECT_EQ(screen.RowText(2), "y");
+}
+
+TEST_F(ScreenTest, ALineEndOnTheLastRowScrollsTextAndPixels) {
+  screen.Locate(1, 1);
+  screen.Print("TOP");
+  screen.Locate(25, 1);
+  screen.Print("BOTTOM");
+  const int ch = screen.CharHeight();
+  // A mark in the blank part of row 25, to the right of the text.
+  screen.PSet(600, 24 * ch + 3, 12);
+  screen.NewLine();
+  EXPECT_EQ(screen.RowText(24), "BOTTOM");
+  EXPECT_EQ(screen.RowText(25), "");
+  EXPECT_EQ(screen.RowText(1), "");
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.CursorCol(), 1);
+  EXPECT_EQ(screen.PixelAt(600, 23 * ch + 3), 12);
+  EXPECT_EQ(screen.PixelAt(600, 24 * ch + 3), 0);
+}
+
+TEST_F(ScreenTest, AWrapPastTheLastRowScrolls) {
+  screen.Locate(25, 80);
+  screen.Print("XY");
+  EXPECT_EQ(screen.CharAt(24, 80), 'X');
+  EXPECT_EQ(screen.CharAt(25, 1), 'Y');
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.CursorCol(), 2);
+}
+
+TEST_F(ScreenTest, LocateClampsToTheGrid) {
+  const struct {
+    int row, col, want_row, want_col;
+  } cases[] = {{0, 0, 1, 1}, {-5, 40, 1, 40}, {26, 81, 25, 80}, {1000, -1000, 25, 1}, {12, 33, 12, 33}};
+  for (const auto& c : cases) {
+    screen.Locate(c.row, c.col);
+    EXPECT_EQ(screen.CursorRow(), c.want_row) << c.row << "," << c.col;
+    EXPECT_EQ(screen.CursorCol(), c.want_col) << c.row << "," << c.col;
+  }
+}
+
+TEST_F(ScreenTest, DrawingFarOutsideOrAcrossTheEdgesStaysInside) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto start = std::chrono::steady_clock::now();
+  screen.Line(nan, nan, 1e300, -1e300, 5);
+  screen.Circle(320, 175, 1e9, 6);
+  screen.Circle(nan, 100, 50, 6);
+  screen.Circle(320, 175, inf, 6);
+  screen.Circle(-1e12, 1e12, 1e12, 6);
+  screen.Line(-1e9, -1e9, 1e9, 1e9, 1);
+  screen.Line(-100, 10, 1000, 10, 2);
+  screen.Line(-inf, 5, inf, 5, 3);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 0.5);
+
+  // The diagonal crosses the whole page, the horizontal runs edge to edge.
+  EXPECT_EQ(screen.PixelAt(0, 0), 1);
+  EXPECT_EQ(screen.PixelAt(349, 349), 1);
+  EXPECT_EQ(screen.PixelAt(0, 10), 2);
+  EXPECT_EQ(screen.PixelAt(639, 10), 2);
+  EXPECT_EQ(screen.PixelAt(0, 5), 3);
+  EXPECT_EQ(screen.PixelAt(639, 5), 3);
+
+  screen.Clear();
+  screen.Box(-1e9, -1e9, -1e8, -1e8, 4);
+  screen.Line(-50, -50, -10, 400, 4);
+  screen.FilledBox(700, 0, 900, 100, 4);
+  EXPECT_EQ(CountColour(4), 0);
+
+  // A box over the top left corner shows only its right and bottom edges.
+  screen.Box(-10, -10, 100, 50, 4);
+  EXPECT_EQ(CountColour(4), 101 + 51 - 1);
+  EXPECT_EQ(screen.PixelAt(100, 0), 4);
+  EXPECT_EQ(screen.PixelAt(0, 50), 4);
+
+  screen.FilledBox(-1e9, -1e9, 1e9, 1e9, 9);
+  EXPECT_EQ(CountColour(9), screen.Width() * screen.Height());
+}
+
+TEST_F(ScreenTest, CircleFollowsThePixelAspect) {
+  const struct {
+    VideoMode mode;
+    double cy;
+    int top;
+  } cases[] = {
+      {VideoMode::Ega, 250, 50},    // vertical radius 200
+      {VideoMode::Cga16, 150, 36},  // vertical radius about 114
+      {VideoMode::Cga2, 150, 36},
+  };
+  for (const auto& c : cases) {
+    Enter(c.mode);
+    screen.Circle(320, c.cy, 274, 7);
+    EXPECT_EQ(TopRow(7), c.top) << static_cast<int>(c.mode);
+    EXPECT_EQ(LeftColumn(7), 320 - 274) << static_cast<int>(c.mode);
+  }
+  // The two rings of the range display: half the range is half as high.
+  Enter(VideoMode::Ega);
+  screen.Circle(320, 200, 137, 7);
+  EXPECT_EQ(TopRow(7), 100);
+}
+
+TEST_F(ScreenTest, PrintingPaintsTheWholeCell) {
+  screen.FilledBox(0, 0, 639, 349, 4);
+  screen.SetTextColour(14, 0);
+  screen.Locate(1, 1);
+  screen.Print(" A");
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(screen.PixelAt(x, y), 0) << x << "," << y;
+  int glyph = 0, other = 0;
+  for (int y = 0; y < 14; ++y) {
+    for (int x = 8; x < 16; ++x) {
+      const int p = screen.PixelAt(x, y);
+      glyph += p == 14;
+      other += p != 14 && p != 0;
+    }
+  }
+  EXPECT_GT(glyph, 10);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(screen.PixelAt(16, 0), 4);
+  EXPECT_EQ(screen.PixelAt(0, 14), 4);
+}
+
+TEST_F(ScreenTest, ShownColours) {
+  // White on blue turns every unpainted pixel blue.
+  screen.PSet(10, 10, 4);
+  screen.SetTextColour(15, 1);
+  EXPECT_EQ(screen.ShownColour(0, 0), 1);
+  EXPECT_EQ(screen.ShownColour(10, 10), 4);
+  std::vector<uint32_t> rgb;
+  screen.ToRgb(&rgb);
+  ASSERT_EQ(rgb.size(), 640u * 350u);
+  EXPECT_EQ(rgb[0], 0x0000AAu);
+  EXPECT_EQ(rgb[10 * 640 + 10], Screen::PaletteRgb(4));
+
+  // The two-colour mode has black and white only.
+  Enter(VideoMode::Cga2);
+  screen.SetTextColour(15, 1);
+  for (int colour = 1; colour < 16; ++colour) {
+    screen.PSet(colour, 0, colour);
+    EXPECT_EQ(screen.ShownColour(colour, 0), 15) << colour;
+  }
+  EXPECT_EQ(screen.ShownColour(100, 100), 0);
+  screen.ToRgb(&rgb);
+  EXPECT_EQ(rgb[3], 0xFFFFFFu);
+  EXPECT_EQ(rgb[100 * 640], 0x000000u);
+}
+
+TEST_F(ScreenTest, ModesAndRows) {
+  const struct {
+    VideoMode mode;
+    int height, char_height;
+  } cases[] = {{VideoMode::Ega, 350, 14}, {VideoMode::Cga16, 200, 8}, {VideoMode::Cga2, 200, 8}};
+  for (const auto& c : cases) {
+    Enter(c.mode);
+    EXPECT_EQ(screen.Height(), c.height);
+    EXPECT_EQ(screen.CharHeight(), c.char_height);
+    // Row 25's bottom pixel row is the last of the page.
+    screen.Locate(25, 1);
+    screen.SetTextColour(15, 0);
+    screen.Print("\xDB");
+    EXPECT_EQ(screen.PixelAt(0, c.height - 1), 15);
+    EXPECT_EQ(screen.PixelAt(0, c.height - c.char_height - 1), 0);
+  }
+}
+
+TEST_F(ScreenTest, CodePage437Text) {
+  const struct {
+    unsigned char code;
+    char32_t unicode;
+    const char* utf8;
+  } cases[] = {
+      {0x41, U'A', "A"},           {0xC9, U'\u2554', "\u2554"}, {0xB3, U'\u2502', "\u2502"},
+      {0xCD, U'\u2550', "\u2550"}, {0x01, U'\u263A', "\u263A"}, {0xE1, U'\u00DF', "\u00DF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cp437ToUnicode(c.code), c.unicode) << int{c.code};
+    EXPECT_EQ(Utf8(c.unicode), c.utf8);
+  }
+  screen.Locate(3, 2);
+  screen.Print("\xC9\xCD\xBB  ");
+  const std::string snap = screen.SnapshotText();
+  EXPECT_EQ(snap, "\n\n \u2554\u2550\u2557\n" + std::string(22, '\n'));
+  EXPECT_EQ(screen.RowText(3), " \xC9\xCD\xBB");
+}
+
+TEST_F(ScreenTest, EveryChangeMarksThePageDirty) {
+  const std::function<void(Screen&)> changes[] = {
+      [](Screen& s) { s.PSet(1, 1, 2); },
+      [](Screen& s) { s.Line(0, 0, 5, 5, 2); },
+      [](Screen& s) { s.FilledBox(0, 0, 5, 5, 2); },
+      [](Screen& s) { s.Circle(50, 50, 10, 2); },
+      [](Screen& s) { s.Print("a"); },
+      [](Screen& s) { s.SetTextColour(2, 1); },
+      [](Screen& s) { s.Clear(); },
+  };
+  for (const auto& change : changes) {
+    screen.dirty = false;
+    change(screen);
+    EXPECT_TRUE(screen.dirty);
+  }
+}
+
+}  // namespace
+}  // namespace zolt

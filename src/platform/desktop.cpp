@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -176,6 +178,11 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& o
 }
 
 bool DesktopPlatform::Open(std::string* error) {
+  // Without a graphics card, Mesa's software rasteriser starts a thread per
+  // core and wakes them all for every frame; one small frame a second is
+  // drawn faster in the calling thread, and an idle ZOLT then stays well
+  // under 1% of a core. Graphics card drivers ignore the setting.
+  setenv("LP_NUM_THREADS", "0", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot start the display (SDL): ") + SDL_GetError();
     return false;
@@ -205,7 +212,8 @@ bool DesktopPlatform::Open(std::string* error) {
   }
   SDL_SetWindowMinimumSize(window_, kShownWidth / 2, kShownHeight / 2);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // No flags: the best renderer there is, or the one SDL_RENDER_DRIVER names.
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     *error = std::string("cannot draw in the ZOLT window: ") + SDL_GetError();

@@ -1,12 +1,149 @@
 #include "map/plot.h"
 
-namespace zolt {
+#include <algorithm>
+#include <cmath>
 
-void LoadStation(App&, int) {}
-void PlotStation(App&) {}
-void PlotStations(App&) {}
-ScreenPoint LeaderEnd(App&, double) { return {}; }
-void DeadReckon(App&) {}
-void BearingLines(App&) {}
+#include "text/number.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+struct Position {
+  double lat = 0;
+  double lon = 0;
+};
+
+int LastPosit(const State& st) { return std::clamp(st.PositCount, -1, static_cast<int>(st.PositList.size()) - 1); }
+
+// VAL of a course or speed field; a "%" anywhere in it stands for nothing.
+float FieldValue(const std::string& field) { return Find(field, "%") > 0 ? 0 : static_cast<float>(Val(field)); }
+
+float Degrees(const std::string& degrees, const std::string& minutes) {
+  return static_cast<float>(Val(degrees)) + static_cast<float>(Val(minutes)) / 60.0f;
+}
+
+// Course 0 points north, 90 east; a degree of longitude is taken as long as
+// a degree of latitude.
+Position LeaderEndPosition(const State& st, double miles) {
+  if (miles > 2.0 * st.ViewRange) miles = 2.0 * st.ViewRange;
+  const double a = (90 - st.StationCourse) / 57.3;
+  return {st.StationLat + std::sin(a) * miles / 60, st.StationLon - std::cos(a) * miles / 60};
+}
+
+int StationColour(const State& st) {
+  int colour = 12;
+  if (st.StationKind == '@' || st.StationKind == '!') colour = 15;
+  if (st.StationKind == '*') colour = 13;
+  if (st.StationKind == '+') colour = 14;
+  if (st.IsWeather) colour = 9;
+  if (st.DeadReckoned) colour = 11;
+  return colour;
+}
+
+// Hours since the report, from its DDHHMM stamp; a report without one is
+// taken to be from now.
+double ElapsedHours(const State& st) {
+  double day = Val(Mid(st.ReportTime, 1, 2));
+  double hours = Val(Mid(st.ReportTime, 3, 2)) + Val(Mid(st.ReportTime, 5, 2)) / 60;
+  const double now_hours = st.HourNumber + st.MinuteNumber / 60.0;
+  if (day == 0 || st.ReportTime == "******") {
+    day = st.DayNumber;
+    hours = now_hours;
+  }
+  if (st.DayNumber - day < 0) day -= 31;  // the report is from last month
+  double elapsed = (st.DayNumber - day) * 24 + (now_hours - hours);
+  if (elapsed > -2 && elapsed < 0) elapsed = -elapsed;
+  if (elapsed < -2) elapsed = 24;
+  if (elapsed > 96) elapsed = 96;
+  return elapsed;
+}
+
+}  // namespace
+
+void LoadStation(App& app, int index) {
+  State& st = app.st;
+  const bool in_table = index >= 0 && index < static_cast<int>(st.PositList.size());
+  const Record80 record = in_table ? st.PositList[static_cast<size_t>(index)] : Record80();
+  st.StationCall = record.Cols(1, 9);
+  st.StationKind = record.At(18);
+  st.ReportTime = record.Cols(19, 24);
+  // A hemisphere other than S is read as north.
+  const float lat = Degrees(record.Cols(26, 27), record.Cols(28, 32));
+  const char hemisphere = record.At(33);
+  st.StationLat = hemisphere == 'S' || hemisphere == 's' ? -lat : lat;
+  st.StationLon = Degrees(record.Cols(35, 37), record.Cols(38, 42));
+  st.CourseText = record.Cols(45, 47);
+  st.SpeedText = record.Cols(49, 51);
+  st.StationCourse = FieldValue(st.CourseText);
+  st.StationSpeed = FieldValue(st.SpeedText);
+  const bool has_course_speed =
+      st.StationCourse != 0 || st.StationSpeed != 0 || (st.CourseText == "000" && st.SpeedText == "000");
+  st.CommentColumn = has_course_speed ? 53 : 45;
+  st.StationComment = record.Cols(st.CommentColumn, 80);
+  st.IsWeather = Upper(record.Cols(45, 47)) == "WX:" || Upper(record.Cols(53, 55)) == "WX:";
+  st.StationMarked = in_table ? st.PositMarks[static_cast<size_t>(index)] : 0;
+}
+
+void PlotStation(App& app) {
+  State& st = app.st;
+  Screen& scr = app.scr;
+  if (st.StationLat == 0 && st.StationLon == 0) return;  // a station without a position yet
+  const ScreenPoint p = ToScreen(st, st.StationLat, st.StationLon);
+  const double a = (90 - st.StationCourse) / 57.3;
+  const double length = st.LeadersOn && st.StationSpeed > 0 ? 9 * std::log(static_cast<double>(st.StationSpeed)) : 0;
+  const double end_x = p.x + std::cos(a) * length;
+  const double end_y = p.y - std::sin(a) * length * st.MapYScale;
+  // The "#" map shows only marked rows, the "J" map marked rows and weather.
+  if (!(st.FullDisplay || st.StationMarked != 0 || (st.LastKey == "J" && st.IsWeather))) return;
+  scr.Circle(p.x, p.y, 8, StationColour(st));
+  scr.Line(p.x, p.y, end_x, end_y, 15);
+  const double row_height = 14 * st.MapYScale;
+  if (st.TagsOn && p.y > row_height && p.y < 350 * st.MapYScale && p.x > 8 && p.x < 560) {
+    scr.Locate(Round(p.y / row_height), Round(p.x / 8 + 3));
+    scr.Print(RTrim(st.StationCall));
+  }
+}
+
+void PlotStations(App& app) {
+  for (int i = LastPosit(app.st); i >= 0; --i) {
+    LoadStation(app, i);
+    PlotStation(app);
+  }
+}
+
+ScreenPoint LeaderEnd(App& app, double miles) {
+  const Position end = LeaderEndPosition(app.st, miles);
+  return ToScreen(app.st, end.lat, end.lon);
+}
+
+void DeadReckon(App& app) {
+  State& st = app.st;
+  for (int i = 0; i <= LastPosit(st); ++i) {
+    LoadStation(app, i);
+    if (st.IsWeather) continue;
+    const double miles = st.StationSpeed * ElapsedHours(st);
+    const Position end = LeaderEndPosition(st, miles);
+    const ScreenPoint from = ToScreen(st, st.StationLat, st.StationLon);
+    const ScreenPoint to = ToScreen(st, end.lat, end.lon);
+    app.scr.Line(from.x, from.y, to.x, to.y, 11);
+    st.StationLat = static_cast<float>(end.lat);
+    st.StationLon = static_cast<float>(end.lon);
+    st.DeadReckoned = true;
+    PlotStation(app);
+    st.DeadReckoned = false;
+  }
+}
+
+void BearingLines(App& app) {
+  State& st = app.st;
+  for (int i = 0; i <= LastPosit(st); ++i) {
+    LoadStation(app, i);
+    if (st.StationCourse == 0 || st.StationSpeed != 0) continue;
+    const ScreenPoint from = ToScreen(st, st.StationLat, st.StationLon);
+    const ScreenPoint to = LeaderEnd(app, 2.0 * st.ViewRange);
+    app.scr.Line(from.x, from.y, to.x, to.y, 11);
+  }
+}
 
 }  // namespace zolt

@@ -60,6 +60,10 @@ class HeadlessPlatform : public PlatformBase {
   // Carries out the commands before start. False, with Failure() set, when a
   // line is malformed or the script ends without start.
   bool RunUntilStart();
+  // The simulated TNC opened on port 1 from now on shares this channel with
+  // the other TNCs on it (several programs on one radio channel, in one
+  // test). The channel outlives the platform's port.
+  void UseChannel(tncsim::Channel* channel) { channel_ = channel; }
   // Writes out a line of tx.log still waiting for its line end.
   void FinishLogs();
 
@@ -120,6 +124,7 @@ class HeadlessPlatform : public PlatformBase {
   DisplayKind display_ = DisplayKind::Ega;
   bool tnc_sim_ = true;
   bool satnav_ = false;
+  tncsim::Channel* channel_ = nullptr;
   std::mt19937 random_{1};
 
   std::deque<std::string> keys_;

@@ -3,8 +3,17 @@
 #include "stations/lists.h"
 #include "text/number.h"
 #include "text/text.h"
+#include "transmit/frames.h"
 
 namespace zolt {
+namespace {
+
+float ClockNow(App& app) { return static_cast<float>(app.pf.Clock()); }
+
+// One field of the schedule box: the letter and the time to go, "0" once due.
+std::string ToGoField(const char* letter, int to_go) { return letter + (to_go > 0 ? NumBare(to_go) : "0"); }
+
+}  // namespace
 
 void PeriodicTasks(App& app) {
   State& st = app.st;
@@ -28,9 +37,74 @@ void UpdateTimeStamps(App& app) {
   st.MinuteNumber = static_cast<int>(Val(st.MinuteText));
 }
 
-void ShowSchedule(App&) {}
-void TransmitCycle(App&) {}
-void AdjustIncrement(App&) {}
-void TransmitNow(App&) {}
+void ShowSchedule(App& app) {
+  State& st = app.st;
+  const float now = ClockNow(app);
+  int inc = Floor(st.TxIncrement);
+  int beacon = Floor(st.NextBeaconTime - now);
+  int posit = Floor(st.NextPositTime - now);
+  int object = Floor(st.NextObjectTime - now);
+  int message = Floor(st.NextMessageTime - now);
+  if (st.HfBand) {
+    // HF periods run to many minutes; the box shows minutes there.
+    for (int* value : {&inc, &beacon, &posit, &object, &message}) *value = Floor(*value / 60.0);
+  }
+  if (!st.FullDisplay) return;
+
+  Screen& scr = app.scr;
+  scr.Locate(1, 44);
+  scr.Print("At " + Right(st.NowStamp, 4) + " I:" + Mid(NumText(inc) + " ", 2, 2));
+  scr.Locate(1, 56);
+  scr.Print(" ToGo:" + Spaces(19));
+  std::string to_go = ToGoField("B", beacon) + "," + ToGoField("P", posit);
+  if (st.ObjectsSent) to_go += "," + ToGoField("O", object);
+  if (st.OutMessagePointer >= 1 && st.OutMessagePointer <= st.OutMessageCount) to_go += "," + ToGoField("M", message);
+  scr.Locate(1, 62);
+  scr.Print(to_go);
+  scr.Box(340, 0, 639, st.CharHeight, 12);
+  scr.Locate(1, 18);
+}
+
+void TransmitCycle(App& app) {
+  State& st = app.st;
+  if (st.LastTick > ClockNow(app)) {
+    // The clock passed midnight: each kind falls due its period after it.
+    st.NextBeaconTime = st.BeaconPeriod;
+    st.NextPositTime = st.PositPeriod;
+    st.NextObjectTime = st.ObjectPeriod;
+    st.NextMessageTime = st.MessagePeriod;
+  }
+  st.LastTick = ClockNow(app);
+  if (!st.XmtOn) return;
+  // Each send takes its time (the command-mode visit, the pauses between
+  // objects), so every kind is judged by the clock as it reads then.
+  if (st.NextBeaconTime < ClockNow(app)) SendBeacon(app);
+  if (st.NextPositTime < ClockNow(app)) SendPosition(app);
+  if (st.NextObjectTime < ClockNow(app)) SendObjects(app);
+  if (st.NextMessageTime < ClockNow(app)) SendMessage(app);
+}
+
+void AdjustIncrement(App& app) {
+  State& st = app.st;
+  st.HfFactor = st.HfBand ? 4.0f : 1.0f;
+  float elapsed = (ClockNow(app) - st.LastAdjustTime) / st.HfFactor;
+  if (elapsed == 0) elapsed = 1;
+  const float load = static_cast<float>(st.PacketsHeard) / elapsed;
+  if (load > 0.2f) st.TxIncrement *= 1.04f;
+  if (load < 0.1f) st.TxIncrement *= 0.96f;
+  if (st.TxIncrement > 60 * st.HfFactor) st.TxIncrement = 60 * st.HfFactor;
+  if (st.TxIncrement < 10 * st.HfFactor) st.TxIncrement = 10 * st.HfFactor;
+  st.LastAdjustTime = ClockNow(app);
+  st.PacketsHeard = 0;
+}
+
+void TransmitNow(App& app) {
+  State& st = app.st;
+  const float now = ClockNow(app);
+  st.NextPositTime = now;
+  st.NextBeaconTime = now;
+  st.NextObjectTime = now;
+  st.NextMessageTime = now;
+}
 
 }  // namespace zolt

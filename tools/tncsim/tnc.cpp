@@ -9,6 +9,15 @@
 namespace zolt::tncsim {
 namespace {
 
+// The frames and commands kept for inspection: the newest few thousand, so
+// that a simulator left running for days does not grow without end.
+constexpr size_t kKeptRecords = 4096;
+
+template <typename T>
+void KeepRecent(std::vector<T>* records) {
+  if (records->size() > 2 * kKeptRecords) records->erase(records->begin(), records->end() - kKeptRecords);
+}
+
 // TNC-2 sends a frame by itself when a typed line reaches PACLEN.
 constexpr size_t kPaclen = 128;
 constexpr size_t kCommandLineMax = 256;
@@ -281,6 +290,7 @@ void Tnc::CommandLine(const std::string& typed) {
     return;
   }
   commands_.push_back(typed);
+  KeepRecent(&commands_);
   const int blank = Find(line, " ");
   const std::string word = Upper(blank ? Left(line, blank - 1) : line);
   const std::string value = blank ? Trim(From(line, blank + 1)) : std::string();
@@ -356,6 +366,7 @@ void Tnc::ConverseLine(const std::string& line) {
 
 void Tnc::SendFrame(SentFrame frame) {
   sent_.push_back(frame);
+  KeepRecent(&sent_);
   if (on_send) on_send(sent_.back());
   // Frames on a connection go to the connected station alone.
   if (channel_ && connected_.empty()) channel_->Transmit(this, frame.source, frame.destination, frame.path, frame.text);

@@ -78,6 +78,7 @@ class Tnc {
   // A setting by its full name in upper case ("ECHO", "MRPT", "UNPROTO",
   // "MYCALL", "BTEXT" ...), as the TNC prints it ("ON", "ZOLT VIA RELAY").
   std::string Setting(const std::string& name) const;
+  // The newest frames sent (a few thousand are kept).
   const std::vector<SentFrame>& SentFrames() const { return sent_; }
   // Every command line taken in command mode, as typed.
   const std::vector<std::string>& Commands() const { return commands_; }

@@ -1,9 +1,12 @@
 // zolt: the program in a window on the desktop, or headless under the
 // scenario runner.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/startup.h"
 #include "platform/desktop.h"
@@ -25,6 +28,27 @@ void Usage(FILE* out) {
                "  --script FILE          run headless on a simulated clock, fed by FILE\n"
                "  --dir DIR              the scenario's folder (current and configuration folder)\n"
                "  --data DIR             where the shipped maps are found\n");
+}
+
+// The demo runs on the simulated TNC playing the demo channel, keeps its
+// configuration apart from the operator's, and writes its logs in a folder
+// of its own rather than wherever it was started.
+bool EnterDemoFolder(zolt::DesktopOptions* desktop, const std::string& demo_channel) {
+  desktop->devices.com1 = "sim:" + demo_channel;
+  desktop->config_dir = zolt::Files::UserConfigDir() + "/demo";
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path folder =
+      std::filesystem::path(data_home && *data_home ? data_home : std::string(home ? home : ".") + "/.local/share") /
+      "zolt" / "demo";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec) std::filesystem::current_path(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "zolt: cannot use the demo folder %s: %s\n", folder.c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -73,11 +97,27 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::string demo_channel;
+  if (options.demo) {
+    const std::vector<std::string> dirs =
+        runner.data_dir.empty() ? zolt::Files::DataDirs() : std::vector<std::string>{runner.data_dir};
+    demo_channel = zolt::Files::FindIn(dirs, "demo.scn");
+    if (demo_channel.empty()) {
+      std::fprintf(stderr, "zolt: the demo channel (demo.scn) is not in %s\n", dirs.front().c_str());
+      return 1;
+    }
+  }
   if (!runner.script.empty()) {
+    runner.tnc_scenario = demo_channel;
+    if (runner.data_dir.empty()) {
+      const std::string maps = zolt::Files::FindIn(zolt::Files::DataDirs(), "MAPLIST.map");
+      if (!maps.empty()) runner.data_dir = std::filesystem::path(maps).parent_path().string();
+    }
     if (runner.dir.empty()) runner.dir = ".";
     return zolt::RunScenario(
         runner, [&](zolt::Platform& platform) { return zolt::RunZoltProgram(platform, options); }, std::cerr);
   }
+  if (options.demo && !EnterDemoFolder(&desktop, demo_channel)) return 1;
   std::string error;
   std::unique_ptr<zolt::DesktopPlatform> platform = zolt::DesktopPlatform::Create(desktop, &error);
   if (!platform) {

@@ -54,6 +54,31 @@ void OpenPortRetrying(App& app, int number, const std::string& port_name, int ba
   }
 }
 
+// The demo's own station: a newcomer's first start answers the questions
+// with these, so that the channel shows at once.
+constexpr const char* kDemoCall = "N0DEMO";
+constexpr const char* kDemoPosition = "/3747.40N/12225.10W/ZOLT demo station";
+
+void AnswerQuestionsForTheDemo(App& app) {
+  State& st = app.st;
+  st.MyCall = Left(std::string(kDemoCall) + Spaces(9), 9);
+  st.BaudText = "9600";
+  st.LinkType = "TNC";
+  st.PortName = "COM1:";
+  st.HfBand = false;
+  st.PositList[0] = st.MyCall + " " + st.NowStampSp + "+" + st.NowStamp + kDemoPosition;
+  st.OwnPositionUnset = false;
+  st.HookedIndex = 0;
+  // Close enough in that the mobiles are seen to move.
+  st.MapCenterLat = 37.75f;
+  st.MapCenterLon = 122.35f;
+  st.ViewRange = 16;
+  RedrawMap(app);
+  app.scr.Locate(22, 1);
+  app.scr.Print(std::string("Demo: questions answered for you: ") + kDemoCall +
+                ", COM1: the simulated TNC, VHF, San Francisco");
+}
+
 }  // namespace
 
 void OpenPromptBox(App& app) {
@@ -94,7 +119,7 @@ void AskStartupQuestions(App& app) {
   app.scr.Locate(25, 1);
 }
 
-void StartUp(App& app, const Options&) {
+void StartUp(App& app, const Options& options) {
   State& st = app.st;
   Screen& scr = app.scr;
   st = State{};
@@ -125,7 +150,11 @@ void StartUp(App& app, const Options&) {
   LoadConfig(app);
   if (st.LastError != 0) {
     st.LastError = 0;
-    AskStartupQuestions(app);
+    if (options.demo) {
+      AnswerQuestionsForTheDemo(app);
+    } else {
+      AskStartupQuestions(app);
+    }
   } else {
     RedrawMap(app);
   }

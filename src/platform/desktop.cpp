@@ -35,26 +35,6 @@ Uint32 WakeEventType() {
   return type;
 }
 
-// Whether this program runs from a build folder (a CMakeCache.txt beside it
-// or above it), where the maps are still in the source tree.
-bool RunningFromBuildTree() {
-  std::error_code ec;
-  std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return false;
-  for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
-    if (std::filesystem::exists(dir / "CMakeCache.txt", ec)) return true;
-    if (dir == dir.parent_path()) break;
-  }
-  return false;
-}
-
-std::vector<std::string> DataDirs() {
-  std::vector<std::string> dirs;
-  if (RunningFromBuildTree()) dirs.push_back(ZOLT_SOURCE_DATA_DIR);
-  dirs.push_back(ZOLT_DATA_INSTALL_DIR);
-  return dirs;
-}
-
 unsigned TimeSeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch().count();
   return static_cast<unsigned>(now ^ (now >> 32));
@@ -168,7 +148,10 @@ DesktopPlatform::DesktopPlatform(const DesktopOptions& options, Files files, uns
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& options, std::string* error) {
   std::unique_ptr<DesktopPlatform> platform(
-      new DesktopPlatform(options, Files(".", Files::UserConfigDir(), DataDirs()), TimeSeed()));
+      new DesktopPlatform(options,
+                          Files(".", options.config_dir.empty() ? Files::UserConfigDir() : options.config_dir,
+                                Files::DataDirs()),
+                          TimeSeed()));
   std::string why;
   if (!platform->Open(&why)) {
     if (error) *error = why;

@@ -31,6 +31,9 @@ struct DesktopOptions {
   bool refuse_ega = false;
   bool refuse_cga16 = false;
   bool sound = true;
+  // The configuration folder ("" for the user's own); the demo keeps its
+  // configuration apart from the operator's.
+  std::string config_dir;
 };
 
 class DesktopPlatform : public PlatformBase {

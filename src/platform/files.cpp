@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +79,34 @@ std::string Files::UserConfigDir() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/zolt";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/zolt";
   return ".";
+}
+
+// Whether this program runs from a build folder (a CMakeCache.txt beside it
+// or above it), where the maps are still in the source tree.
+static bool RunningFromBuildTree() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec) return false;
+  for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    if (std::filesystem::exists(dir / "CMakeCache.txt", ec)) return true;
+    if (dir == dir.parent_path()) break;
+  }
+  return false;
+}
+
+std::vector<std::string> Files::DataDirs() {
+  std::vector<std::string> dirs;
+  if (RunningFromBuildTree()) dirs.push_back(ZOLT_SOURCE_DATA_DIR);
+  dirs.push_back(ZOLT_DATA_INSTALL_DIR);
+  return dirs;
+}
+
+std::string Files::FindIn(const std::vector<std::string>& dirs, const std::string& name) {
+  for (const std::string& dir : dirs) {
+    const std::string path = Join(dir, name);
+    if (IsFile(path)) return path;
+  }
+  return {};
 }
 
 std::string Files::Resolve(const std::string& name, FileKind kind) const {

@@ -39,6 +39,12 @@ class Files {
 
   // The configuration folder of the desktop user.
   static std::string UserConfigDir();
+  // The installed data folders (maps, the demo channel): the source tree's
+  // data folder first when the program runs from a build folder, then the
+  // installed one.
+  static std::vector<std::string> DataDirs();
+  // The first of `dirs` that holds `name`, as a path; "" when none does.
+  static std::string FindIn(const std::vector<std::string>& dirs, const std::string& name);
 
  private:
   std::string current_dir_;

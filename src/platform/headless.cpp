@@ -292,7 +292,7 @@ std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string
   std::unique_ptr<InjectLink> link;
   if (number == 1) {
     std::unique_ptr<InjectLink> tnc =
-        tnc_sim_ ? OpenSimLink([this] { return Monotonic(); }, "", channel_, error,
+        tnc_sim_ ? OpenSimLink([this] { return Monotonic(); }, tnc_scenario_, channel_, error,
                                [this] { return static_cast<double>(start_day_ * kCentisPerDay + now_) / 100.0; })
                  : OpenSilentLink(device);
     if (!tnc) return nullptr;

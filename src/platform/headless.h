@@ -64,6 +64,9 @@ class HeadlessPlatform : public PlatformBase {
   // the other TNCs on it (several programs on one radio channel, in one
   // test). The channel outlives the platform's port.
   void UseChannel(tncsim::Channel* channel) { channel_ = channel; }
+  // A scenario file of timed monitor lines for the simulated TNC to play
+  // (the demo channel), "" for none.
+  void UseTncScenario(std::string path) { tnc_scenario_ = std::move(path); }
   // Writes out a line of tx.log still waiting for its line end.
   void FinishLogs();
 
@@ -123,6 +126,7 @@ class HeadlessPlatform : public PlatformBase {
 
   DisplayKind display_ = DisplayKind::Ega;
   bool tnc_sim_ = true;
+  std::string tnc_scenario_;
   bool satnav_ = false;
   tncsim::Channel* channel_ = nullptr;
   std::mt19937 random_{1};

@@ -69,6 +69,10 @@ std::map<std::string, std::string> ScenarioRun::State(const std::string& name) c
 }
 
 ScenarioRun RunScenarioText(const std::string& script, const std::string& name) {
+  return RunScenarioText(script, name, ScenarioOptions{});
+}
+
+ScenarioRun RunScenarioText(const std::string& script, const std::string& name, const ScenarioOptions& how) {
   ScenarioRun run;
   const std::filesystem::path dir = std::filesystem::path(ZOLT_BINARY_DIR) / "scenario-out" / name;
   std::filesystem::remove_all(dir);
@@ -80,9 +84,11 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name) 
     out << script;
   }
   std::ostringstream err;
-  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR};
+  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario};
+  Options program;
+  program.demo = how.demo;
   run.status = RunScenario(
-      options, [](Platform& platform) { return RunZoltProgram(platform, Options{}); }, err);
+      options, [&program](Platform& platform) { return RunZoltProgram(platform, program); }, err);
   run.errors = err.str();
   return run;
 }

@@ -31,9 +31,16 @@ struct ScenarioRun {
   bool HasFile(const std::string& name) const;
 };
 
+// How the program is started for a scenario.
+struct ScenarioOptions {
+  bool demo = false;         // as zolt --demo
+  std::string tnc_scenario;  // timed monitor lines for the simulated TNC
+};
+
 // Makes the folder <build>/scenario-out/<name> (emptied first), writes the
 // script there as script.zs and runs it with the real program and the
 // source tree's data folder.
 ScenarioRun RunScenarioText(const std::string& script, const std::string& name);
+ScenarioRun RunScenarioText(const std::string& script, const std::string& name, const ScenarioOptions& how);
 
 }  // namespace zolt

@@ -393,6 +393,16 @@ TEST_F(ScenarioTest, TrackTextTemplatesMakeNmeaSentences) {
   EXPECT_NE(printed.find("\r$GPVTG,090,T,090,M,010,N,019,K*"), std::string::npos) << printed;
 }
 
+TEST_F(ScenarioTest, ReceiverTimeIsLocalTimeLessTheGpsOffset) {
+  // The map list adds -8 hours to a receiver's time, so the receiver prints
+  // local time plus 8 hours, past midnight here.
+  Start("gps-offset -8\nat 1 N0GPS>GPS:$GPGGA,{GPSHHMMSS},{HHMMSS}\nat 2 X>GPS:{GPSHHMMSS}\n");
+  EXPECT_EQ(At(101), "N0GPS>GPS:$GPGGA,223001,143001\r");
+  now_ = 100;
+  Start("gps-offset 11\nat 1 N0GPS>GPS:{GPSHHMMSS}\n");
+  EXPECT_EQ(At(101), "N0GPS>GPS:033001\r");
+}
+
 TEST(ExpandTokens, ChecksumsAndLiteralBraces) {
   const std::map<std::string, std::string> fields{{"CALL", "K1ABC"}};
   EXPECT_EQ(ExpandTokens("$GPGLL,4916.45,N,12311.12,W,225444,A,*{CS}", fields),

@@ -120,7 +120,17 @@ std::string NmeaChecksum(const std::string& sentence) {
   return {hex[(sum >> 4) & 15], hex[sum & 15]};
 }
 
-std::map<std::string, std::string> TimeFields(double local) {
+std::string HhMmSs(double seconds) {
+  const std::time_t t = static_cast<std::time_t>(std::floor(seconds));
+  std::tm fields{};
+  gmtime_r(&t, &fields);
+  return TwoDigits(fields.tm_hour) + TwoDigits(fields.tm_min) + TwoDigits(fields.tm_sec);
+}
+
+// `gps_offset` is the hours a receiver's UTC time is behind local time by,
+// as the map list's fourth line gives them: a receiver prints local time
+// less that offset.
+std::map<std::string, std::string> TimeFields(double local, double gps_offset) {
   const std::time_t t = static_cast<std::time_t>(std::floor(local));
   std::tm fields{};
   gmtime_r(&t, &fields);
@@ -128,7 +138,12 @@ std::map<std::string, std::string> TimeFields(double local) {
   const std::string hh = TwoDigits(fields.tm_hour);
   const std::string mm = TwoDigits(fields.tm_min);
   const std::string ss = TwoDigits(fields.tm_sec);
-  return {{"DD", dd}, {"DDHHMM", dd + hh + mm}, {"HHMM", hh + mm}, {"HHMMSS", hh + mm + ss}, {"CR", "\r"}};
+  return {{"DD", dd},
+          {"DDHHMM", dd + hh + mm},
+          {"HHMM", hh + mm},
+          {"HHMMSS", hh + mm + ss},
+          {"GPSHHMMSS", HhMmSs(local - gps_offset * 3600)},
+          {"CR", "\r"}};
 }
 
 }  // namespace
@@ -301,6 +316,12 @@ bool ParseScenario(const std::string& text, const std::string& name, Scenario* o
       if (TakeWord(rest) != "at" || !seconds(TakeWord(rest), &connection.at) || !RestText(rest).empty())
         return fail(keyword + " needs at SECONDS");
       scenario.connections.push_back(connection);
+    } else if (keyword == "gps-offset") {
+      const std::string word = TakeWord(rest);
+      const double hours = Val(word);
+      if (word.empty() || !RestText(rest).empty() || std::fabs(hours) > 24)
+        return fail("gps-offset needs the hours of the map list's fourth line");
+      scenario.gps_offset_hours = hours;
     } else if (keyword == "ack") {
       const std::string call = Upper(TakeWord(rest));
       if (call.empty()) return fail("ack needs a call");
@@ -385,7 +406,7 @@ void ScenarioPlayer::Play() {
 
 void ScenarioPlayer::Fire(size_t event) {
   const double due = due_[event];
-  std::map<std::string, std::string> fields = TimeFields(local_time_());
+  std::map<std::string, std::string> fields = TimeFields(local_time_(), scenario_.gps_offset_hours);
   size_t i = event;
   if (i < scenario_.lines.size()) {
     const Scenario::Line& line = scenario_.lines[i];

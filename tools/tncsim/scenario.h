@@ -64,6 +64,8 @@ struct Scenario {
   std::vector<Connection> connections;
   std::vector<Track> tracks;
   std::map<std::string, double> acknowledgers;  // call, delay in seconds
+  // Hours added to a receiver's UTC time to give local time ({GPSHHMMSS}).
+  double gps_offset_hours = 0;
 };
 
 // `name` is used in the error text: "NAME:LINE: reason".

@@ -1,9 +1,73 @@
 #include "files/logs.h"
 
-namespace zolt {
+#include <string>
+#include <vector>
 
-void LogTrack(App&) {}
-void SaveBeaconLog(App&) {}
-void SaveTrackHistory(App&) {}
+#include "files/textfile.h"
+#include "map/plot.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+// The newest lines a full table keeps, so that the screens still show some
+// history after a save.
+constexpr int kKeptLines = 10;
+
+// Writes lines 1 to `count` of a table to `name` when logging is on (or a
+// save is forced), then cuts the table back to its newest lines whether or
+// not the file could be written.
+template <typename Table>
+void SaveAndCut(App& app, const std::string& prefix, const std::string& extension, const std::string& banner,
+                Table& table, int& count) {
+  State& st = app.st;
+  st.BackupName = prefix + st.NowStamp + extension;
+  app.scr.Locate(24, 1);
+  if (count < 1) return;
+  if (st.LogOn || st.LogNow) {
+    app.scr.Print(banner + st.BackupName + " +++++++++++++");
+    st.LogNow = false;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) lines.push_back(table[i].Trimmed());
+    if (WriteTextFile(app, st.BackupName, lines)) {
+      app.scr.Locate(25, 1);
+      app.scr.Print("*******  SAVE  Complete  ********     ");
+    }
+  }
+  if (count > kKeptLines) {
+    for (int k = 1; k <= kKeptLines; ++k) table[k] = table[count - kKeptLines + k];
+    count = kKeptLines;
+  }
+  app.pf.Bell();
+}
+
+}  // namespace
+
+void LogTrack(App& app) {
+  State& st = app.st;
+  // A navigation fix waiting to be logged stays waiting while other
+  // stations' records are logged: each fix reaches the track once.
+  if (st.CurrentPosit == st.PendingFixIndex) st.PendingFixIndex = 0;
+  if (st.CurrentPosit >= 0 && st.CurrentPosit <= st.PositCount) {
+    if (st.TrackCount >= TrackMax) SaveTrackHistory(app);  // a full table is always cut back first
+    ++st.TrackCount;
+    st.TrackHistory[st.TrackCount] = st.PositList[st.CurrentPosit];
+    if (st.TrackCount >= TrackMax) SaveTrackHistory(app);
+    if (st.CurrentScreen == "MAP") {
+      LoadStation(app, st.CurrentPosit);
+      PlotStation(app);
+    }
+  }
+}
+
+void SaveBeaconLog(App& app) {
+  State& st = app.st;
+  SaveAndCut(app, "BL", ".LOG", "+++++++++  SAVING BEACON LOG in file name: ", st.AllList, st.AllCount);
+}
+
+void SaveTrackHistory(App& app) {
+  State& st = app.st;
+  SaveAndCut(app, "TK", ".HST", "+++++++++++  SAVING TRACK HISTORY in file name: ", st.TrackHistory, st.TrackCount);
+}
 
 }  // namespace zolt

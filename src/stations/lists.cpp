@@ -1,18 +1,208 @@
 #include "stations/lists.h"
 
-namespace zolt {
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
 
-void FindLatest(App&) {}
-void AddLatest(App&) {}
-void LatestOfPosit(App&) {}
-void FindPosit(App&) {}
-void PositOfLatest(App&) {}
-void AddPosit(App&) {}
-void MarkLeaders(App&) {}
-void UpdateBeaconText(App&) {}
-void ShowNewBeacon(App&) {}
-void LogAllLine(App&, const std::string&) {}
-void AnnounceNew(App&) {}
-void HourlyStep(App&) {}
+#include "files/logs.h"
+#include "messages/morse.h"
+#include "stations/navigation.h"
+#include "stations/parser.h"
+#include "stations/records.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+// Entries among the last 16 of a list stay where they are when heard again,
+// so that the page the operator is looking at does not shuffle.
+constexpr int kSteadyTail = 16;
+constexpr int kMaxHourColumns = 23;
+
+using Counts = std::array<std::array<int16_t, LatestMax + 1>, HourSlots + 1>;
+
+int InUseColumns(const State& st) { return st.HourColumn < HourSlots ? st.HourColumn : HourSlots; }
+
+// Entry `to` takes the hour counts of entry `from`, columns 1 to HourColumn.
+void CopyCounts(State& st, int from, int to) {
+  Counts& c = st.HeardCounts;
+  for (int h = 1; h <= InUseColumns(st); ++h) c[h][to] = c[h][from];
+}
+
+// Moves entry `index` of a list to its end, the entries after it moving up
+// by one.
+template <typename List>
+void MoveToEnd(List& list, int index, int count) {
+  auto held = std::move(list[index]);
+  std::move(list.begin() + index + 1, list.begin() + count + 1, list.begin() + index);
+  list[count] = std::move(held);
+}
+
+template <typename List>
+int FindKey(const List& list, int count, const std::string& call_field) {
+  const std::string key = Left(call_field, kKeyWidth);
+  if (Length(key) != kKeyWidth) return -1;
+  // One column turns most entries away before the whole key is compared:
+  // the sixth, where calls differ most (their last letters).
+  const char sixth = At(key, 6);
+  for (int i = 0; i <= count; ++i)
+    if (list[i].At(6) == sixth && StartsWith(list[i].str(), key)) return i;
+  return -1;
+}
+
+}  // namespace
+
+void FindLatest(App& app) {
+  State& st = app.st;
+  st.CurrentLatest = FindKey(st.LatestList, st.LatestCount, st.CallField);
+  const int i = st.CurrentLatest;
+  // The own beacon line is entry 0 for good: it is what goes on the air.
+  if (i < 1 || i >= st.LatestCount - kSteadyTail) return;
+  MoveToEnd(st.LatestList, i, st.LatestCount);
+  // The counts go with their entries; the table has no spare entry to hold
+  // the moving one's, but each hour column can be turned in place.
+  for (int h = 1; h <= InUseColumns(st); ++h) MoveToEnd(st.HeardCounts[h], i, st.LatestCount);
+  st.CurrentLatest = st.LatestCount;
+}
+
+void AddLatest(App& app) {
+  State& st = app.st;
+  st.StatusTag = "Add: ";
+  ++st.LatestCount;
+  if (st.LatestCount > LatestMax) {
+    st.LatestCount = LatestMax;
+    for (int k = 1; k < LatestMax; ++k) {
+      std::swap(st.LatestList[k], st.LatestList[k + 1]);
+      CopyCounts(st, k + 1, k);
+    }
+  }
+  st.CurrentLatest = st.LatestCount;
+  st.LatestList[st.CurrentLatest] = StampedLine(st, "NEW");
+}
+
+void LatestOfPosit(App& app) {
+  State& st = app.st;
+  if (st.CurrentPosit < 0 || st.CurrentPosit > st.PositCount) {
+    st.CurrentLatest = -1;
+    return;
+  }
+  st.CallField = st.PositList[st.CurrentPosit].Cols(1, 10);
+  FindLatest(app);
+}
+
+void FindPosit(App& app) {
+  State& st = app.st;
+  st.CurrentPosit = FindKey(st.PositList, st.PositCount, st.CallField);
+  const int i = st.CurrentPosit;
+  // The own position is entry 0 for good, as the own beacon line is.
+  if (i < 1 || i >= st.PositCount - kSteadyTail) return;
+  MoveToEnd(st.PositList, i, st.PositCount);
+  // A fix waiting to be logged follows its record.
+  if (st.PendingFixIndex == i) {
+    st.PendingFixIndex = st.PositCount;
+  } else if (st.PendingFixIndex > i) {
+    --st.PendingFixIndex;
+  }
+  st.CurrentPosit = st.PositCount;
+}
+
+void PositOfLatest(App& app) {
+  State& st = app.st;
+  if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) {
+    st.CurrentPosit = -1;
+    return;
+  }
+  st.CallField = st.LatestList[st.CurrentLatest].Cols(1, 10);
+  FindPosit(app);
+}
+
+void AddPosit(App& app) {
+  State& st = app.st;
+  st.StatusTag = "Add: ";
+  ++st.PositCount;
+  if (st.PositCount > PositMax) {
+    st.PositCount = PositMax;
+    for (int k = 1; k < PositMax; ++k) std::swap(st.PositList[k], st.PositList[k + 1]);
+    if (st.PendingFixIndex > 0) --st.PendingFixIndex;  // a dropped record's fix is gone with it
+  }
+  st.CurrentPosit = st.PositCount;
+  st.PositList[st.CurrentPosit] = PlaceholderPosit(st);
+  MarkLeaders(app);
+}
+
+void MarkLeaders(App& app) {
+  State& st = app.st;
+  if (st.CurrentPosit < 0 || st.CurrentPosit > PositMax + 1) return;
+  const std::string name = Upper(st.PositList[st.CurrentPosit].Cols(1, 4));
+  if (name == "LEAD" || name == "PACK") st.PositMarks[st.CurrentPosit] = -1;
+}
+
+void UpdateBeaconText(App& app) {
+  State& st = app.st;
+  if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return;
+  Record128& line = st.LatestList[st.CurrentLatest];
+  const std::string stored = line.Trimmed();
+  st.SameText = EndsWith(stored, st.FrameText);
+  const bool identification = Mid(st.WorkText, st.FromLen + 2, 3) == "ID:";
+  const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;
+  if (rewrite) {
+    line = StampedLine(st, st.FrameText);
+    if (st.BeaconsOnly && !st.SameText) {
+      LogAllLine(app, line.str());
+      AnnounceNew(app);
+      st.StatusTag = "New: ";
+      app.pf.Tone(1200, 3);
+    }
+  }
+  ShowNewBeacon(app);
+}
+
+void ShowNewBeacon(App& app) {
+  State& st = app.st;
+  if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return;
+  const std::string& line = st.LatestList[st.CurrentLatest].str();
+  if (st.CurrentScreen == "LATEST") {
+    int row = st.CurrentLatest - st.LatestPage + 6;
+    if (row > 23 || row < 1) row = 24;
+    if (row < 24 - st.InMessageCount - st.OutMessageCount || !st.MessagesShown) {
+      app.scr.Locate(row, 1);
+      app.scr.Print(ScreenText(Left(line, 79)));
+    }
+  } else if (st.FullDisplay && !st.SameText) {
+    app.scr.Locate(24, 1);
+    app.scr.Print("NewBcn:" + ScreenText(Left(line, 72)));
+    const int ch = st.CharHeight;
+    app.scr.Box(0, 23 * ch, 639, 24 * ch - 1, 10);
+  }
+}
+
+void LogAllLine(App& app, const std::string& line) {
+  State& st = app.st;
+  if (st.AllCount >= AllMax) SaveBeaconLog(app);  // a full list is always cut back first
+  ++st.AllCount;
+  st.AllList[st.AllCount] = line;
+  if (st.AllCount >= AllMax) SaveBeaconLog(app);
+}
+
+void AnnounceNew(App& app) {
+  State& st = app.st;
+  if (!st.CwAlertOn) return;
+  ShowStatusLine(app);
+  MorseAlert(app, "de " + st.AllList[st.AllCount].Trimmed(), st.MorseSpeed);
+}
+
+void HourlyStep(App& app) {
+  State& st = app.st;
+  if (st.HourColumn < HourSlots) ++st.HourColumn;
+  st.HeardCounts[st.HourColumn][0] = static_cast<int16_t>(st.HourNumber);
+  if (st.HourColumn > kMaxHourColumns) {
+    const int last = st.LatestCount < LatestMax ? st.LatestCount : LatestMax;
+    for (int t = 1; t <= st.HourColumn && t < HourSlots; ++t)
+      for (int i = 0; i <= last; ++i) st.HeardCounts[t][i] = st.HeardCounts[t + 1][i];
+    --st.HourColumn;
+  }
+  SatnavWatchdog(app);
+}
 
 }  // namespace zolt

@@ -1,11 +1,123 @@
 #include "stations/navigation.h"
 
-namespace zolt {
+#include <cmath>
 
-void GgaHandler(App&) {}
-void GllHandler(App&) {}
-void VtgHandler(App&) {}
-void SatnavHandler(App&, const std::string&) {}
-void SatnavWatchdog(App&) {}
+#include "files/logs.h"
+#include "stations/lists.h"
+#include "stations/records.h"
+#include "text/number.h"
+#include "text/text.h"
+#include "transmit/scheduler.h"
+
+namespace zolt {
+namespace {
+
+constexpr int kRecordWidth = Record80::kWidth;
+
+// A field of a sentence at its fixed columns. A sentence shorter than its
+// columns gives blanks there, so that the record keeps its own columns.
+std::string Field(const std::string& text, int column, int width) { return Pad(Mid(text, column, width), width); }
+std::string TextField(const State& st, int n, int width) { return Field(st.WorkText, st.HeaderEnd + n, width); }
+
+// The GPS hour moved to local time, within 0-23.
+int LocalHour(double gps_hour, double offset) {
+  double h = std::fmod(gps_hour + offset, 24.0);
+  if (!std::isfinite(h)) return 0;
+  if (h < 0) h += 24;
+  return Floor(h);
+}
+
+// What GGA and GLL fixes share. The latitude is 7 characters from
+// `lat_start` and the hemisphere letter 8 places after it; the longitude 8
+// characters and its letter 9 places after.
+void CommonFixStep(App& app, int lat_start, int lon_start, std::string comment) {
+  State& st = app.st;
+  if (st.PendingFixIndex != 0) {
+    // The previous fix goes into the track before it is written over.
+    st.CurrentPosit = st.PendingFixIndex;
+    LogTrack(app);
+  }
+  FindPosit(app);
+  if (st.CurrentPosit == -1) AddPosit(app);
+  if (TextField(st, 2, 2) == "LC") {
+    comment = "/Last LORAN fix";
+    st.StatusTag = "LOR:";
+  }
+  std::string lat(1, '/'), lon(1, '/');
+  lat += TextField(st, lat_start, 7) + TextField(st, lat_start + 8, 1);
+  lon += TextField(st, lon_start, 8) + TextField(st, lon_start + 9, 1);
+  st.PositList[st.CurrentPosit] = Left(StampedLine(st, "@" + st.NowStamp + lat + lon + comment), kRecordWidth);
+  UpdateTimeStamps(app);
+  st.PendingFixIndex = st.CurrentPosit;
+  st.PendingFixTime = static_cast<float>(app.pf.Clock());
+}
+
+// Columns of a SATNAV line, blanks where the line is shorter.
+std::string LineField(const std::string& line, int a, int b) { return Field(line, a, b - a + 1); }
+
+}  // namespace
+
+void GgaHandler(App& app) {
+  State& st = app.st;
+  const int hour = LocalHour(Val(TextField(st, 8, 2)), st.GpsHourOffset);
+  // The GPS time becomes the report time of this record.
+  st.NowStamp = st.DayText + TwoDigits(hour) + TextField(st, 10, 2);
+  st.StatusTag = "GPS: ";
+  CommonFixStep(app, 15, 25, TextField(st, 36, 1) == "1" ? "/GPS FIX" : "/Last gps fix");
+}
+
+void GllHandler(App& app) { CommonFixStep(app, 8, 18, "/Last NMEA fix"); }
+
+void VtgHandler(App& app) {
+  State& st = app.st;
+  st.StatusTag = "VTG: ";
+  FindPosit(app);
+  if (st.CurrentPosit == -1) return;  // course and speed alone make no station
+  Record80& record = st.PositList[st.CurrentPosit];
+  record = record.Cols(1, 43) + "/" + TextField(st, 8, 3) + "/" + TextField(st, 26, 3) + "/SAT fix";
+  LogTrack(app);
+}
+
+void SatnavHandler(App& app, const std::string& received) {
+  State& st = app.st;
+  std::string line = received;
+  while (StartsWith(line, "\n")) line = From(line, 2);
+  // Until the receiver has given a latitude and a longitude, the own record
+  // keeps its own, so that a SPEED line never leaves its columns empty.
+  if (st.SatnavLatText.empty()) st.SatnavLatText = st.PositList[0].Cols(25, 33);
+  if (st.SatnavLonText.empty()) st.SatnavLonText = st.PositList[0].Cols(34, 43);
+
+  if (LineField(line, 5, 7) == "LAT") {
+    st.SatnavLatText = "/" + LineField(line, 12, 13) + LineField(line, 15, 19) + "N";
+  }
+  if (LineField(line, 5, 7) == "LON") {
+    std::string hundreds = LineField(line, 11, 11);
+    if (hundreds == " ") hundreds = "0";
+    st.SatnavLonText = "/" + hundreds + LineField(line, 12, 13) + LineField(line, 15, 19) + "W";
+  }
+  if (LineField(line, 3, 7) == "SPEED") {
+    std::string speed = LineField(line, 8, 12);
+    const std::string course = LineField(line, 16, 18) == "HDG" ? LineField(line, 20, 22) : "000";
+    if (Val(speed) > -2) speed = Left(speed, 3);
+    if (Val(speed) < 0) speed = Right(speed, 3);
+    Record80& own = st.PositList[0];
+    own = own.Cols(1, 10) + st.NowStampSp + "+" + st.NowStamp + st.SatnavLatText + st.SatnavLonText;
+    own = own.Cols(1, 43) + "/" + course + "/" + speed + "/SATNAV Fix";
+    app.scr.Locate(25, 1);
+    app.scr.Print("SATNAV POSIT: " + own.Trimmed());
+    st.SatnavSeen = true;
+  }
+}
+
+void SatnavWatchdog(App& app) {
+  State& st = app.st;
+  if (st.SatnavPort && !st.SatnavSeen) {
+    app.scr.Locate(12, 32);
+    app.scr.Print("NO SATNAV DATA!");
+    app.scr.Locate(13, 27);
+    app.scr.Print("Enter 71 then 2 on SATNAV");
+  }
+  st.SatnavSeen = false;
+}
 
 }  // namespace zolt

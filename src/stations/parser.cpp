@@ -1,8 +1,168 @@
 #include "stations/parser.h"
 
-namespace zolt {
+#include <cstdint>
+#include <string>
 
-void HandleReceived(App&) {}
-void ShowStatusLine(App&) {}
+#include "messages/received.h"
+#include "stations/lists.h"
+#include "stations/navigation.h"
+#include "stations/positions.h"
+#include "stations/records.h"
+#include "text/number.h"
+#include "text/text.h"
+#include "tnc/control.h"
+#include "tnc/terminal.h"
+
+namespace zolt {
+namespace {
+
+constexpr int kLongestLine = 128;
+constexpr int kLongestHeader = 21;
+
+char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
+std::string TextMid(const State& st, int n, int count) { return Mid(st.WorkText, st.HeaderEnd + n, count); }
+
+bool AcceptedDestination(const State& st) {
+  if (!st.BeaconsOnly) return true;
+  const std::string prefix = Mid(st.WorkText, st.FromLen + 2, 3);
+  for (const char* accepted : {"BEA", "ZOL", "MAI", "SKY", "WXS", "ID:", "CQ:"})
+    if (prefix == accepted) return true;
+  return false;
+}
+
+void CountHeard(State& st) {
+  if (st.CurrentLatest < 1 || st.CurrentLatest > LatestMax) return;
+  int16_t& count = st.HeardCounts[st.HourColumn][st.CurrentLatest];
+  if (count < INT16_MAX) ++count;  // a flood holds the count at its top
+}
+
+// A station the query "?ZOLT?" asks for answers by bringing its own
+// transmissions forward by a random delay, so that the answers of many
+// stations do not collide.
+void AnswerQuery(App& app) {
+  State& st = app.st;
+  const int delay = Floor(app.pf.Random() * 60 * st.HfFactor);
+  const float due = static_cast<float>(app.pf.Clock() + delay);
+  st.NextBeaconTime = due;
+  st.NextPositTime = due;
+  st.NextObjectTime = due;
+}
+
+void HandleNmea(App& app) {
+  const std::string sentence = TextMid(app.st, 4, 4);
+  if (sentence == "GGA,") GgaHandler(app);
+  if (sentence == "GLL,") GllHandler(app);
+  if (sentence == "VTG,") VtgHandler(app);
+}
+
+// One line in WorkText, from its checks to its decoder. Returns at the end
+// of the line, whatever ended it, with StatusTag saying what it was.
+void ProcessLine(App& app) {
+  State& st = app.st;
+  if (StartsWith(st.WorkText, "cmd:")) st.WorkText = From(st.WorkText, 5);
+  if (Length(st.WorkText) > kLongestLine) {
+    st.StatusTag = "Long:";
+    return;
+  }
+  if (StartsWith(st.WorkText, "$GPVTG,")) {
+    st.HeaderEnd = 0;
+    // The sentence continues the previous frame; that station's key is
+    // still in CallField.
+    if (!IsOwnKey(st, st.CallField)) VtgHandler(app);
+    return;
+  }
+  st.FromLen = Find(st.WorkText, ">", 4) - 1;
+  if (st.FromLen < 3 || st.FromLen > 9) {
+    st.StatusTag = "No>:";
+    return;
+  }
+  ++st.PacketsHeard;
+  st.FromCall = Left(st.WorkText, st.FromLen);
+  if (st.FromCall == st.MyCallTrimmed) {
+    st.StatusTag = "My:";
+    return;
+  }
+  st.FromCall9 = Pad(st.FromCall, 9);
+  st.CallField = st.FromCall9 + " ";
+  if (!AcceptedDestination(st)) {
+    st.StatusTag = "To?:";
+    return;
+  }
+  st.HeaderEnd = Find(st.WorkText, ":", 7);
+  if (st.HeaderEnd > kLongestHeader || st.HeaderEnd > Length(st.WorkText) - 3) {
+    st.StatusTag = "Hdr?:";
+    return;
+  }
+  if (TextAt(st, 10) == ':') {
+    st.StatusTag = "Msg:";
+    MessageHandler(app);
+    return;
+  }
+  if (TextAt(st, 10) == '*') ObjectRewrite(app);
+  // Entry 0 of the lists is the operator's own beacon and position, which
+  // go on the air: a sender or object heard under the own call (padded
+  // with blanks, say) must not write over them.
+  if (IsOwnKey(st, st.CallField)) {
+    st.StatusTag = "My:";
+    return;
+  }
+  FindLatest(app);
+  if (st.CurrentLatest == -1) AddLatest(app);
+  CountHeard(st);
+
+  if (TextAt(st, 1) == '$') {
+    HandleNmea(app);
+    return;
+  }
+  st.FrameText = From(st.WorkText, st.HeaderEnd + 1);
+  st.SameText = false;
+  st.NewPositLine.clear();
+  if (TextAt(st, 1) == '@' || TextAt(st, 1) == '*') TimedDecoder(app);
+  if (TextAt(st, 1) == '!') UntimedDecoder(app);
+  if (!st.NewPositLine.empty()) return;
+  if (TextMid(st, 1, 6) == "?ZOLT?") {
+    AnswerQuery(app);
+    return;
+  }
+  if (TextMid(st, 1, 6) == "Ping! ") return;
+  UpdateBeaconText(app);
+}
+
+}  // namespace
+
+bool ReceivedWaiting(App& app) { return TncBytesWaiting(app) || Find(app.st.PortBuffer, "\r") > 0; }
+
+void HandleReceived(App& app) {
+  State& st = app.st;
+  std::string last_line;
+  int lines = 0;
+  while (ReceivedWaiting(app)) {
+    if (lines == kLinesPerCall) {
+      app.received_cut_short = true;
+      return;
+    }
+    ++lines;
+    st.StatusTag = "Hrd: ";
+    ReadTncLine(app, 1);
+    last_line = st.WorkText;
+    ProcessLine(app);
+    if (st.FullDisplay && !st.Hooked && Length(st.WorkText) > 12) ShowStatusLine(app);
+  }
+  app.received_cut_short = false;
+  if (StartsWith(last_line, "*** CONN")) {
+    st.StatusText = last_line;
+    TerminalMode(app);
+  }
+}
+
+void ShowStatusLine(App& app) {
+  State& st = app.st;
+  const std::string text = ScreenText(Left(st.StatusTag + st.WorkText, 80));
+  // Row 25 cleared and the text printed over it, in one pass over the row;
+  // the cursor ends after the text as it would.
+  app.scr.Locate(25, 1);
+  app.scr.Print(Pad(text, 80));
+  if (Length(text) < 80) app.scr.Locate(25, Length(text) + 1);
+}
 
 }  // namespace zolt

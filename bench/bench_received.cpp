@@ -1,0 +1,109 @@
+// The received-line path: monitor lines of a busy channel from the TNC port
+// through HandleReceived (header checks, list upkeep, position and
+// navigation decoding, the status line and the new-beacon notice), in
+// bursts of 15 lines, about what a 9600 baud channel carries in a second.
+// Reported as lines per second.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../tests/stations/station_app.h"
+#include "stations/parser.h"
+
+namespace {
+
+constexpr size_t kBurst = 15;
+
+// The capture's lines, \xHH and \\ decoded, in bursts ready to inject.
+std::vector<std::string> Bursts(size_t* lines) {
+  std::ifstream in(std::filesystem::path(ZOLT_FIXTURE_DIR) / "busy_channel" / "channel.log", std::ios::binary);
+  std::vector<std::string> bursts;
+  std::string line, burst;
+  size_t count = 0;
+  while (std::getline(in, line)) {
+    std::string bytes;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+        bytes += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      } else if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '\\') {
+        bytes += '\\';
+        ++i;
+      } else {
+        bytes += line[i];
+      }
+    }
+    burst += bytes + "\r\n";
+    if (++count % kBurst == 0) {
+      bursts.push_back(burst);
+      burst.clear();
+    }
+  }
+  if (!burst.empty()) bursts.push_back(burst);
+  *lines = count;
+  return bursts;
+}
+
+// The headless platform with a speaker that only counts, as the desktop's
+// queues its tones for the audio thread: the runner's sound log, written
+// and flushed line by line, is not part of the path.
+class QuietPlatform : public zolt::HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  void Tone(double, double) override { ++sounds; }
+  void Bell() override { ++sounds; }
+  long sounds = 0;
+};
+
+using BenchApp = zolt::testing::BasicStationApp<QuietPlatform>;
+
+BenchApp& Rig() {
+  static std::unique_ptr<BenchApp> rig = [] {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zolt-bench-received";
+    std::filesystem::create_directories(dir);
+    return std::make_unique<BenchApp>(dir.string());
+  }();
+  return *rig;
+}
+
+// `full_display`: the normal display, where every line is shown on row 25
+// and new beacons on row 24; off, the reduced map display, which shows
+// neither. `log_on`: whether the 99th new text of each pass writes the
+// beacon log to disk (with LOG off the list is cut back all the same).
+void ReceivedLines(benchmark::State& state, bool full_display, bool log_on) {
+  size_t lines = 0;
+  const std::vector<std::string> bursts = Bursts(&lines);
+  BenchApp& s = Rig();
+  if (!s.ok || lines == 0) {
+    state.SkipWithError("no headless platform or no capture");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Reset();
+    s.st.LogOn = log_on;
+    s.st.FullDisplay = full_display;
+    state.ResumeTiming();
+    for (const std::string& burst : bursts) {
+      s.tnc->Inject(burst);
+      while (zolt::ReceivedWaiting(s.app)) zolt::HandleReceived(s.app);
+    }
+    benchmark::DoNotOptimize(s.st.LatestCount);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+}
+
+void BM_ReceivedLines(benchmark::State& state) { ReceivedLines(state, false, false); }
+void BM_ReceivedLinesShown(benchmark::State& state) { ReceivedLines(state, true, false); }
+void BM_ReceivedLinesShownAndLogged(benchmark::State& state) { ReceivedLines(state, true, true); }
+
+BENCHMARK(BM_ReceivedLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReceivedLinesShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReceivedLinesShownAndLogged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "stations/positions.h"
+
+#include <string>
+#include <utility>
+
+#include "files/logs.h"
+#include "stations/lists.h"
+#include "stations/records.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+constexpr int kRecordWidth = Record80::kWidth;
+
+// Text character n of the frame.
+char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
+std::string TextFrom(const State& st, int n) { return From(st.WorkText, st.HeaderEnd + n); }
+
+// What both decoders end in. `prefix` is what a new station's LATEST text
+// starts with, `comment_start` the text character its comment begins at.
+void StorePosition(App& app, const std::string& prefix, int comment_start) {
+  State& st = app.st;
+  const std::string latest_text = prefix + TextFrom(st, comment_start);
+  st.StatusTag = "Pos:";
+  FindPosit(app);
+  if (st.CurrentPosit == -1) AddPosit(app);
+  Record80& stored = st.PositList[st.CurrentPosit];
+  Record80 fresh(st.NewPositLine);
+  // Columns 19-80 decide: the reception time alone does not make a report
+  // new (compared whole, with the stored record's first 18 columns lent).
+  const std::string head = fresh.Cols(1, 18);
+  fresh.SetCols(1, stored.Cols(1, 18));
+  if (!(fresh == stored)) {
+    fresh.SetCols(1, head);
+    stored = std::move(fresh);
+    LogTrack(app);
+  }
+  if (st.CurrentLatest >= 0 && st.CurrentLatest <= st.LatestCount &&
+      EndsWith(st.LatestList[st.CurrentLatest].Trimmed(), "NEW")) {
+    st.FrameText = latest_text;
+    st.NewPositLine.clear();
+  }
+}
+
+}  // namespace
+
+void ObjectRewrite(App& app) {
+  State& st = app.st;
+  st.CallField = Mid(st.WorkText, st.HeaderEnd + 1, 9) + " ";
+  // From the ">" up to and including the colon.
+  const std::string header = Cols(st.WorkText, st.FromLen + 1, st.HeaderEnd);
+  st.WorkText = st.CallField + header + TextFrom(st, 10) + Spaces(30);
+  // Who reported the object: "<", the last 3 characters of the sender, ">".
+  std::string marker(1, '<');
+  marker += Right(st.FromCall, 3);
+  marker += '>';
+  SetCols(st.WorkText, 75, marker);
+  st.HeaderEnd = Length(st.CallField) + Length(header);
+}
+
+void TimedDecoder(App& app) {
+  State& st = app.st;
+  if (TextAt(st, 8) != '/' || TextAt(st, 17) != '/') return;
+  st.NewPositLine = Left(StampedLine(st, TextFrom(st, 1)), kRecordWidth);
+  const std::string prefix = Mid(st.WorkText, st.HeaderEnd + 1, 7) + "/";
+  StorePosition(app, prefix, TextAt(st, 31) == '/' ? 36 : 28);
+}
+
+void UntimedDecoder(App& app) {
+  State& st = app.st;
+  if (TextAt(st, 10) != '/') return;
+  st.NewPositLine = Left(StampedLine(st, "!******/" + TextFrom(st, 2)), kRecordWidth);
+  StorePosition(app, "", TextAt(st, 24) == '/' ? 29 : 21);
+}
+
+}  // namespace zolt

@@ -1,0 +1,215 @@
+// List upkeep: where heard stations move, what full lists drop, how beacon
+// texts are stored and logged, and the hourly roll of the heard counts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "stations/lists.h"
+#include "stations/records.h"
+#include "stations/station_app.h"
+#include "text/number.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+using testing::StationApp;
+using testing::StationDir;
+
+std::string Call(int n) { return "KB6S" + TwoDigits(n); }
+
+class ListsTest : public ::testing::Test {
+ protected:
+  ListsTest() : s(StationDir()) {}
+
+  // Stations 1..n in order, station k with the count 100 + k in the hour
+  // column, so that every entry's counts name their station.
+  void Stations(int n) {
+    for (int k = 1; k <= n; ++k) s.Rx(Call(k) + ">BEACON:text of " + TwoDigits(k));
+    for (int k = 1; k <= n; ++k) st.HeardCounts[1][k] = static_cast<int16_t>(100 + k);
+  }
+  std::string CallAt(int i) const { return RTrim(st.LatestList[i].Cols(1, 9)); }
+
+  StationApp s;
+  State& st = s.st;
+};
+
+TEST_F(ListsTest, HeardStationMovesToTheEndUnlessAmongTheLast16) {
+  Stations(20);
+  s.Rx(Call(3) + ">BEACON:text of 03");
+  EXPECT_EQ(st.CurrentLatest, 20);
+  EXPECT_EQ(CallAt(20), Call(3));
+  EXPECT_EQ(st.HeardCounts[1][20], 104);  // its counts went with it, and this frame counted
+  for (int i = 3; i <= 19; ++i) {
+    EXPECT_EQ(CallAt(i), Call(i + 1));
+    EXPECT_EQ(st.HeardCounts[1][i], 100 + i + 1);
+  }
+  // 20 - 16 = 4: entry 5 is among the last 16 and stays.
+  s.Rx(Call(6) + ">BEACON:text of 06");
+  EXPECT_EQ(st.CurrentLatest, 5);
+  EXPECT_EQ(CallAt(5), Call(6));
+  EXPECT_EQ(st.HeardCounts[1][5], 107);
+}
+
+TEST_F(ListsTest, EightyFirstStationDropsTheOldest) {
+  Stations(80);
+  s.Rx("KB6NEW>BEACON:newcomer");
+  EXPECT_EQ(st.LatestCount, 80);
+  EXPECT_EQ(CallAt(1), Call(2));
+  EXPECT_EQ(CallAt(79), Call(80));
+  EXPECT_EQ(CallAt(80), "KB6NEW");
+  for (int i = 1; i <= 79; ++i) EXPECT_EQ(st.HeardCounts[1][i], 100 + i + 1) << i;
+  // The row's counts are not cleared: the newcomer starts from what row 80 held.
+  EXPECT_EQ(st.HeardCounts[1][80], 181);
+}
+
+TEST_F(ListsTest, FiftyFirstPositionDropsTheOldestAndMarksStayOnTheirRows) {
+  for (int k = 1; k <= 50; ++k) s.Rx("KB6P" + TwoDigits(k) + ">BEACON:!1234.56N/12345.67W/x");
+  st.PositMarks[1] = -1;
+  st.PositMarks[30] = -1;
+  s.Rx("LEAD1>BEACON:!1234.56N/12345.67W/leader");
+  EXPECT_EQ(st.PositCount, 50);
+  EXPECT_EQ(st.PositList[1].Cols(1, 6), "KB6P02");
+  EXPECT_EQ(st.PositList[49].Cols(1, 6), "KB6P50");
+  EXPECT_EQ(st.PositList[50].Cols(1, 5), "LEAD1");
+  EXPECT_EQ(st.PositMarks[1], -1);
+  EXPECT_EQ(st.PositMarks[30], -1);
+  EXPECT_EQ(st.PositMarks[50], -1);  // a leader is marked when created
+  EXPECT_EQ(st.PositMarks[29], 0);
+}
+
+TEST_F(ListsTest, LeadersAndPacksAreMarkedWhateverTheirCase) {
+  s.RxAll({"lead2>BEACON:!1234.56N/12345.67W/a", "Pack9>BEACON:!1234.56N/12345.67W/b",
+           "LEAF1>BEACON:!1234.56N/12345.67W/c"});
+  EXPECT_EQ(st.PositMarks[1], -1);
+  EXPECT_EQ(st.PositMarks[2], -1);
+  EXPECT_EQ(st.PositMarks[3], 0);
+}
+
+TEST_F(ListsTest, SameBeaconAgainRefreshesTheTimeOnly) {
+  s.Rx("KB6AAA>BEACON:steady text");
+  s.Advance(60);
+  s.Rx("KB6AAA>BEACON:steady text");
+  EXPECT_EQ(st.LatestList[1].Trimmed(), "KB6AAA    151431 steady text");
+  EXPECT_EQ(st.AllCount, 1);
+  EXPECT_EQ(s.FileLines("sound.log").size(), 1u);  // one tone, for the first
+  s.Rx("KB6AAA>BEACON:changed text");
+  EXPECT_EQ(st.AllCount, 2);
+  EXPECT_EQ(st.AllList[2].Trimmed(), "KB6AAA    151431 changed text");
+  const auto sounds = s.FileLines("sound.log");
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[1].substr(12), "tone 1200 3");
+}
+
+TEST_F(ListsTest, IdentificationFramesNeverReplaceABeacon) {
+  s.Rx("KB6AAA>BEACON:the beacon");
+  s.Advance(60);
+  s.Rx("KB6AAA>ID:KB6AAA/R");
+  EXPECT_EQ(st.LatestList[1].Trimmed(), "KB6AAA    151430 the beacon");
+  EXPECT_EQ(st.AllCount, 1);
+  s.Rx("KB6AAA>ID:the beacon");
+  EXPECT_EQ(st.LatestList[1].Trimmed(), "KB6AAA    151431 the beacon");
+  // A new station's first identification is its text.
+  s.Rx("KB6BBB>ID:KB6BBB/R");
+  EXPECT_EQ(st.LatestList[2].Trimmed(), "KB6BBB    151431 KB6BBB/R");
+}
+
+TEST_F(ListsTest, AllPacketsModeUpdatesButDoesNotLog) {
+  st.BeaconsOnly = false;
+  s.RxAll({"KB6AAA>APRS:first", "KB6AAA>APRS:second"});
+  EXPECT_EQ(st.LatestList[1].Trimmed(), "KB6AAA    151430 second");
+  EXPECT_EQ(st.AllCount, 0);
+}
+
+TEST_F(ListsTest, TwentyFourthHourColumnDropsTheOldest) {
+  Stations(3);
+  // Columns 1-23 in use, hours 0-22, station k heard h times in hour h.
+  st.HourColumn = 23;
+  for (int h = 1; h <= 23; ++h) {
+    st.HeardCounts[h][0] = static_cast<int16_t>(h - 1);
+    for (int k = 1; k <= 3; ++k) st.HeardCounts[h][k] = static_cast<int16_t>(10 * k + h);
+  }
+  st.HourNumber = 23;
+  HourlyStep(s.app);
+  EXPECT_EQ(st.HourColumn, 23);
+  for (int h = 1; h <= 22; ++h) {
+    EXPECT_EQ(st.HeardCounts[h][0], h);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(st.HeardCounts[h][k], 10 * k + h + 1);
+  }
+  EXPECT_EQ(st.HeardCounts[23][0], 23);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(st.HeardCounts[23][k], 0);
+}
+
+TEST_F(ListsTest, HourlyStepOpensColumnsUpTo23) {
+  for (int step = 1; step <= 30; ++step) {
+    st.HourNumber = step % 24;
+    HourlyStep(s.app);
+    EXPECT_EQ(st.HourColumn, std::min(step + 1, 23));  // start-up opened column 1
+    EXPECT_EQ(st.HeardCounts[st.HourColumn][0], step % 24);
+  }
+}
+
+TEST_F(ListsTest, OwnEntryNeverMoves) {
+  Stations(20);
+  const Record128 own = st.LatestList[0];
+  const Record80 own_posit = st.PositList[0];
+  for (int k = 1; k <= 20; ++k) s.Rx(Call(k) + ">BEACON:!1234.56N/12345.67W/x");
+  st.CurrentPosit = 0;
+  LatestOfPosit(s.app);
+  EXPECT_EQ(st.CurrentLatest, 0);
+  st.CurrentLatest = 0;
+  PositOfLatest(s.app);
+  EXPECT_EQ(st.CurrentPosit, 0);
+  EXPECT_EQ(st.LatestList[0], own);
+  EXPECT_EQ(st.PositList[0], own_posit);
+}
+
+TEST_F(ListsTest, LookupsBetweenTheLists) {
+  Stations(3);
+  s.Rx(Call(2) + ">BEACON:!1234.56N/12345.67W/x");
+  st.CurrentPosit = 1;
+  LatestOfPosit(s.app);
+  EXPECT_EQ(st.CurrentLatest, 2);
+  st.CurrentLatest = 3;
+  PositOfLatest(s.app);
+  EXPECT_EQ(st.CurrentPosit, -1);
+  st.CurrentPosit = 7;  // past the end: no entry, no read outside the list
+  LatestOfPosit(s.app);
+  EXPECT_EQ(st.CurrentLatest, -1);
+}
+
+TEST_F(ListsTest, NewBeaconOnTheLatestScreenGoesToItsRow) {
+  Stations(3);
+  st.CurrentScreen = "LATEST";
+  st.LatestPage = 0;
+  s.Rx(Call(2) + ">BEACON:changed");
+  EXPECT_EQ(s.Row(8), "KB6S02    151430 changed");
+  // An entry off the page is shown on row 24.
+  st.LatestPage = 10;
+  s.Rx(Call(3) + ">BEACON:off the page");
+  EXPECT_EQ(s.Row(24), "KB6S03    151430 off the page");
+  // Not over the message lines at the bottom.
+  st.LatestPage = 0;
+  st.MessagesShown = true;
+  st.InMessageCount = 18;
+  s.Rx(Call(1) + ">BEACON:hidden");
+  EXPECT_EQ(s.Row(7), "");
+  st.InMessageCount = 2;
+  s.Rx(Call(1) + ">BEACON:shown");
+  EXPECT_EQ(s.Row(7), "KB6S01    151430 shown");
+}
+
+TEST_F(ListsTest, NewBeaconElsewhereIsBoxedOnRow24) {
+  s.Rx("KB6AAA>BEACON:fresh text");
+  EXPECT_EQ(s.Row(24), "NewBcn:KB6AAA    151430 fresh text");
+  EXPECT_EQ(s.pf.screen().PixelAt(0, 23 * 14), 10);
+  EXPECT_EQ(s.pf.screen().PixelAt(639, 24 * 14 - 1), 10);
+  // A repeat does not announce itself.
+  s.app.scr.Locate(24, 1);
+  s.app.scr.Print(Spaces(80));
+  s.Rx("KB6AAA>BEACON:fresh text");
+  EXPECT_EQ(s.Row(24), "");
+}
+
+}  // namespace
+}  // namespace zolt

@@ -123,29 +123,32 @@ void MainLoopPass(App& app) {
   // (a stuck line, a flood) must not lock the operator out: after a pass
   // whose handling was cut short, a waiting key gets its turn.
   const bool tnc = st.LinkType == "TNC";
-  if (tnc && TncBytesWaiting(app) && !(app.received_cut_short && pf.KeyWaiting())) {
+  if (tnc && ReceivedWaiting(app) && !(app.received_cut_short && pf.KeyWaiting())) {
     HandleReceived(app);
   } else {
     app.received_cut_short = false;
     DispatchKey(app);
   }
 
+  // The receiver's bytes count whether they still wait at the port or have
+  // been read in with an earlier line.
   Link* nav = pf.Port(2);
-  if (st.SatnavPort && nav && nav->BytesWaiting() > 32) {
+  auto nav_waiting = [&] { return nav->BytesWaiting() + static_cast<int>(app.nav_buffer.size()); };
+  if (st.SatnavPort && nav && nav_waiting() > 32) {
     SatnavHandler(app, ReadNavLine(app, nav));
     st.CurrentPosit = 0;
     LoadStation(app, 0);
     PlotStation(app);
   }
 
-  // Wait for the next whole second, a key, or bytes from the TNC. The
-  // navigation receiver is read once more than 32 bytes wait, so its bytes
-  // wake the loop only then.
-  unsigned wake = kWakeOnKey;
-  if (tnc) wake |= kWakeOnLink;
-  if (st.SatnavPort && nav && nav->BytesWaiting() > 32) wake |= kWakeOnNav;
+  // With work still waiting (lines already read in, a receiver line, a
+  // key) the next pass comes at once. Otherwise wait for the next whole
+  // second, a key, or bytes from the TNC; the navigation receiver is read
+  // once more than 32 of its bytes wait, checked every second, so that a
+  // few of its bytes do not keep waking the loop.
+  if ((tnc && ReceivedWaiting(app)) || (st.SatnavPort && nav && nav_waiting() > 32) || pf.KeyWaiting()) return;
   const double left = second + 1 - pf.Clock();
-  if (left > 0) pf.Wait(left, wake);
+  if (left > 0) pf.Wait(left, tnc ? kWakeOnKey | kWakeOnLink : kWakeOnKey);
 }
 
 void MainLoop(App& app) {

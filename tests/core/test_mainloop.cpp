@@ -17,7 +17,8 @@ void LetEverythingArrive(TestApp& t) { t.pf().Wait(0.5, kWakeOnTime); }
 // With transmission off, the once-a-second tasks send nothing (a beacon's
 // command-mode visit would read the port and wait).
 void Quiet(TestApp& t) {
-  Quiet(t);
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "W1OWN";
   t.st().XmtOn = false;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -239,6 +241,25 @@ void Screen::NewLine() {
   }
 }
 
+namespace {
+
+// The eight pixels of a glyph row as bytes, 0xFF where the row's bit is set
+// (bit 7 is the leftmost pixel), so that a row is painted in one store.
+struct GlyphRowMasks {
+  std::array<uint64_t, 256> mask{};
+  GlyphRowMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      uint8_t bytes[8];
+      for (int b = 0; b < 8; ++b) bytes[b] = (bits & (0x80 >> b)) ? 0xFF : 0x00;
+      std::memcpy(&mask[static_cast<size_t>(bits)], bytes, 8);
+    }
+  }
+};
+
+const GlyphRowMasks kGlyphRowMasks;
+
+}  // namespace
+
 void Screen::PutChar(unsigned char c) {
   // The wrap after column 80 waits for the next character, so that a line
   // of exactly 80 characters and its line end move down only one row.
@@ -247,11 +268,11 @@ void Screen::PutChar(unsigned char c) {
   const uint8_t* glyph = font_ ? font_->Glyph(c) : nullptr;
   const int glyph_rows = font_ ? font_->Height() : 0;
   const int x0 = (col_ - 1) * kCellWidth, y0 = (row_ - 1) * char_height_;
-  const uint8_t fg = ColourIndex(fg_);
+  const uint64_t fg = ColourIndex(fg_) * 0x0101010101010101ULL;
   for (int r = 0; r < char_height_ && y0 + r < height_; ++r) {
     const uint8_t bits = glyph && r < glyph_rows ? glyph[r] : 0;
-    uint8_t* p = &pixels_[static_cast<size_t>(y0 + r) * kWidth + static_cast<size_t>(x0)];
-    for (int b = 0; b < kCellWidth; ++b) p[b] = (bits & (0x80 >> b)) ? fg : 0;
+    const uint64_t row = kGlyphRowMasks.mask[bits] & fg;
+    std::memcpy(&pixels_[static_cast<size_t>(y0 + r) * kWidth + static_cast<size_t>(x0)], &row, sizeof row);
   }
   ++col_;
   dirty = true;

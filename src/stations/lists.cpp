@@ -142,7 +142,7 @@ void UpdateBeaconText(App& app) {
   State& st = app.st;
   if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return;
   Record128& line = st.LatestList[st.CurrentLatest];
-  const std::string stored = line.Trimmed();
+  const std::string_view stored = RTrimView(line);
   st.SameText = EndsWith(stored, st.FrameText);
   const bool identification = Mid(st.WorkText, st.FromLen + 2, 3) == "ID:";
   const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;

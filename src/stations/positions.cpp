@@ -37,7 +37,7 @@ void StorePosition(App& app, const std::string& prefix, int comment_start) {
     LogTrack(app);
   }
   if (st.CurrentLatest >= 0 && st.CurrentLatest <= st.LatestCount &&
-      EndsWith(st.LatestList[st.CurrentLatest].Trimmed(), "NEW")) {
+      EndsWith(RTrimView(st.LatestList[st.CurrentLatest]), "NEW")) {
     st.FrameText = latest_text;
     st.NewPositLine.clear();
   }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace zolt {
@@ -67,6 +68,44 @@ std::string NumText(double value) {
 
 std::string NumItem(double value) { return NumText(value) + " "; }
 
+namespace {
+
+// The common case of a short plain number, exactly as strtod reads it: a
+// mantissa of at most 15 digits and a power of ten of at most 22 are both
+// exact doubles, and one multiplication or division of two exact doubles
+// rounds correctly.
+bool FastDecimal(std::string_view clean, double* out) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  size_t i = 0;
+  bool negative = false;
+  if (i < clean.size() && (clean[i] == '-' || clean[i] == '+')) negative = clean[i++] == '-';
+  uint64_t mantissa = 0;
+  int digits = 0, scale = 0;
+  bool point = false;
+  for (; i < clean.size(); ++i) {
+    const char c = clean[i];
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;  // an exponent: the general reader
+    if (mantissa == 0 && c == '0') {
+      if (point) ++scale;
+      continue;
+    }
+    if (++digits > 15) return false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    if (point) ++scale;
+  }
+  if (scale > 22) return false;
+  const double value = static_cast<double>(mantissa) / kPowers[scale];
+  *out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
 double Val(std::string_view text) {
   std::string clean;
   size_t i = 0;
@@ -106,7 +145,8 @@ double Val(std::string_view text) {
     }
     if (exp_digits) clean += exp;
   }
-  double v = std::strtod(clean.c_str(), nullptr);
+  double v = 0;
+  if (!FastDecimal(clean, &v)) v = std::strtod(clean.c_str(), nullptr);
   if (!std::isfinite(v) || v > FLT_MAX) v = v < 0 ? -FLT_MAX : FLT_MAX;
   if (v < -FLT_MAX) v = -FLT_MAX;
   return v;

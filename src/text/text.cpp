@@ -4,8 +4,6 @@
 
 namespace zolt {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
-
 std::string Mid(std::string_view s, int a, int n) {
   if (a < 1) {
     n += a - 1;
@@ -34,11 +32,6 @@ std::string Right(std::string_view s, int n) {
   return std::string(s.substr(s.size() - static_cast<size_t>(n)));
 }
 
-char At(std::string_view s, int a) {
-  if (a < 1 || a > Length(s)) return '\0';
-  return s[static_cast<size_t>(a - 1)];
-}
-
 void SetCols(std::string& s, int a, std::string_view v) {
   for (int k = 0; k < Length(v); ++k) {
     const int col = a + k;
@@ -53,11 +46,7 @@ std::string Pad(std::string_view s, int n) {
   return out;
 }
 
-std::string RTrim(std::string_view s) {
-  size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return std::string(s.substr(0, end));
-}
+std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }
 
 std::string LTrim(std::string_view s) {
   size_t start = 0;
@@ -91,10 +80,5 @@ int Find(std::string_view s, std::string_view needle, int start) {
   return static_cast<int>(pos) + 1;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
 
 }  // namespace zolt

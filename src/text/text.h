@@ -20,7 +20,9 @@ std::string From(std::string_view s, int a);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
 // Character at column a, or '\0' when the text is shorter.
-char At(std::string_view s, int a);
+inline char At(std::string_view s, int a) {
+  return a >= 1 && static_cast<size_t>(a) <= s.size() ? s[static_cast<size_t>(a - 1)] : '\0';
+}
 // Overwrites columns from a on with v; only columns that exist are written.
 void SetCols(std::string& s, int a, std::string_view v);
 // s padded with blanks, or cut, to exactly n characters.
@@ -33,9 +35,16 @@ std::string Lower(std::string_view s);
 std::string Spaces(int n);
 // Position (1-based) of the first `needle` at or after column `start`, 0 when none.
 int Find(std::string_view s, std::string_view needle, int start = 1);
-int Length(std::string_view s);
-bool StartsWith(std::string_view s, std::string_view prefix);
-bool EndsWith(std::string_view s, std::string_view suffix);
+inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
+inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+inline bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+// s without its trailing blanks, as a view into s.
+inline std::string_view RTrimView(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
 
 // A fixed-length record: always exactly W characters, padded with blanks on
 // storing and cut when longer.
@@ -48,7 +57,9 @@ class Record {
   Record(const std::string& s) : text_(Pad(s, W)) {}      // NOLINT
   Record(const char* s) : text_(Pad(s, W)) {}             // NOLINT
   Record& operator=(std::string_view s) {
-    text_ = Pad(s, W);
+    // In place, so that storing a record reuses its buffer.
+    text_.assign(s.substr(0, W));
+    text_.resize(W, ' ');
     return *this;
   }
   Record& operator=(const std::string& s) { return *this = std::string_view(s); }

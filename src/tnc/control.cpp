@@ -61,8 +61,8 @@ void ReadTncLine(App& app, double timeout) {
     }
     const int cr = Find(st.PortBuffer, "\r");
     if (cr > 0) {
-      st.WorkText = Left(st.PortBuffer, cr - 1);
-      st.PortBuffer = From(st.PortBuffer, cr + 1);
+      st.WorkText.assign(st.PortBuffer, 0, static_cast<size_t>(cr - 1));
+      st.PortBuffer.erase(0, static_cast<size_t>(cr));
       break;
     }
     Link* link = app.pf.Port(1);

@@ -67,3 +67,30 @@ TEST(Rounding, HalvesAwayFromZeroAndHeldInRange) {
 
 }  // namespace
 }  // namespace zolt
+
+namespace zolt {
+namespace {
+
+TEST(NumberReader, ReadsPlainDecimalsExactlyAsTheLibraryDoes) {
+  // The reader's quick path for short numbers must give the very double
+  // the general reader gives, to the last bit.
+  uint64_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t digits = next() % 1000000000000000ULL;
+    const int scale = static_cast<int>(next() % 23);
+    std::string text = std::to_string(digits);
+    if (scale > 0) {
+      if (static_cast<int>(text.size()) <= scale) text.insert(0, static_cast<size_t>(scale) - text.size() + 1, '0');
+      text.insert(text.size() - static_cast<size_t>(scale), ".");
+    }
+    if (next() % 2) text = "-" + text;
+    double expected = std::strtod(text.c_str(), nullptr);
+    if (expected > FLT_MAX) expected = FLT_MAX;
+    if (expected < -FLT_MAX) expected = -FLT_MAX;
+    ASSERT_EQ(Val(text), expected) << text;
+  }
+}
+
+}  // namespace
+}  // namespace zolt

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       const std::string maps = zolt::Files::FindIn(zolt::Files::DataDirs(), "MAPLIST.map");
       if (!maps.empty()) runner.data_dir = std::filesystem::path(maps).parent_path().string();
     }
-    if (runner.dir.empty()) runner.dir = ".";
+    if (runner.dir.empty()) runner.dir.push_back('.');
     return zolt::RunScenario(
         runner, [&](zolt::Platform& platform) { return zolt::RunZoltProgram(platform, options); }, std::cerr);
   }

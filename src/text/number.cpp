@@ -56,7 +56,7 @@ std::string NumBare(double value) {
   out += digits.substr(0, 1);
   if (k > 1) out += "." + digits.substr(1);
   const int e = exp - 1;
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
   return out + buf;
 }

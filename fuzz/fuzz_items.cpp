@@ -15,10 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text;
   for (int step = 0; !in.AtEnd() && step < 100000; ++step) {
     switch ((mode + step) % 4) {
-      case 0: in.ReadNumber(&v); break;
-      case 1: in.ReadText(&text); break;
-      case 2: in.ReadRestOfLine(&text); break;
-      default: in.ReadLine(&text); break;
+      case 0:
+        in.ReadNumber(&v);
+        break;
+      case 1:
+        in.ReadText(&text);
+        break;
+      case 2:
+        in.ReadRestOfLine(&text);
+        break;
+      default:
+        in.ReadLine(&text);
+        break;
     }
   }
   (void)zolt::NumText(zolt::Val(text));

@@ -17,12 +17,12 @@
 #include "screens/help.h"
 #include "screens/lists.h"
 #include "screens/path.h"
+#include "tnc/control.h"
+#include "tnc/terminal.h"
 #include "transmit/beacon_text.h"
 #include "transmit/controls.h"
 #include "transmit/frames.h"
 #include "transmit/scheduler.h"
-#include "tnc/control.h"
-#include "tnc/terminal.h"
 
 namespace zolt {
 namespace {
@@ -184,8 +184,7 @@ void ToggleLayerAndPlot(App& app, bool State::*flag) {
 
 void PurgeNotReady(App& app) {
   app.scr.Clear();
-  app.scr.Locate(22, 1);
-  app.scr.Print("Purge not yet ready.  Use O to re-Order the LATEST list and then Hook & Del");
+  app.scr.PrintAt(22, 1, "Purge not yet ready.  Use O to re-Order the LATEST list and then Hook & Del");
 }
 
 constexpr CharKeyEntry kSingleCharKeys[] = {

@@ -47,8 +47,7 @@ void OpenPortRetrying(App& app, int number, const std::string& port_name, int ba
     if (app.pf.OpenPort(number, port_name, baud, &error)) return;
     ErrorHandler(app, 57);
     const std::string why = "Cannot open " + port_name + " (" + app.pf.DeviceFor(port_name) + "): " + error;
-    app.scr.Locate(22, 1);
-    app.scr.Print(Left(why + "  Esc to quit", 79));
+    app.scr.PrintAt(22, 1, Left(why + "  Esc to quit", 79));
     std::fprintf(stderr, "zolt: %s\n", why.c_str());
     if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
   }
@@ -74,9 +73,9 @@ void AnswerQuestionsForTheDemo(App& app) {
   st.MapCenterLon = 122.35f;
   st.ViewRange = 16;
   RedrawMap(app);
-  app.scr.Locate(22, 1);
-  app.scr.Print(std::string("Demo: questions answered for you: ") + kDemoCall +
-                ", COM1: the simulated TNC, VHF, San Francisco");
+  app.scr.PrintAt(
+      22, 1,
+      std::string("Demo: questions answered for you: ") + kDemoCall + ", COM1: the simulated TNC, VHF, San Francisco");
 }
 
 }  // namespace
@@ -84,8 +83,7 @@ void AnswerQuestionsForTheDemo(App& app) {
 void OpenPromptBox(App& app) {
   const int ch = app.st.CharHeight;
   app.scr.Box(0, 22 * ch - 1, 639, 23 * ch, 11);
-  app.scr.Locate(23, 1);
-  app.scr.Print(Spaces(79));
+  app.scr.PrintAt(23, 1, Spaces(79));
   app.scr.Locate(23, 1);
 }
 
@@ -139,8 +137,7 @@ void StartUp(App& app, const Options& options) {
   ShowTitle(app);
   LoadMapList(app);
 
-  scr.Locate(25, 1);
-  scr.Print("***| Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***");
+  scr.PrintAt(25, 1, "***| Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***");
   scr.Box(0, 24 * ch, 630, 25 * ch - 1, 11);
 
   st.ConfigFile = "\\CFIG108.ZOL";
@@ -172,8 +169,7 @@ void StartUp(App& app, const Options& options) {
   FlushPort(app);
   if (st.DisplayType == "EGA") scr.SetTextColour(15, 0);
   if (st.OwnPositionUnset) {
-    scr.Locate(23, 1);
-    scr.Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.map file **");
+    scr.PrintAt(23, 1, "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.map file **");
     scr.NewLine();
     scr.Print("** Use text editor to customize these lines to your prefered area and range. **");
     scr.Box(0, 22 * ch, 630, 24 * ch - 1, 14);

@@ -62,13 +62,20 @@ void SaveConfig(App& app) {
   st.CursorLon = st.StationLon;
   st.CurrentScreen = "MAP";
   st.OpenFileName = st.ConfigFile;
-  app.scr.Locate(23, 1);
-  app.scr.Print("Saving Configuration to " + st.ConfigFile + "...");
+  app.scr.PrintAt(23, 1, "Saving Configuration to " + st.ConfigFile + "...");
   const std::vector<std::string> lines = {
-      st.PositList[0].Trimmed(), st.PortName,      st.LinkType,
-      st.BaudText,               FlagItem(st.SatnavPort), NumItem(st.MapCenterLat),
-      NumItem(st.MapCenterLon),  NumItem(st.ViewRange),   "",
-      "",                        st.ViaPath,       "",
+      st.PositList[0].Trimmed(),
+      st.PortName,
+      st.LinkType,
+      st.BaudText,
+      FlagItem(st.SatnavPort),
+      NumItem(st.MapCenterLat),
+      NumItem(st.MapCenterLon),
+      NumItem(st.ViewRange),
+      "",
+      "",
+      st.ViaPath,
+      "",
       FlagItem(st.HfBand),
   };
   if (WriteTextFile(app, st.ConfigFile, lines)) app.scr.Print("  DONE!");

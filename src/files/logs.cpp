@@ -30,8 +30,7 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     std::vector<std::string> lines;
     for (int i = 1; i <= count; ++i) lines.push_back(table[i].Trimmed());
     if (WriteTextFile(app, st.BackupName, lines)) {
-      app.scr.Locate(25, 1);
-      app.scr.Print("*******  SAVE  Complete  ********     ");
+      app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     ");
     }
   }
   if (count > kKeptLines) {

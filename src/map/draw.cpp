@@ -66,8 +66,7 @@ void DrawMap(App& app) {
   MapSlot& slot = st.MapSlots[static_cast<size_t>(st.ShownSlot)];
 
   if (st.FullDisplay) {
-    scr.Locate(1, 1);
-    scr.Print(" ReDrawing ");
+    scr.PrintAt(1, 1, " ReDrawing ");
     scr.NewLine();
     scr.Print(" " + st.MapList[static_cast<size_t>(std::clamp(st.ChosenMap, 0, MapListMax))].MapName);
   }
@@ -79,13 +78,11 @@ void DrawMap(App& app) {
   scr.Locate(25, 1);
   const std::string range = NumItem(st.ViewRange);
   scr.Print("|" + range + "miles");
-  scr.Locate(25, 25);
-  scr.Print("|");
+  scr.PrintAt(25, 25, "|");
   scr.Box(0, 348 * st.TextYScale, 200, 349 * st.TextYScale, 14);
 
   if (st.FullDisplay && !st.MapNotice.empty()) {
-    scr.Locate(2, 60);
-    scr.Print(st.MapNotice);
+    scr.PrintAt(2, 60, st.MapNotice);
     st.MapNotice.clear();
   }
 }
@@ -94,8 +91,7 @@ void DrawCityTags(App& app) {
   const State& st = app.st;
   Screen& scr = app.scr;
   if (!st.CitiesOn) {
-    scr.Locate(24, 1);
-    scr.Print("[CtysON off]");
+    scr.PrintAt(24, 1, "[CtysON off]");
     return;
   }
   const MapSlot& slot = SlotAt(st, st.ShownSlot);
@@ -109,8 +105,7 @@ void DrawCityTags(App& app) {
     const int n = Length(name);
     if (p.y > row_height && p.y < 350 * st.MapYScale && p.x < 632 && p.x > 8 * n + 8) {
       // The name ends just left of the place.
-      scr.Locate(Round(p.y / row_height), Round(p.x / 8 - n));
-      scr.Print(name);
+      scr.PrintAt(Round(p.y / row_height), Round(p.x / 8 - n), name);
     }
   }
 }

@@ -78,8 +78,7 @@ void LoadMapList(App& app) {
     ++i;
   }
   if (i >= 39) {
-    app.scr.Locate(12, 25);
-    app.scr.Print("Too many MAPS in MAPLIST.map file");
+    app.scr.PrintAt(12, 25, "Too many MAPS in MAPLIST.map file");
   }
 }
 
@@ -113,8 +112,7 @@ void LoadMapFile(App& app, int entry) {
     for (MapSlot& slot : st.MapSlots) slot.UseCount = 1;
   }
   const std::string name = Entry(st, entry).MapName;
-  scr.Locate(25, 1);
-  scr.Print("    ******  LOADING ANOTHER DETAIL MAP (" + name + ") FOR THIS AREA  *******    ");
+  scr.PrintAt(25, 1, "    ******  LOADING ANOTHER DETAIL MAP (" + name + ") FOR THIS AREA  *******    ");
   scr.Box(0, 24 * st.CharHeight, 630, 25 * st.CharHeight - 1, 11);
 
   std::optional<InputFile> in = InputFile::Open(app, name, FileKind::Map);

@@ -50,14 +50,11 @@ void ShowTitle(App& app) {
   scr.Clear();
   for (size_t k = 0; k < kLetterHeaders.size(); ++k) DrawLetter(app, kLetterHeaders[k], kStrokeLists[k]);
   scr.Box(17, 176 * tys, 624, 230 * tys, 12);
-  scr.Locate(15, 8);
-  scr.Print("Z O N E   O B S E R V E R   ");
+  scr.PrintAt(15, 8, "Z O N E   O B S E R V E R   ");
   scr.Print("O F   L O C A L   T R A F F I C");
   scr.NewLine();
-  scr.Locate(16, 31);
-  scr.Print("     Version " + st.VersionText);
-  scr.Locate(20, 3);
-  scr.Print("Packet radio stations on your own map.  Free to use, copy and share.");
+  scr.PrintAt(16, 31, "     Version " + st.VersionText);
+  scr.PrintAt(20, 3, "Packet radio stations on your own map.  Free to use, copy and share.");
   scr.NewLine();
   scr.Box(0, 0, 638, 21 * st.CharHeight, 14);
 }

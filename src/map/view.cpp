@@ -100,8 +100,7 @@ void RedrawMap(App& app) {
   ChooseMap(app);
   DrawMap(app);
   if (st.LinkType != "TNC") {
-    app.scr.Locate(1, 24);
-    app.scr.Print("POSITS retrieved at " + st.MapCaption);
+    app.scr.PrintAt(1, 24, "POSITS retrieved at " + st.MapCaption);
   }
   st.CursorLon = st.MapCenterLon;
   st.CursorLat = st.MapCenterLat;
@@ -144,12 +143,9 @@ void ShowCursorReadout(App& app) {
   const Readout r = MakeReadout(st);
   st.CursorPosText = "/" + r.lat_deg + r.lat_min + r.lat_hemi + "/" + r.lon_deg + r.lon_min + r.lon_hemi;
   if (!st.FullDisplay) return;
-  scr.Locate(1, 2);
-  scr.Print("Rng" + Right("  " + NumText(st.ViewRange), 4) + " Miles  ");
-  scr.Locate(2, 2);
-  scr.Print("Lat  " + r.lat_deg + " " + r.lat_min + r.lat_hemi);
-  scr.Locate(3, 2);
-  scr.Print("Lon " + r.lon_deg + " " + r.lon_min + r.lon_hemi);
+  scr.PrintAt(1, 2, "Rng" + Right("  " + NumText(st.ViewRange), 4) + " Miles  ");
+  scr.PrintAt(2, 2, "Lat  " + r.lat_deg + " " + r.lat_min + r.lat_hemi);
+  scr.PrintAt(3, 2, "Lon " + r.lon_deg + " " + r.lon_min + r.lon_hemi);
   scr.Box(0, 0, 126, TopOfRow(st, 4), 12);
 }
 
@@ -158,30 +154,22 @@ void FreeCursor(App& app) {
   Screen& scr = app.scr;
   st.Hooked = false;
   scr.Circle(st.HookX, st.HookY, 20, 0);
-  scr.Locate(22, 1);
-  scr.Print("Cursr@");
+  scr.PrintAt(22, 1, "Cursr@");
   scr.Box(0, TopOfRow(st, 22), 128, TopOfRow(st, 23), 10);
-  scr.Locate(25, 1);
-  scr.Print(Spaces(80));
+  scr.PrintAt(25, 1, Spaces(80));
 }
 
 void ShowQthPrompt(App& app) {
   const State& st = app.st;
   Screen& scr = app.scr;
-  scr.Locate(3, 51);
-  scr.Print("Move cursor to your  QTH with");
-  scr.Locate(4, 51);
-  scr.Print("(shift)arrows, NumLok off and");
-  scr.Locate(5, 51);
-  scr.Print("(ctrl) PgDn.  Then press INS.");
+  scr.PrintAt(3, 51, "Move cursor to your  QTH with");
+  scr.PrintAt(4, 51, "(shift)arrows, NumLok off and");
+  scr.PrintAt(5, 51, "(ctrl) PgDn.  Then press INS.");
   scr.Box(396, TopOfRow(st, 3), 639, TopOfRow(st, 6), 10);
-  scr.Locate(20, 69);
-  scr.Print("Boxes show ");
-  scr.Locate(21, 69);
-  scr.Print("area  maps ");
+  scr.PrintAt(20, 69, "Boxes show ");
+  scr.PrintAt(21, 69, "area  maps ");
   scr.Box(540, TopOfRow(st, 20), 639, TopOfRow(st, 22), 15);
-  scr.Locate(25, 1);
-  scr.Print("*****  Hit H for Help...  ");
+  scr.PrintAt(25, 1, "*****  Hit H for Help...  ");
   scr.Box(0, TopOfRow(st, 25), 200, TopOfRow(st, 26) - 1, 14);
 }
 

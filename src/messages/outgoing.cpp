@@ -23,8 +23,7 @@ bool OnScreen(int row) { return row >= 1 && row <= Screen::kRows; }
 
 void BlankRow(App& app, int row) {
   if (!OnScreen(row)) return;
-  app.scr.Locate(row, 1);
-  app.scr.Print(Spaces(80));
+  app.scr.PrintAt(row, 1, Spaces(80));
 }
 
 // A message line as shown: its line number ("{" and the digit) left out.
@@ -58,21 +57,18 @@ void ComposeMessage(App& app) {
   Screen& scr = app.scr;
   const int row = 23 - st.InMessageCount;
   if (st.OutMessageCount >= OutMessageMax) {
-    scr.Locate(row, 1);
-    scr.Print("*** Outgoing buffer is full.  Msg ignored. ***");
+    scr.PrintAt(row, 1, "*** Outgoing buffer is full.  Msg ignored. ***");
     return;
   }
   ++st.OutMessageCount;
   ShowMessageLines(app);
   const std::string suggested = Left(st.OutMessages[Slot(st.OutMessageCount - 1)], 9);
-  scr.Locate(row, 1);
-  scr.Print("To:" + suggested + Spaces(68));
+  scr.PrintAt(row, 1, "To:" + suggested + Spaces(68));
   std::string to = ReadAnswerAt(app, row, 4);
   if (to.empty()) to = suggested;
   const std::string addressee = Upper(Pad(to, 9));
 
-  scr.Locate(row, 1);
-  scr.Print("Entr MsgText:           ");
+  scr.PrintAt(row, 1, "Entr MsgText:           ");
   const std::string text = ReadAnswerAt(app, row, 14);
   if (text.empty()) {
     st.OutMessages[Slot(st.OutMessageCount)].clear();
@@ -138,8 +134,7 @@ void ShowMessageLines(App& app) {
   for (int i = 1; i <= st.OutMessageCount; ++i) {
     const int row = first + i - 1;
     if (!OnScreen(row)) continue;
-    scr.Locate(row, 1);
-    scr.Print("To " + Pad(Shown(st.OutMessages[Slot(i)]), 77));
+    scr.PrintAt(row, 1, "To " + Pad(Shown(st.OutMessages[Slot(i)]), 77));
     scr.NewLine();
   }
   st.MapBottomY = static_cast<float>((23 - st.InMessageCount - st.OutMessageCount) * st.CharHeight);
@@ -155,8 +150,7 @@ void ShowInMessages(App& app) {
   for (int i = 1; i <= st.InMessageCount; ++i) {
     const int row = first + i - 1;
     if (!OnScreen(row)) continue;
-    scr.Locate(row, 1);
-    scr.Print("Fm " + Pad(Shown(st.InMessages[Slot(i)]), 77));
+    scr.PrintAt(row, 1, "Fm " + Pad(Shown(st.InMessages[Slot(i)]), 77));
   }
   scr.Box(0, st.MapBottomY, 638, 23 * st.CharHeight, kMessageColour);
   st.MessagesShown = true;

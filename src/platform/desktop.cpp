@@ -1,7 +1,5 @@
 #include "platform/desktop.h"
 
-#include <cstdlib>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -147,11 +146,9 @@ DesktopPlatform::DesktopPlatform(const DesktopOptions& options, Files files, uns
       start_(std::chrono::steady_clock::now()) {}
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& options, std::string* error) {
-  std::unique_ptr<DesktopPlatform> platform(
-      new DesktopPlatform(options,
-                          Files(".", options.config_dir.empty() ? Files::UserConfigDir() : options.config_dir,
-                                Files::DataDirs()),
-                          TimeSeed()));
+  std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(
+      options, Files(".", options.config_dir.empty() ? Files::UserConfigDir() : options.config_dir, Files::DataDirs()),
+      TimeSeed()));
   std::string why;
   if (!platform->Open(&why)) {
     if (error) *error = why;

@@ -24,7 +24,7 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 bool IsFile(const std::string& path) {
-  struct stat sb{};
+  struct stat sb {};
   return ::stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
 
@@ -128,7 +128,7 @@ bool Files::Exists(const std::string& name, FileKind kind) const {
 int Files::Read(const std::string& name, std::string* content, FileKind kind) const {
   if (BadName(name)) return 64;
   const std::string path = Resolve(name, kind);
-  struct stat sb{};
+  struct stat sb {};
   if (::stat(path.c_str(), &sb) != 0) return ErrnoToError(errno);
   if (S_ISDIR(sb.st_mode)) return 64;
   std::ifstream in(path, std::ios::binary);

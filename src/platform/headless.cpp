@@ -108,15 +108,15 @@ void ApplyInput(InjectLink& link, const std::string& bytes, const std::string& c
   }
 }
 
-constexpr int64_t kDefaultStartDay = 20619;              // 2026-06-15
+constexpr int64_t kDefaultStartDay = 20619;                         // 2026-06-15
 constexpr int64_t kDefaultStartTime = (14 * 3600 + 30 * 60) * 100;  // 14:30:00
 
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(std::string dir, const std::string& data_dir, std::string script_name,
                                    ScriptReader reader)
-    : PlatformBase(PortDevices{}, Files(dir, dir, data_dir.empty() ? std::vector<std::string>{}
-                                                                   : std::vector<std::string>{data_dir}),
+    : PlatformBase(PortDevices{},
+                   Files(dir, dir, data_dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{data_dir}),
                    1),
       dir_(std::move(dir)),
       script_name_(std::move(script_name)),

@@ -12,17 +12,28 @@ constexpr std::array<int, 26> kAltScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36
 
 struct NamedKey {
   std::string_view name;
-  int code;       // the character, or the scan code when extended
+  int code;  // the character, or the scan code when extended
   bool extended;
 };
 
 constexpr std::array<NamedKey, 17> kNamedKeys = {{
-    {"Enter", 13, false},      {"Esc", 27, false},        {"Tab", 9, false},
-    {"Backspace", 8, false},   {"Space", 32, false},      {"Up", kScanUp, true},
-    {"Down", kScanDown, true}, {"Left", kScanLeft, true}, {"Right", kScanRight, true},
-    {"PgUp", kScanPgUp, true}, {"PgDn", kScanPgDn, true}, {"Ctrl-PgUp", kScanCtrlPgUp, true},
-    {"Ctrl-PgDn", kScanCtrlPgDn, true}, {"Home", kScanHome, true}, {"End", kScanEnd, true},
-    {"Ins", kScanIns, true},   {"Del", kScanDel, true},
+    {"Enter", 13, false},
+    {"Esc", 27, false},
+    {"Tab", 9, false},
+    {"Backspace", 8, false},
+    {"Space", 32, false},
+    {"Up", kScanUp, true},
+    {"Down", kScanDown, true},
+    {"Left", kScanLeft, true},
+    {"Right", kScanRight, true},
+    {"PgUp", kScanPgUp, true},
+    {"PgDn", kScanPgDn, true},
+    {"Ctrl-PgUp", kScanCtrlPgUp, true},
+    {"Ctrl-PgDn", kScanCtrlPgDn, true},
+    {"Home", kScanHome, true},
+    {"End", kScanEnd, true},
+    {"Ins", kScanIns, true},
+    {"Del", kScanDel, true},
 }};
 
 }  // namespace

@@ -67,8 +67,8 @@ std::unique_ptr<InjectLink> OpenSilentLink(const std::string& name);
 
 // Opens a device text: "sim" (or "sim:FILE", the simulator playing the
 // scenario FILE), "tcp:HOST:PORT" or a serial device path.
-std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::function<double()> clock,
-                               std::string* error, std::function<double()> local_time = nullptr);
+std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::function<double()> clock, std::string* error,
+                               std::function<double()> local_time = nullptr);
 
 // A local date ("mm-dd-yyyy") and time of day as seconds since 1970-01-01
 // 00:00:00 counted in local time, so that a simulated clock can stamp

@@ -22,12 +22,10 @@ std::string ReadAnswer(Platform& pf) {
       const int row = scr.CursorRow();
       const int col = scr.CursorCol();
       if (col > 1) {
-        scr.Locate(row, col - 1);
-        scr.Print(" ");
+        scr.PrintAt(row, col - 1, " ");
         scr.Locate(row, col - 1);
       } else if (row > 1) {
-        scr.Locate(row - 1, Screen::kCols);
-        scr.Print(" ");
+        scr.PrintAt(row - 1, Screen::kCols, " ");
         scr.Locate(row - 1, Screen::kCols);
       }
       continue;

@@ -12,9 +12,9 @@
 namespace zolt {
 
 struct RunnerOptions {
-  std::string script;    // the script file
-  std::string dir;       // the run's folder, created when missing
-  std::string data_dir;  // the installed data folder (maps), "" for none
+  std::string script;        // the script file
+  std::string dir;           // the run's folder, created when missing
+  std::string data_dir;      // the installed data folder (maps), "" for none
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC, "" for none
 };
 

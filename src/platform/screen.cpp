@@ -1,8 +1,7 @@
 #include "platform/screen.h"
 
-#include <array>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 

@@ -50,6 +50,11 @@ class Screen {
   // the text is a line end (a line feed right after a carriage return is
   // part of the same line end).
   void Print(std::string_view text);
+  // Locate, then Print.
+  void PrintAt(int row, int col, std::string_view text) {
+    Locate(row, col);
+    Print(text);
+  }
   // Moves to column 1 of the next row; on row 25 the page scrolls up a row.
   void NewLine();
   void SetTextColour(int foreground, int background);

@@ -212,10 +212,18 @@ bool UnescapeScriptText(std::string_view text, std::string* out, std::string* er
     }
     const char e = text[++i];
     switch (e) {
-      case 'r': out->push_back('\r'); break;
-      case 'n': out->push_back('\n'); break;
-      case '\\': out->push_back('\\'); break;
-      case '"': out->push_back('"'); break;
+      case 'r':
+        out->push_back('\r');
+        break;
+      case 'n':
+        out->push_back('\n');
+        break;
+      case '\\':
+        out->push_back('\\');
+        break;
+      case '"':
+        out->push_back('"');
+        break;
       case 'x': {
         const int hi = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
         const int lo = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;

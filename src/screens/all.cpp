@@ -23,15 +23,11 @@ void ShowAllHeader(App& app) {
   scr.Clear();
   st.CurrentScreen = "ALL";
   scr.FilledBox(0, 0, 639, 4 + 3 * st.CharHeight, 12);
-  scr.Locate(2, 5);
-  scr.Print("   ALL BEACONS ACCUMULATED SO FAR, SHOWN AT TIME OF FIRST RECEIPT   ");
-  scr.Locate(5, 1);
-  scr.Print("UNIT      RECVED BEACON TEXT                      ");
-  scr.Locate(6, 1);
-  scr.Print("--------  ------ -----------------------------------------------------------");
+  scr.PrintAt(2, 5, "   ALL BEACONS ACCUMULATED SO FAR, SHOWN AT TIME OF FIRST RECEIPT   ");
+  scr.PrintAt(5, 1, "UNIT      RECVED BEACON TEXT                      ");
+  scr.PrintAt(6, 1, "--------  ------ -----------------------------------------------------------");
   if (!st.BeaconsOnly) {
-    scr.Locate(3, 18);
-    scr.Print("While ALLPKTS is on, LOG is not updated");
+    scr.PrintAt(3, 18, "While ALLPKTS is on, LOG is not updated");
   }
   scr.Locate(7, 1);
 }
@@ -53,8 +49,7 @@ double SecondsSince(App& app, double since) {
 void PauseListing(App& app, double& timer) {
   State& st = app.st;
   Screen& scr = app.scr;
-  scr.Locate(25, 1);
-  scr.Print("******  hit any key to continue  ******");
+  scr.PrintAt(25, 1, "******  hit any key to continue  ******");
   scr.NewLine();
   scr.Box(0, 24 * st.CharHeight, 310, 25 * st.CharHeight - 1, 11);
   for (;;) {
@@ -63,8 +58,7 @@ void PauseListing(App& app, double& timer) {
     const std::string key = left >= 0 ? WaitForKeyFor(app.pf, left + 0.01) : app.pf.ReadKey();
     bool over = false;
     if (!key.empty()) {
-      scr.Locate(25, 1);
-      scr.Print(Spaces(40));
+      scr.PrintAt(25, 1, Spaces(40));
       over = true;
     }
     if (SecondsSince(app, timer) > kPauseSeconds) {
@@ -100,8 +94,7 @@ void ShowAllForLatest(App& app) {
   ShowAllHeader(app);
   if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return;
   const std::string call = st.LatestList[st.CurrentLatest].Cols(1, 9);
-  app.scr.Locate(2, 20);
-  app.scr.Print("  FROM  " + ScreenText(call));
+  app.scr.PrintAt(2, 20, "  FROM  " + ScreenText(call));
   app.scr.Locate(7, 1);
   const int count = std::clamp(st.AllCount, 0, AllMax);
   for (int i = 1; i <= count; ++i)
@@ -115,10 +108,8 @@ void ShowWhenHeard(App& app) {
   scr.Clear();
   st.CurrentScreen = "HISTO";
   scr.FilledBox(0, 0, 639, 46 * st.TextYScale, 4);
-  scr.Locate(2, 5);
-  scr.Print(" BEACONS - WHEN HEARD.   NUMBER RECEIVED PER HOUR FOR LAST 24 HOURS ");
-  scr.Locate(6, 1);
-  scr.Print(Spaces(70));
+  scr.PrintAt(2, 5, " BEACONS - WHEN HEARD.   NUMBER RECEIVED PER HOUR FOR LAST 24 HOURS ");
+  scr.PrintAt(6, 1, Spaces(70));
   scr.Locate(5, 1);
   const int newest = std::clamp(st.HourColumn, 0, HourSlots);
   const int oldest = std::max(1, newest - (kMaxHourColumnsShown - 1));

@@ -31,8 +31,7 @@ void ShowPageIndicator(App& app, int page, int count, int page_size) {
   if (count <= page_size) return;
   const int number = Floor(static_cast<double>(page + page_size - 2) / page_size) + 1;
   const int pages = Floor(static_cast<double>(count) / page_size) + 1;
-  app.scr.Locate(5, 69);
-  app.scr.Print("Pg" + NumItem(number) + "of" + NumItem(pages));
+  app.scr.PrintAt(5, 69, "Pg" + NumItem(number) + "of" + NumItem(pages));
 }
 
 void PlaceMarker(App& app) {
@@ -57,14 +56,10 @@ void ShowLatest(App& app) {
   Screen& scr = app.scr;
   scr.Clear();
   scr.FilledBox(0, 0, 639, 32 * st.TextYScale, 2);
-  scr.Locate(2, 5);
-  scr.Print(" LATEST BCNS time of latest receipt ");
-  scr.Locate(2, 54);
-  scr.Print(" Hook with cursr & Enter ");
-  scr.Locate(4, 1);
-  scr.Print("UNIT      RECVED BEACON TEXT                (Use F key to see full length lines)");
-  scr.Locate(5, 1);
-  scr.Print("--------  ------ ---------------------------------------------------------------");
+  scr.PrintAt(2, 5, " LATEST BCNS time of latest receipt ");
+  scr.PrintAt(2, 54, " Hook with cursr & Enter ");
+  scr.PrintAt(4, 1, "UNIT      RECVED BEACON TEXT                (Use F key to see full length lines)");
+  scr.PrintAt(5, 1, "--------  ------ ---------------------------------------------------------------");
   st.MessagesShown = false;
   st.CurrentScreen = "LATEST";
   PlaceMarker(app);
@@ -88,14 +83,10 @@ void ShowPosits(App& app) {
   st.MessagesShown = false;
   st.CurrentScreen = "POSITS";
   scr.FilledBox(0, 0, 639, 32 * st.TextYScale, 3);
-  scr.Locate(2, 5);
-  scr.Print(" POSITS at time of first receipt ");
-  scr.Locate(2, 54);
-  scr.Print(" Hook with cursr & Enter ");
-  scr.Locate(4, 1);
-  scr.Print("UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
-  scr.Locate(5, 1);
-  scr.Print("--------- ------ ------- -------- --------- --- --- ---------------------------");
+  scr.PrintAt(2, 5, " POSITS at time of first receipt ");
+  scr.PrintAt(2, 54, " Hook with cursr & Enter ");
+  scr.PrintAt(4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
+  scr.PrintAt(5, 1, "--------- ------ ------- -------- --------- --- --- ---------------------------");
   PlaceMarker(app);
 
   const int count = std::clamp(st.PositCount, 0, PositMax);
@@ -109,10 +100,8 @@ void ShowPosits(App& app) {
   }
   ShowPageIndicator(app, st.PositPage, count, st.PositPageSize);
 
-  scr.Locate(23, 1);
-  scr.Print(" (!) fixed site,   (@) on-air posits,   (#) marked for special display using #");
-  scr.Locate(24, 1);
-  scr.Print(" (*) reported objects (purple),    (+) marked for Xmting if UPLINK on (yellow)");
+  scr.PrintAt(23, 1, " (!) fixed site,   (@) on-air posits,   (#) marked for special display using #");
+  scr.PrintAt(24, 1, " (*) reported objects (purple),    (+) marked for Xmting if UPLINK on (yellow)");
   const int ch = st.CharHeight;
   scr.Box(0, 22 * ch, 639, 24 * ch - 1, 14);
   // The key that led here (the "#" of the POSITS menu, say) has done its
@@ -123,8 +112,7 @@ void ShowPosits(App& app) {
 void OrderLatest(App& app, int count, int hour_columns) {
   State& st = app.st;
   app.scr.Clear();
-  app.scr.Locate(1, 1);
-  app.scr.Print("Ordering LATEST list with oldest first...");
+  app.scr.PrintAt(1, 1, "Ordering LATEST list with oldest first...");
   count = std::min(count, LatestMax);
   hour_columns = std::min(hour_columns, HourSlots);
   for (int i = 1; i <= count; ++i) {

@@ -166,12 +166,10 @@ void ShowNewBeacon(App& app) {
     int row = st.CurrentLatest - st.LatestPage + 6;
     if (row > 23 || row < 1) row = 24;
     if (row < 24 - st.InMessageCount - st.OutMessageCount || !st.MessagesShown) {
-      app.scr.Locate(row, 1);
-      app.scr.Print(ScreenText(Left(line, 79)));
+      app.scr.PrintAt(row, 1, ScreenText(Left(line, 79)));
     }
   } else if (st.FullDisplay && !st.SameText) {
-    app.scr.Locate(24, 1);
-    app.scr.Print("NewBcn:" + ScreenText(Left(line, 72)));
+    app.scr.PrintAt(24, 1, "NewBcn:" + ScreenText(Left(line, 72)));
     const int ch = st.CharHeight;
     app.scr.Box(0, 23 * ch, 639, 24 * ch - 1, 10);
   }

@@ -103,8 +103,7 @@ void SatnavHandler(App& app, const std::string& received) {
     Record80& own = st.PositList[0];
     own = own.Cols(1, 10) + st.NowStampSp + "+" + st.NowStamp + st.SatnavLatText + st.SatnavLonText;
     own = own.Cols(1, 43) + "/" + course + "/" + speed + "/SATNAV Fix";
-    app.scr.Locate(25, 1);
-    app.scr.Print("SATNAV POSIT: " + own.Trimmed());
+    app.scr.PrintAt(25, 1, "SATNAV POSIT: " + own.Trimmed());
     st.SatnavSeen = true;
   }
 }
@@ -112,10 +111,8 @@ void SatnavHandler(App& app, const std::string& received) {
 void SatnavWatchdog(App& app) {
   State& st = app.st;
   if (st.SatnavPort && !st.SatnavSeen) {
-    app.scr.Locate(12, 32);
-    app.scr.Print("NO SATNAV DATA!");
-    app.scr.Locate(13, 27);
-    app.scr.Print("Enter 71 then 2 on SATNAV");
+    app.scr.PrintAt(12, 32, "NO SATNAV DATA!");
+    app.scr.PrintAt(13, 27, "Enter 71 then 2 on SATNAV");
   }
   st.SatnavSeen = false;
 }

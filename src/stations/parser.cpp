@@ -160,8 +160,7 @@ void ShowStatusLine(App& app) {
   const std::string text = ScreenText(Left(st.StatusTag + st.WorkText, 80));
   // Row 25 cleared and the text printed over it, in one pass over the row;
   // the cursor ends after the text as it would.
-  app.scr.Locate(25, 1);
-  app.scr.Print(Pad(text, 80));
+  app.scr.PrintAt(25, 1, Pad(text, 80));
   if (Length(text) < 80) app.scr.Locate(25, Length(text) + 1);
 }
 

@@ -40,8 +40,7 @@ bool ItemReader::ReadNumber(double* out) {
   SkipBlankStart(text_, &pos_);
   if (AtEnd()) return false;
   const size_t start = pos_;
-  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != '\r' &&
-         text_[pos_] != '\n')
+  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != '\r' && text_[pos_] != '\n')
     ++pos_;
   *out = Val(std::string_view(text_).substr(start, pos_ - start));
   TakeSeparator();

@@ -80,5 +80,4 @@ int Find(std::string_view s, std::string_view needle, int start) {
   return static_cast<int>(pos) + 1;
 }
 
-
 }  // namespace zolt

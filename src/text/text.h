@@ -53,9 +53,9 @@ class Record {
  public:
   static constexpr int kWidth = W;
   Record() : text_(W, ' ') {}
-  Record(std::string_view s) : text_(Pad(s, W)) {}        // NOLINT: records are stored from texts
-  Record(const std::string& s) : text_(Pad(s, W)) {}      // NOLINT
-  Record(const char* s) : text_(Pad(s, W)) {}             // NOLINT
+  Record(std::string_view s) : text_(Pad(s, W)) {}    // NOLINT: records are stored from texts
+  Record(const std::string& s) : text_(Pad(s, W)) {}  // NOLINT
+  Record(const char* s) : text_(Pad(s, W)) {}         // NOLINT
   Record& operator=(std::string_view s) {
     // In place, so that storing a record reuses its buffer.
     text_.assign(s.substr(0, W));

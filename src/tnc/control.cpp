@@ -85,18 +85,29 @@ void FlushPort(App& app) {
 
 void InitTnc(App& app, const std::string& path) {
   State& st = app.st;
-  app.scr.Locate(23, 60);
-  app.scr.Print("[ Initializing TNC ]");
+  app.scr.PrintAt(23, 60, "[ Initializing TNC ]");
   TncSend(app, "\x03\r");
   struct Command {
     const char* text;
     bool hf_only;
   };
   static constexpr std::array<Command, 17> kCommands = {{
-      {"Echo off", false}, {"MRPT off", false}, {"FLow off", false}, {"MCOM off", false},
-      {"MSTamp off", false}, {"SCRn 0", false}, {"HEaderln off", false}, {nullptr, false},
-      {"DIGi on", false}, {"LFadd off", false}, {"AUTOLF off", false}, {"B E 0", false},
-      {"MAX 1", true}, {"AX25 off", true}, {"TXD 50", true}, {"MYA RELAY", false},
+      {"Echo off", false},
+      {"MRPT off", false},
+      {"FLow off", false},
+      {"MCOM off", false},
+      {"MSTamp off", false},
+      {"SCRn 0", false},
+      {"HEaderln off", false},
+      {nullptr, false},
+      {"DIGi on", false},
+      {"LFadd off", false},
+      {"AUTOLF off", false},
+      {"B E 0", false},
+      {"MAX 1", true},
+      {"AX25 off", true},
+      {"TXD 50", true},
+      {"MYA RELAY", false},
       {"conv", false},
   }};
   for (const Command& command : kCommands) {
@@ -105,8 +116,7 @@ void InitTnc(App& app, const std::string& path) {
     TncSendLine(app, command.text ? std::string(command.text) : "UN ZOLT via " + path);
   }
   WaitSeconds(app, 0.05);
-  app.scr.Locate(23, 60);
-  app.scr.Print(Spaces(20));
+  app.scr.PrintAt(23, 60, Spaces(20));
 }
 
 void TncCommandVisit(App& app) {
@@ -121,8 +131,7 @@ void TncCommandVisit(App& app) {
     ReadTncLine(app, 1);
   }
   if (!EndsWith(st.WorkText, "cmd:") && st.FullDisplay) {
-    app.scr.Locate(2, 60);
-    app.scr.Print("{TNC not responding}");
+    app.scr.PrintAt(2, 60, "{TNC not responding}");
   }
   TncSendLine(app, "MYCALL " + st.MyCallTrimmed);
   ReadTncLine(app, 1);

@@ -10,10 +10,8 @@ namespace zolt {
 void ShowBeaconText(App& app) {
   const Record128& own = app.st.LatestList[0];
   Screen& scr = app.scr;
-  scr.Locate(24, 1);
-  scr.Print("BText:" + own.Cols(18, 91));
-  scr.Locate(25, 1);
-  scr.Print(own.Cols(92, 128) + Spaces(42));
+  scr.PrintAt(24, 1, "BText:" + own.Cols(18, 91));
+  scr.PrintAt(25, 1, own.Cols(92, 128) + Spaces(42));
   const int ch = app.st.CharHeight;
   scr.Box(0, 23 * ch, 639, 25 * ch - 1, 10);
 }

@@ -7,8 +7,7 @@ namespace zolt {
 void ShowControls(App& app) {
   State& st = app.st;
   Screen& scr = app.scr;
-  scr.Locate(24, 1);
-  scr.Print(st.AutoDisplayOn ? " ATO " : "     ");
+  scr.PrintAt(24, 1, st.AutoDisplayOn ? " ATO " : "     ");
   scr.Print(st.XmtOn ? "| XMT-ON " : "| xmtoff ");
   scr.Print(st.ObjectsOn ? "| UPLNK " : "| upoff ");
   scr.Print(st.LogOn ? "| LOG " : "| off ");

@@ -52,15 +52,12 @@ void ShowSchedule(App& app) {
   if (!st.FullDisplay) return;
 
   Screen& scr = app.scr;
-  scr.Locate(1, 44);
-  scr.Print("At " + Right(st.NowStamp, 4) + " I:" + Mid(NumText(inc) + " ", 2, 2));
-  scr.Locate(1, 56);
-  scr.Print(" ToGo:" + Spaces(19));
+  scr.PrintAt(1, 44, "At " + Right(st.NowStamp, 4) + " I:" + Mid(NumText(inc) + " ", 2, 2));
+  scr.PrintAt(1, 56, " ToGo:" + Spaces(19));
   std::string to_go = ToGoField("B", beacon) + "," + ToGoField("P", posit);
   if (st.ObjectsSent) to_go += "," + ToGoField("O", object);
   if (st.OutMessagePointer >= 1 && st.OutMessagePointer <= st.OutMessageCount) to_go += "," + ToGoField("M", message);
-  scr.Locate(1, 62);
-  scr.Print(to_go);
+  scr.PrintAt(1, 62, to_go);
   scr.Box(340, 0, 639, st.CharHeight, 12);
   scr.Locate(1, 18);
 }

@@ -1,7 +1,6 @@
-#include "core/errors.h"
-
 #include <gtest/gtest.h>
 
+#include "core/errors.h"
 #include "support/test_app.h"
 
 namespace zolt {
@@ -12,17 +11,14 @@ std::string NoticeRow(TestApp& t, int row = 2) { return t.app().scr.RowText(row)
 TEST(ErrorHandler, NoticesAndAnswers) {
   struct Case {
     int number;
-    const char* notice;  // from row 2, column 60
+    const char* notice;   // from row 2, column 60
     const char* wrapped;  // what runs on into row 3 past column 80
     ErrorAction action;
   };
   const Case cases[] = {
-      {57, "  I/O-error-User-", "", ErrorAction::Repeat},
-      {69, "  Comm-buffer-overflo", "w", ErrorAction::Repeat},
-      {53, "MAP.LST-NotFound", "", ErrorAction::Skip},
-      {52, "MAP.LST-Bad#", "", ErrorAction::Skip},
-      {64, "MAP.LST-BadName", "", ErrorAction::Skip},
-      {62, "", "", ErrorAction::Skip},
+      {57, "  I/O-error-User-", "", ErrorAction::Repeat}, {69, "  Comm-buffer-overflo", "w", ErrorAction::Repeat},
+      {53, "MAP.LST-NotFound", "", ErrorAction::Skip},    {52, "MAP.LST-Bad#", "", ErrorAction::Skip},
+      {64, "MAP.LST-BadName", "", ErrorAction::Skip},     {62, "", "", ErrorAction::Skip},
   };
   for (const Case& c : cases) {
     TestApp t("errors_notice");

@@ -1,9 +1,8 @@
 // The main loop's order: received lines before keys, and a TNC that never
 // stops sending still lets the operator's keys through.
-#include "core/mainloop.h"
-
 #include <gtest/gtest.h>
 
+#include "core/mainloop.h"
 #include "stations/parser.h"
 #include "support/test_app.h"
 

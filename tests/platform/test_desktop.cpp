@@ -1,5 +1,3 @@
-#include "platform/desktop.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/desktop.h"
 
 namespace zolt {
 namespace {

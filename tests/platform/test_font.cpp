@@ -1,5 +1,3 @@
-#include "platform/font.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,6 +6,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/font.h"
 
 namespace zolt {
 namespace {

@@ -1,11 +1,10 @@
-#include "platform/keymap.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/keymap.h"
 #include "platform/keys.h"
 
 namespace zolt {

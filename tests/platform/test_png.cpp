@@ -1,10 +1,10 @@
-#include "platform/png.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <filesystem>
 #include <vector>
+
+#include "platform/png.h"
 
 namespace zolt {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/runner.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/runner.h"
 
 namespace zolt {
 namespace {
@@ -106,7 +105,8 @@ TEST(Runner, CalendarFollowsTheSimulatedClock) {
       {"month_end", "clock 2026-06-30 23:59:58\nstart\nwait 3\n", "07-01-2026 00:00:01 1 3"},
       {"year_end", "clock 2026-12-31 23:00:00\nstart\nuntil 01:30:00\n", "01-01-2027 01:30:00 5400 9000"},
       {"leap_day", "clock 2028-02-28 23:59:59\nstart\nwait 1\n", "02-29-2028 00:00:00 0 1"},
-      {"two_days", "clock 2026-06-15 12:00:00\nstart\nuntil 11:00:00\nuntil 10:00:00\n", "06-17-2026 10:00:00 36000 165600"},
+      {"two_days", "clock 2026-06-15 12:00:00\nstart\nuntil 11:00:00\nuntil 10:00:00\n",
+       "06-17-2026 10:00:00 36000 165600"},
       {"wait_before_start", "clock 2026-06-15 12:00:00\nwait 30\nstart\n", "06-15-2026 12:00:30 43230 30"},
   };
   for (const Case& c : cases) {
@@ -141,15 +141,16 @@ TEST(Runner, ClockReadsHundredths) {
 TEST(Runner, QueuedKeyEndsAKeyWaitAtOnce) {
   std::vector<std::string> keys;
   std::vector<double> when;
-  const FakeRun run = RunFake("key_wait", "start\nkey \"a\" F1\nwait 5\nrx ignored\nwait 2\nkey Enter\n", [&](Platform& pf) {
-    OpenTnc(pf);
-    for (;;) {
-      pf.Wait(3600, kWakeOnKey);
-      when.push_back(pf.Monotonic());
-      keys.push_back(pf.ReadKey());
-    }
-    return 9;
-  });
+  const FakeRun run =
+      RunFake("key_wait", "start\nkey \"a\" F1\nwait 5\nrx ignored\nwait 2\nkey Enter\n", [&](Platform& pf) {
+        OpenTnc(pf);
+        for (;;) {
+          pf.Wait(3600, kWakeOnKey);
+          when.push_back(pf.Monotonic());
+          keys.push_back(pf.ReadKey());
+        }
+        return 9;
+      });
   EXPECT_EQ(run.status, 0) << run.errors;
   // The first two keys come at once; the bytes on the port do not end a key
   // wait, so Enter is read after both waits have run.
@@ -169,7 +170,10 @@ TEST(Runner, ReceivedBytesEndALinkWait) {
       {"rx_raw_tnc", "tnc raw\n", "wait 2\nrx N0CALL>ZOLT:hi\n", "N0CALL>ZOLT:hi\r\n", 2},
       {"rx_sim_tnc", "", "wait 2\nrx N0CALL>ZOLT:hi\n", "N0CALL>ZOLT:hi\r\n", 2},
       {"rx_before_start", "tnc raw\nrx early\n", "wait 2\n", "early\r\n", 0},
-      {"rxraw", "tnc raw\n", "wait 1.5\nrxraw \"cmd:\\x03a\\\\\\\"\"\n", "cmd:\x03" "a\\\"", 1.5},
+      {"rxraw", "tnc raw\n", "wait 1.5\nrxraw \"cmd:\\x03a\\\\\\\"\"\n",
+       "cmd:\x03"
+       "a\\\"",
+       1.5},
       {"connect_raw", "tnc raw\n", "connect W1AW\n", "*** CONNECTED to W1AW\r\n", 0},
   };
   for (const Case& c : cases) {
@@ -351,14 +355,15 @@ TEST(Runner, StateIsWhatTheProgramDumpsOrEmpty) {
 TEST(Runner, FileLinesEndWithCrLfInTheRunFolder) {
   std::string config, later;
   int later_error = -1;
-  const FakeRun run = RunFake("files", "file \\CFIG108.ZOL\nN0CALL\nRELAY\nend\nstart\nwait 1\nfile TRACK.HST\nx\nend\nwait 10\n",
-                              [&](Platform& pf) {
-                                pf.files().Read("\\CFIG108.ZOL", &config);
-                                pf.Wait(5, kWakeOnTime);
-                                later_error = pf.files().Read("TRACK.HST", &later);
-                                WaitForever(pf);
-                                return 9;
-                              });
+  const FakeRun run =
+      RunFake("files", "file \\CFIG108.ZOL\nN0CALL\nRELAY\nend\nstart\nwait 1\nfile TRACK.HST\nx\nend\nwait 10\n",
+              [&](Platform& pf) {
+                pf.files().Read("\\CFIG108.ZOL", &config);
+                pf.Wait(5, kWakeOnTime);
+                later_error = pf.files().Read("TRACK.HST", &later);
+                WaitForever(pf);
+                return 9;
+              });
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.Read("CFIG108.ZOL"), "N0CALL\r\nRELAY\r\n");
   EXPECT_EQ(config, "N0CALL\r\nRELAY\r\n");
@@ -418,7 +423,8 @@ TEST(Runner, BadScriptsStopTheRunNamingTheLine) {
   const std::vector<Case> cases = {
       {"before_start", "# x\nkee x\nstart\n", "script.zs:2: unknown command 'kee'", -1},
       {"mid_run", "start\nwait 2\nwait 1\nkee x\nwait 5\n", "script.zs:4: unknown command 'kee'", 3},
-      {"setup_after_start", "start\nwait 1\nclock 2026-01-01 00:00:00\n", "script.zs:3: 'clock' must come before start", 1},
+      {"setup_after_start", "start\nwait 1\nclock 2026-01-01 00:00:00\n", "script.zs:3: 'clock' must come before start",
+       1},
       {"tnc_after_start", "start\ntnc raw\n", "script.zs:2: 'tnc' must come before start", 0},
       {"second_start", "start\nstart\n", "script.zs:2: the program has already started", 0},
       {"no_start", "wait 1\n", "script.zs: the script ends without a start command", -1},
@@ -443,10 +449,13 @@ TEST(Runner, MissingScriptIsAClearError) {
   std::ostringstream err;
   bool ran = false;
   const fs::path dir = fs::path(ZOLT_BINARY_DIR) / "runner-test" / "missing_script";
-  const int status = RunScenario({(dir / "nothing.zs").string(), dir.string(), ""}, [&](Platform&) {
-    ran = true;
-    return 0;
-  }, err);
+  const int status = RunScenario(
+      {(dir / "nothing.zs").string(), dir.string(), ""},
+      [&](Platform&) {
+        ran = true;
+        return 0;
+      },
+      err);
   EXPECT_EQ(status, 2);
   EXPECT_FALSE(ran);
   EXPECT_NE(err.str().find("nothing.zs: No such file or directory"), std::string::npos) << err.str();

@@ -1,5 +1,3 @@
-#include "platform/screen.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "platform/screen.h"
 
 namespace zolt {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/script.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/script.h"
 
 namespace zolt {
 namespace {
@@ -97,8 +97,8 @@ TEST(ScriptReader, ReadsTheSettingWords) {
 
 TEST(ScriptReader, KeyTokensBecomeOneKeyEach) {
   const ScriptCommand command = ReadOne("key \"Ab c\" Enter Esc Tab Backspace Space Ctrl-C Alt-B F10 Ctrl-PgDn Del");
-  const std::vector<std::string> expected = {"A",    "b",    " ",    "c",  "\r",     "\x1b",   "\t",
-                                             "\x08", " ",    "\x03", Ext(48), Ext(68), Ext(118), Ext(83)};
+  const std::vector<std::string> expected = {"A",    "b", " ",    "c",     "\r",    "\x1b",   "\t",
+                                             "\x08", " ", "\x03", Ext(48), Ext(68), Ext(118), Ext(83)};
   EXPECT_EQ(command.verb, ScriptVerb::Key);
   EXPECT_EQ(command.items, expected);
   // A quote inside a text is typed through its escape.
@@ -123,8 +123,8 @@ TEST(ScriptReader, FileBlockTakesItsLinesVerbatimUpToEnd) {
 TEST(ScriptReader, SkipsCommentsAndBlankLinesAndCountsEveryLine) {
   ScriptError error;
   bool failed = false;
-  const std::vector<ScriptCommand> commands =
-      ReadAll("# setup\r\n\r\nclock 2026-06-15 14:30:00\r\n   # indented comment\r\nstart\r\nwait 1\r\n", &error, &failed);
+  const std::vector<ScriptCommand> commands = ReadAll(
+      "# setup\r\n\r\nclock 2026-06-15 14:30:00\r\n   # indented comment\r\nstart\r\nwait 1\r\n", &error, &failed);
   ASSERT_FALSE(failed) << error.message;
   ASSERT_EQ(commands.size(), 3u);
   EXPECT_EQ(commands[0].line, 3);

@@ -13,10 +13,10 @@ constexpr uint32_t kLightRed = 0xFF5555;
 constexpr uint32_t kYellow = 0xFFFF55;
 
 const std::vector<std::string> kInitVhf = {
-    "\\x03",          "\\r",           "Echo off\\r",   "MRPT off\\r",          "FLow off\\r",
-    "MCOM off\\r",    "MSTamp off\\r", "SCRn 0\\r",     "HEaderln off\\r",      "UN ZOLT via RELAY\\r",
-    "DIGi on\\r",     "LFadd off\\r",  "AUTOLF off\\r", "B E 0\\r",             "MYA RELAY\\r",
-    "conv\\r",        "?ZOLT?\\r",
+    "\\x03",       "\\r",           "Echo off\\r",   "MRPT off\\r",     "FLow off\\r",
+    "MCOM off\\r", "MSTamp off\\r", "SCRn 0\\r",     "HEaderln off\\r", "UN ZOLT via RELAY\\r",
+    "DIGi on\\r",  "LFadd off\\r",  "AUTOLF off\\r", "B E 0\\r",        "MYA RELAY\\r",
+    "conv\\r",     "?ZOLT?\\r",
 };
 
 std::string Row(const std::vector<std::string>& snap, int row) { return snap[static_cast<size_t>(row - 1)]; }
@@ -69,7 +69,7 @@ TEST(FirstStart, AsksTheFourQuestionsAndInitialisesTheTnc) {
   EXPECT_EQ(Row(map, 25).substr(0, 24), "*****  Hit H for Help...");
   const Picture pic = ReadPicture(run.dir + "/map.png");
   ASSERT_EQ(pic.height, 350);
-  EXPECT_EQ(pic.At(0, 22 * 14), kYellow);   // the map-default box
+  EXPECT_EQ(pic.At(0, 22 * 14), kYellow);  // the map-default box
   EXPECT_EQ(pic.At(630, 24 * 14 - 1), kYellow);
 }
 
@@ -118,7 +118,8 @@ TEST(FirstStart, TitleAndPromptOnEgaAndCga) {
     double text_scale;
   };
   for (const Case& c : {Case{"ega", 350, 14, 1.0}, Case{"cga", 200, 8, 0.5714286}}) {
-    ScenarioRun run = RunScenarioText(std::string("display ") + c.display + "\nstart\nsnap q\n", std::string("title_") + c.display);
+    ScenarioRun run =
+        RunScenarioText(std::string("display ") + c.display + "\nstart\nsnap q\n", std::string("title_") + c.display);
     ASSERT_EQ(run.status, 0) << run.errors;
     const Picture pic = ReadPicture(run.dir + "/q.png");
     ASSERT_EQ(pic.height, c.height) << c.display;
@@ -203,8 +204,8 @@ TEST(Startup, ShortConfigurationFileLeadsToTheQuestions) {
 }
 
 TEST(Startup, TabReinitialisesAndCtrlQQueries) {
-  ScenarioRun run = RunScenarioText(std::string(kConfig) + "start\nwait 2\nkey Tab\nwait 2\nkey Ctrl-Q\nwait 1\n",
-                                    "reinit");
+  ScenarioRun run =
+      RunScenarioText(std::string(kConfig) + "start\nwait 2\nkey Tab\nwait 2\nkey Ctrl-Q\nwait 1\n", "reinit");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto tx = run.TxLines();
   EXPECT_EQ(std::count(tx.begin(), tx.end(), "Echo off\\r"), 2);

@@ -1,6 +1,6 @@
-#include "text/items.h"
-
 #include <gtest/gtest.h>
+
+#include "text/items.h"
 
 namespace zolt {
 namespace {

@@ -1,8 +1,7 @@
-#include "tnc/control.h"
-
 #include <gtest/gtest.h>
 
 #include "support/test_app.h"
+#include "tnc/control.h"
 
 namespace zolt {
 namespace {

@@ -46,8 +46,9 @@ void OpenPortRetrying(App& app, int number, const std::string& port_name, int ba
     std::string error;
     if (app.pf.OpenPort(number, port_name, baud, &error)) return;
     ErrorHandler(app, 57);
-    const std::string why = "Cannot open " + port_name + " (" + app.pf.DeviceFor(port_name) + "): " + error;
-    app.scr.PrintAt(22, 1, Left(why + "  Esc to quit", 79));
+    // The link's reason names the device the port stands for.
+    const std::string why = "Cannot open " + port_name + " " + error;
+    app.scr.PrintAt(22, 1, Left(why, 66) + "  (Esc quits)");
     std::fprintf(stderr, "zolt: %s\n", why.c_str());
     if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
   }

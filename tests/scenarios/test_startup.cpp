@@ -220,7 +220,7 @@ TEST(Startup, NavigationPortThatCannotBeOpenedIsRetriedUntilEscape) {
   EXPECT_EQ(run.status, 1);
   const auto s = run.Snap("s");
   EXPECT_EQ(FromColumn(Row(s, 2), 60), "  I/O-error-User-");
-  EXPECT_NE(Row(s, 22).find("Cannot open COM2:"), std::string::npos) << Row(s, 22);
+  EXPECT_EQ(Row(s, 22), "Cannot open COM2: /dev/ttyS1: No such file or directory  (Esc quits)");
 }
 
 }  // namespace

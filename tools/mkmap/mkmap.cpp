@@ -158,7 +158,7 @@ int RunMkmap(const Options& options, std::ostream& out, std::ostream& err) {
   }
   if (options.centre_lon < 0)
     out << "note: the centre is east of Greenwich; longitudes are written west positive, so negative, and ZOLT's"
-           " cursor readout shows them with W\n";
+           " cursor readout shows them with E\n";
   if (std::exp2(std::floor(std::log2(options.range))) != options.range)
     out << "note: ZOLT starts at range " << NumBare(std::exp2(std::floor(std::log2(options.range))))
         << ", the power of two at or below " << NumBare(options.range) << "\n";

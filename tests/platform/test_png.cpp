@@ -1,43 +1,15 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "platform/png.h"
+#include "support/png_read.h"
 
 namespace zolt {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<png_byte> rgb;
-  uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2];
-  }
-};
-
-Image ReadBack(const fs::path& path) {
-  Image out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    ADD_FAILURE() << path << ": " << image.message;
-    return out;
-  }
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-    ADD_FAILURE() << path << ": " << image.message;
-    return out;
-  }
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
-}
 
 fs::path OutDir() {
   const fs::path dir = fs::path(ZOLT_BINARY_DIR) / "png-test";
@@ -64,7 +36,7 @@ TEST(PngTest, ThePageIsWrittenAsShown) {
     std::string why;
     ASSERT_TRUE(WritePng(screen, path.string(), &why)) << why;
     EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
-    const Image image = ReadBack(path);
+    const Picture image = ReadPicture(path.string());
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, c.height);
     EXPECT_EQ(image.At(0, 0), c.background);

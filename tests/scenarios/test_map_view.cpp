@@ -49,7 +49,6 @@ std::string Configuration() {
          "end\n";
 }
 
-std::string Row(const std::vector<std::string>& snap, int row) { return snap[static_cast<size_t>(row - 1)]; }
 
 std::string ColsOf(const std::string& row, int a, int b) {
   return row.size() >= static_cast<size_t>(a) ? row.substr(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1))

@@ -19,7 +19,6 @@ const std::vector<std::string> kInitVhf = {
     "conv\\r",     "?ZOLT?\\r",
 };
 
-std::string Row(const std::vector<std::string>& snap, int row) { return snap[static_cast<size_t>(row - 1)]; }
 
 std::string FromColumn(const std::string& row, int col) {
   return row.size() >= static_cast<size_t>(col) ? row.substr(static_cast<size_t>(col - 1)) : "";

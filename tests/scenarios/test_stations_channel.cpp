@@ -38,7 +38,6 @@ std::string Rx(const std::vector<std::string>& lines) {
   return script;
 }
 
-std::string Row(const std::vector<std::string>& snap, int row) { return snap[static_cast<size_t>(row - 1)]; }
 
 struct TagCase {
   const char* line;

@@ -18,7 +18,6 @@ const std::string kSetup =
     "start\n"
     "wait 30\n";
 
-std::string Row(const std::vector<std::string>& snap, int row) { return snap[static_cast<size_t>(row - 1)]; }
 
 // Stations KB6S01 .. KB6Snn, each with a beacon naming its number.
 std::string Stations(int count) {

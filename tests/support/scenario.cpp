@@ -68,6 +68,10 @@ std::map<std::string, std::string> ScenarioRun::State(const std::string& name) c
   return values;
 }
 
+std::string Row(const std::vector<std::string>& snap, int row) {
+  return row >= 1 && static_cast<size_t>(row) <= snap.size() ? snap[static_cast<size_t>(row - 1)] : std::string();
+}
+
 ScenarioRun RunScenarioText(const std::string& script, const std::string& name) {
   return RunScenarioText(script, name, ScenarioOptions{});
 }

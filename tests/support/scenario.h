@@ -31,6 +31,9 @@ struct ScenarioRun {
   bool HasFile(const std::string& name) const;
 };
 
+// Row `row` (1 to 25) of a snapshot, "" when the snapshot has no such row.
+std::string Row(const std::vector<std::string>& snap, int row);
+
 // How the program is started for a scenario.
 struct ScenarioOptions {
   bool demo = false;         // as zolt --demo

@@ -167,6 +167,7 @@ int Floor(double value) {
 }
 
 std::string TwoDigits(int value) {
+  if (value >= 0 && value <= 99) return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", value);
   return buf;

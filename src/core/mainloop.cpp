@@ -52,14 +52,8 @@ void ToggleLayer(App& app, int code) {
 std::string ReadNavLine(App& app, Link* nav) {
   std::string& pending = app.nav_buffer;
   pending += nav->ReadAll();
-  const size_t cr = pending.find('\r');
   std::string line;
-  if (cr == std::string::npos) {
-    line.swap(pending);
-  } else {
-    line = pending.substr(0, cr);
-    pending.erase(0, cr + 1);
-  }
+  if (!TakeLine(&pending, &line)) line.swap(pending);
   return line;
 }
 

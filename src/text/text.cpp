@@ -80,4 +80,12 @@ int Find(std::string_view s, std::string_view needle, int start) {
   return static_cast<int>(pos) + 1;
 }
 
+bool TakeLine(std::string* buffer, std::string* line) {
+  const size_t cr = buffer->find('\r');
+  if (cr == std::string::npos) return false;
+  line->assign(*buffer, 0, cr);
+  buffer->erase(0, cr + 1);
+  return true;
+}
+
 }  // namespace zolt

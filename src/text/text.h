@@ -46,6 +46,11 @@ inline std::string_view RTrimView(std::string_view s) {
   return s;
 }
 
+// Takes the text before the first carriage return out of `buffer` (the
+// carriage return goes too) into *line. False, leaving both alone, when the
+// buffer holds no carriage return yet.
+bool TakeLine(std::string* buffer, std::string* line);
+
 // A fixed-length record: always exactly W characters, padded with blanks on
 // storing and cut when longer.
 template <int W>

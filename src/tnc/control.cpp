@@ -59,12 +59,7 @@ void ReadTncLine(App& app, double timeout) {
       st.PortBuffer.clear();
       break;
     }
-    const int cr = Find(st.PortBuffer, "\r");
-    if (cr > 0) {
-      st.WorkText.assign(st.PortBuffer, 0, static_cast<size_t>(cr - 1));
-      st.PortBuffer.erase(0, static_cast<size_t>(cr));
-      break;
-    }
+    if (TakeLine(&st.PortBuffer, &st.WorkText)) break;
     Link* link = app.pf.Port(1);
     if (link && link->BytesWaiting() > 0) {
       st.PortBuffer += link->ReadAll();

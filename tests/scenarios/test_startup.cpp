@@ -19,7 +19,6 @@ const std::vector<std::string> kInitVhf = {
     "conv\\r",     "?ZOLT?\\r",
 };
 
-
 std::string FromColumn(const std::string& row, int col) {
   return row.size() >= static_cast<size_t>(col) ? row.substr(static_cast<size_t>(col - 1)) : "";
 }
@@ -220,6 +219,61 @@ TEST(Startup, NavigationPortThatCannotBeOpenedIsRetriedUntilEscape) {
   const auto s = run.Snap("s");
   EXPECT_EQ(FromColumn(Row(s, 2), 60), "  I/O-error-User-");
   EXPECT_EQ(Row(s, 22), "Cannot open COM2: /dev/ttyS1: No such file or directory  (Esc quits)");
+}
+
+}  // namespace
+}  // namespace zolt
+
+namespace zolt {
+namespace {
+
+TEST(Configuration, SavedWithCtrlCAndReadBackOnTheNextStart) {
+  ScenarioRun first = RunScenarioText(
+      "start\nkey \"w1aw\" Enter \"2\" Enter \"4800\" Enter \"hf\" Enter\nwait 2\n"
+      "key Ctrl-C \"s\" Enter\nwait 1\nsnap saved\n",
+      "config_save");
+  ASSERT_EQ(first.status, 0) << first.errors;
+  // The prompt box opened after the save leaves row 23 blank again.
+  EXPECT_EQ(Row(first.Snap("saved"), 23), "");
+  const std::string saved = first.ReadFile("CFIG108.ZOL");
+  EXPECT_EQ(saved,
+            "W1AW      151430 +151430/0000.00N/00000.00W/Default Posit\r\nCOM2:\r\nTNC\r\n4800\r\n 0 \r\n"
+            " 37.8 \r\n 122.4 \r\n 64 \r\n\r\n\r\nRELAY\r\n\r\n-1 \r\n");
+
+  // The next start reads it: no questions, the same answers.
+  ScenarioRun second = RunScenarioText(
+      "file \\CFIG108.ZOL\n" +
+          [&] {
+            std::string lines;
+            for (size_t at = 0; at < saved.size();) {
+              const size_t end = saved.find("\r\n", at);
+              lines += saved.substr(at, end - at) + "\n";
+              at = end + 2;
+            }
+            return lines;
+          }() +
+          "end\nclock 2026-06-16 09:00:00\nstart\nwait 2\nstate s\n",
+      "config_read_back");
+  ASSERT_EQ(second.status, 0) << second.errors;
+  const auto state = second.State("s");
+  EXPECT_EQ(state.at("MyCall"), "W1AW     ");
+  EXPECT_EQ(state.at("PortName"), "COM2:");
+  EXPECT_EQ(state.at("BaudText"), "4800");
+  EXPECT_EQ(state.at("HfBand"), "-1");
+  EXPECT_EQ(state.at("ViewRange"), "64");
+  // The record comes back with a fresh time stamp in columns 11-16.
+  EXPECT_EQ(state.at("PositList[0]"), "W1AW      160900 +151430/0000.00N/00000.00W/Default Posit");
+}
+
+TEST(Configuration, AlterDeletesTheFileAndAsksTheQuestionsAgain) {
+  ScenarioRun run = RunScenarioText(std::string(kConfig) +
+                                        "start\nwait 2\nkey Ctrl-C \"a\" Enter\nwait 1\nsnap q\n"
+                                        "key \"k1zz\" Enter Enter Enter Enter\nwait 1\nstate s\n",
+                                    "config_alter");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(run.HasFile("CFIG108.ZOL"));
+  EXPECT_EQ(Row(run.Snap("q"), 23), "Enter your  CALLSIGN or USERID ?");
+  EXPECT_EQ(run.State("s").at("MyCall"), "K1ZZ     ");
 }
 
 }  // namespace

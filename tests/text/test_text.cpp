@@ -54,6 +54,18 @@ TEST(Columns, TrimAndCase) {
   EXPECT_EQ(Pad("abcdef", 3), "abc");
 }
 
+TEST(Columns, TakeLineSplitsAtTheFirstCarriageReturn) {
+  std::string buffer = "one\r\ntwo\rpart";
+  std::string line = "old";
+  ASSERT_TRUE(TakeLine(&buffer, &line));
+  EXPECT_EQ(line, "one");
+  ASSERT_TRUE(TakeLine(&buffer, &line));
+  EXPECT_EQ(line, "\ntwo");  // the line feed stays with the next line
+  EXPECT_FALSE(TakeLine(&buffer, &line));
+  EXPECT_EQ(line, "\ntwo");
+  EXPECT_EQ(buffer, "part");
+}
+
 TEST(Records, ArePaddedOrCutToTheirWidth) {
   Record80 r = "N0CALL";
   EXPECT_EQ(r.str().size(), 80u);

@@ -42,8 +42,9 @@ void ParseAutoSteps(const std::string& text, std::vector<AutoStepLine>* steps, s
   int number = 0;
   while (std::getline(in, raw)) {
     ++number;
-    const std::string line = Trim(raw);
-    if (line.empty() || line[0] == '#') continue;
+    const size_t first = raw.find_first_not_of(" \t\r");
+    if (first == std::string::npos || raw[first] == '#') continue;
+    const std::string line = raw.substr(first);
     auto problem = [&](const std::string& why) { problems->push_back("line " + NumBare(number) + ": " + why); };
     std::istringstream words(line);
     std::string token, dwell_text, extra;

@@ -50,11 +50,12 @@ std::string StampedLine(const ScenarioRun& run, const std::string& text, int nth
 }
 
 TEST(TerminalMode, KeysGoToTheTncAsTypedAndEscapeEndsTheMode) {
-  ScenarioRun run = RunScenarioText(kConfig +
-                                        "start\nwait 2\nkey Ctrl-T\nwait 2\nsnap in\nstate in\n"
-                                        "key \"ab\" Backspace\nwait 1\nsnap typed\nkey Ctrl-Z\nwait 1\nsnap z\nkey Esc\nwait 1\nsnap out\n"
-                                        "state out\n",
-                                    "terminal_keys");
+  ScenarioRun run = RunScenarioText(
+      kConfig +
+          "start\nwait 2\nkey Ctrl-T\nwait 2\nsnap in\nstate in\n"
+          "key \"ab\" Backspace\nwait 1\nsnap typed\nkey Ctrl-Z\nwait 1\nsnap z\nkey Esc\nwait 1\nsnap out\n"
+          "state out\n",
+      "terminal_keys");
   ASSERT_EQ(run.status, 0) << run.errors;
   // In: byte 3 and a carriage return, echo on. Each key as it is (Ctrl-Z
   // too: the operator's own keyboard), Escape never; out: byte 3 and a
@@ -86,12 +87,13 @@ TEST(TerminalMode, KeysGoToTheTncAsTypedAndEscapeEndsTheMode) {
 }
 
 TEST(TerminalMode, ReceivedTextIsShownAsItArrives) {
-  ScenarioRun run = RunScenarioText(kConfig +
-                                        "start\nwait 2\nkey Ctrl-T\nwait 2\n"
-                                        "rxraw \"one\\r\\ntwo\\rthree\\nfour\"\nwait 1\nrxraw \" more\\x07\\r\\n\"\nwait 1\n"
-                                        "rx N1ABC>ZOLT:!3745.00N/12225.00W>\nwait 1\nsnap shown\nstate shown\n"
-                                        "key Esc\nwait 1\n",
-                                    "terminal_shown");
+  ScenarioRun run =
+      RunScenarioText(kConfig +
+                          "start\nwait 2\nkey Ctrl-T\nwait 2\n"
+                          "rxraw \"one\\r\\ntwo\\rthree\\nfour\"\nwait 1\nrxraw \" more\\x07\\r\\n\"\nwait 1\n"
+                          "rx N1ABC>ZOLT:!3745.00N/12225.00W>\nwait 1\nsnap shown\nstate shown\n"
+                          "key Esc\nwait 1\n",
+                      "terminal_shown");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto shown = run.Snap("shown");
   EXPECT_EQ(Row(shown, 1), "one");
@@ -139,6 +141,18 @@ TEST(TerminalMode, TheModeEndsAfterThreeMinutesWithoutAKey) {
   const std::string out = StampedLine(run, "a\\x03");
   ASSERT_FALSE(out.empty()) << run.TxLog();
   EXPECT_NEAR(Stamp(out) - Stamp(in), 240, 1.5);
+}
+
+TEST(TerminalMode, OnHfTheIdleLimitIsNineMinutes) {
+  std::string hf = kConfig;
+  const std::string vhf_end = "\n 0 \nend";
+  hf.replace(hf.rfind(vhf_end), vhf_end.size(), "\n-1\nend");
+  ScenarioRun run = RunScenarioText(hf + "start\nwait 2\nkey Ctrl-T\nwait 530\nstate still\nwait 15\nstate ended\n",
+                                    "terminal_idle_hf");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.State("still").at("HfBand"), "-1");
+  EXPECT_NE(run.State("still").at("CurrentScreen"), "HELP");
+  EXPECT_EQ(run.State("ended").at("CurrentScreen"), "HELP");
 }
 
 TEST(TerminalMode, TheIdleLimitHoldsOverMidnight) {

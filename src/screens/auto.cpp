@@ -81,7 +81,13 @@ void LoadAutoSteps(App& app) {
   st.AutoDelays.fill(0);
   st.AutoStepCount = 0;
   std::string text;
-  if (app.pf.files().Read(kAutoDisplayFile, &text) != 0) return;
+  const int error = app.pf.files().Read(kAutoDisplayFile, &text);
+  // Without the file the table stays empty; a file that is there but cannot
+  // be read is worth a word.
+  if (error != 0) {
+    if (error != 53) app.scr.PrintAt(22, 1, "autodisplay cannot be read (error " + NumBare(error) + ")");
+    return;
+  }
   std::vector<AutoStepLine> steps;
   std::vector<std::string> problems;
   ParseAutoSteps(text, &steps, &problems);

@@ -86,8 +86,9 @@ void ExpectPageOne(const std::vector<std::string>& snap, bool ega, const std::st
     if (row == 19 && ega) expected += std::string(" ") + kEgaHint;
     EXPECT_EQ(Row(snap, row), expected) << label << " row " << row;
   }
-  // The free memory figure in the number form, from column 55.
-  static const std::regex kFree(R"( {54}  Free Memory:  [1-9][0-9]*)");
+  // The free memory figure in the number form, from column 55 (seven
+  // digits at most, the exponent form beyond).
+  static const std::regex kFree(R"( {54}  Free Memory:  ([0-9]{1,7}|[1-9]\.[0-9]{1,6}E\+[0-9]{2}))");
   EXPECT_TRUE(std::regex_match(Row(snap, 24), kFree)) << label << ": " << Row(snap, 24);
   EXPECT_EQ(Row(snap, 25), "") << label;
 }

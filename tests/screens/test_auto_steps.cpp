@@ -1,11 +1,15 @@
 // The automatic display's step table as read from its file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
 #include "screens/auto.h"
+#include "support/test_app.h"
+#include "text/text.h"
 
 namespace zolt {
 namespace {
@@ -64,6 +68,42 @@ TEST(AutoSteps, AtMostTwentyOneSteps) {
   EXPECT_EQ(steps.size(), 21u);
   const std::vector<std::string> expected = {"line 22: more than 21 steps", "line 23: more than 21 steps"};
   EXPECT_EQ(problems, expected);
+}
+
+}  // namespace
+}  // namespace zolt
+
+namespace zolt {
+namespace {
+
+TEST(AutoSteps, ATableFileThatCannotBeReadIsReported) {
+  TestApp t("auto_unreadable");
+  std::filesystem::create_directories(t.dir() + "/autodisplay");
+  ToggleAutoDisplay(t.app());
+  EXPECT_TRUE(t.st().AutoDisplayOn);
+  EXPECT_EQ(t.st().AutoStepCount, 0);
+  EXPECT_TRUE(StartsWith(t.app().scr.RowText(22), "autodisplay cannot be read (error ")) << t.app().scr.RowText(22);
+  EXPECT_EQ(t.app().scr.RowText(23), " AUTO-DISPLAY enabled.  Use ctrl-A to cancel.");
+}
+
+TEST(AutoSteps, TheTableFileFillsTheStepsSoThatTheyRunInFileOrder) {
+  TestApp t("auto_table");
+  std::ofstream(t.dir() + "/autodisplay") << "L 10\nP 20\nSpace 30\n";
+  ToggleAutoDisplay(t.app());
+  const State& st = t.st();
+  EXPECT_EQ(st.AutoStepCount, 3);
+  EXPECT_EQ(st.AutoStep, 1);
+  // Each key follows the dwell of the entry before it; the last step's
+  // dwell comes before the first key again.
+  EXPECT_EQ(st.AutoKeys[2], "L");
+  EXPECT_EQ(st.AutoKeys[3], "P");
+  EXPECT_EQ(st.AutoKeys[4], " ");
+  EXPECT_FLOAT_EQ(st.AutoDelays[2], 10);
+  EXPECT_FLOAT_EQ(st.AutoDelays[3], 20);
+  EXPECT_FLOAT_EQ(st.AutoDelays[1], 30);
+  // The first step falls due 3 seconds after switching on.
+  EXPECT_FLOAT_EQ(st.LastKeyTime, static_cast<float>(t.pf().Clock() - 30 + 3));
+  EXPECT_EQ(t.app().scr.RowText(22), "");
 }
 
 }  // namespace

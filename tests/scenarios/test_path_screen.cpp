@@ -64,7 +64,7 @@ TEST(PathScreen, TypedPathIsSetWithTheAnswersOwnTextAndReadBack) {
   EXPECT_EQ(pic.At(631, 100), Screen::PaletteRgb(0));
 }
 
-TEST(PathScreen, FramesAfterTheChangeGoOutOnTheNewPath) {
+TEST(PathScreen, TheTncHoldsThePathSet) {
   ScenarioRun run = RunScenarioText(kConfig +
                                         "start\nwait 2\nkey Ctrl-V\nwait 1\nkey \"WIDE\" Enter\nwait 1\n"
                                         "key Ctrl-T\nwait 1\nkey \"UN\" Enter\nwait 1\nsnap tnc\nkey Esc\nwait 1\n",

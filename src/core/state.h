@@ -224,6 +224,9 @@ struct State {
   bool BeaconsOnly = true;
   bool CwAlertOn = false;
   bool AutoDisplayOn = false;
+  int AutoStep = 0;       // the current step of the automatic display
+  int AutoStepCount = 0;  // steps in use in AutoKeys and AutoDelays
+  bool HelpPage = false;  // inverted at every help request: true shows page 1
   bool CitiesOn = true;
   bool LeadersOn = true;
   bool LinesOn = true;

@@ -1,5 +1,7 @@
 #include "platform/platform_base.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -46,9 +48,10 @@ void PlatformBase::ClosePort(int number) {
 double PlatformBase::Random() { return static_cast<double>(random_()) / 4294967296.0; }
 
 long PlatformBase::FreeMemory() {
-  // The original reported the bytes left in its 64 KB string space; the
-  // tables are fixed here, so the figure is the room a DOS run would have had.
-  return 60000;
+  // The bytes the allocator holds free in the program's heap, the nearest
+  // thing to the free text space the help page reports.
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.fordblks);
 }
 
 bool PlatformBase::AnyPortWaiting() {

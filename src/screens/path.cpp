@@ -1,7 +1,96 @@
 #include "screens/path.h"
 
-namespace zolt {
+#include <initializer_list>
 
-void ChangePath(App&) {}
+#include "platform/prompt.h"
+#include "text/text.h"
+#include "tnc/control.h"
+#include "transmit/controls.h"
+
+namespace zolt {
+namespace {
+
+// Shown on row 22 when the TNC's answer holds no path to read.
+constexpr const char* kNoPathNotice = "The TNC reported no path: a new one is set as UNPROTO ZOLT VIA and the path";
+// The command word used when the TNC's answer gives none to copy.
+constexpr const char* kUnprotoCommand = "UNPROTO ZOLT VIA ";
+
+}  // namespace
+
+void ShowPathHelp(App& app) {
+  Screen& scr = app.scr;
+  scr.Clear();
+  app.st.CurrentScreen = "VIA";
+  for (const char* line : {
+           " VIA DIGIPEATER CONSIDERATIONS:",
+           "",
+           " ZOLT initializes your ALIAS to RELAY and your Unproto path to  ZOLT VIA RELAY.",
+           " This way, on power up, all stations report their location via their neighbors.",
+           " Connectivity among all stations in an ZOLT net can be tailored to any topology",
+           " by selectively using either station calls or aliases in the UNPROTO path.  The",
+           " present unproto path can be displayed using the C (Controls) key.",
+           "",
+           " Double Hop - Set VIA path to RELAY,RELAY.  This insures that your reports are",
+           "              reported out to a second ring of neighbors in all directions",
+           " Local Area - Once you see the topology, pick the best local digipeater",
+           " Wide area  - Wide area ZOLT digi's should have the generic alias of WIDE with",
+           "              their posit in their BText and Unproto path also set via WIDE.",
+           " Mobiles    - Mobiles can set their path to the generic WIDE path",
+           " Far mobiles- Far ranging mobiles can set via WIDE,WIDE so that their reports",
+           "              make it all the way back home",
+           "",
+           "",
+       }) {
+    scr.Print(line);
+    scr.NewLine();
+  }
+}
+
+int QueryPath(App& app) {
+  State& st = app.st;
+  FlushPort(app);
+  TncSendLine(app, "UN ");
+  ReadTncLine(app, 1);
+  const int via = Find(st.WorkText, "VIA", 9);
+  // Without "VIA" the answer names no path (none is set, the TNC is
+  // silent, or it answers with a bare destination): ViaPath keeps what it
+  // held rather than taking a piece of the answer.
+  if (via > 0) st.ViaPath = From(st.WorkText, via + 4);
+  return via;
+}
+
+void ChangePath(App& app) {
+  State& st = app.st;
+  Screen& scr = app.scr;
+  ShowPathHelp(app);
+  TncSend(app, "\x03");
+  WaitSeconds(app, 0.1);
+  int via = QueryPath(app);
+  scr.Locate(19, 1);
+  scr.Print("Your current path is via " + st.ViaPath);
+  scr.NewLine();
+  scr.NewLine();
+  if (via == 0) {
+    scr.PrintAt(22, 1, kNoPathNotice);
+    scr.Locate(21, 1);
+  }
+  scr.Print("Enter new path DIGI1,DIGI2,ETC (or CR for no change)? ");
+  scr.Box(0, 0, 630, 17 * st.CharHeight, 11);
+  const std::string answer = ReadWholeLine(app.pf, "");
+  if (!answer.empty()) {
+    // The answer's own text up to the blank after "VIA" is the command that
+    // sets the path; with no such text the command is written out in full,
+    // so that the path never goes to the TNC without its command word.
+    const std::string command = via > 0 ? Left(st.WorkText, via + 3) : std::string(kUnprotoCommand);
+    TncSendLine(app, command + answer);
+    WaitSeconds(app, 0.1);
+    via = QueryPath(app);
+    if (via == 0) scr.PrintAt(22, 1, kNoPathNotice);
+    WaitSeconds(app, 0.1);
+  }
+  TncSendLine(app, "conv");
+  scr.Box(0, 0, 630, 18 * st.CharHeight, 14);
+  ShowControls(app);
+}
 
 }  // namespace zolt

@@ -1,0 +1,129 @@
+// The automatic display end to end on the simulated clock: switching it on
+// and off, the step table from the autodisplay file cycling the screens at
+// their dwells, a typed key restarting a dwell, and a dwell of 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scenario.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+const std::string kConfig =
+    "file \\CFIG108.ZOL\nN0CALL    151430 +151430/3745.00N/12225.00W/Home\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n"
+    " 122.4 \n 20 \n\n\nRELAY\n\n 0 \nend\n";
+
+const char* const kOn = " AUTO-DISPLAY enabled.  Use ctrl-A to cancel.";
+const char* const kOff = " AUTO-Display option disabled..  Enter new command.";
+
+// A step table in the configuration folder (the runner's folder).
+std::string Table(const std::string& lines) { return "file \\autodisplay\n" + lines + "end\n"; }
+
+TEST(AutoDisplay, WithNoTableItShowsItsMessagesAndKeysComeFromTheKeyboard) {
+  ScenarioRun run = RunScenarioText(kConfig +
+                                        "start\nwait 2\nkey Ctrl-A\nwait 1\nsnap on\nstate on\n"
+                                        "wait 30\nstate idle\nkey \"L\"\nwait 1\nstate typed\n"
+                                        "key \"C\"\nwait 1\nsnap controls\nkey Ctrl-A\nwait 1\nsnap off\nstate off\n",
+                                    "auto_empty");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto on = run.Snap("on");
+  // Row 1 has the schedule box of the once-a-second tasks; the rest is clear.
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(Row(on, row), row == 23 ? kOn : "") << row;
+  EXPECT_EQ(run.State("on").at("AutoDisplayOn"), "-1");
+  EXPECT_EQ(run.State("idle").at("CurrentScreen"), "MAP");
+  EXPECT_EQ(run.State("typed").at("CurrentScreen"), "LATEST");
+  EXPECT_TRUE(StartsWith(Row(run.Snap("controls"), 24), " ATO | XMT-ON")) << Row(run.Snap("controls"), 24);
+
+  const auto off = run.Snap("off");
+  for (int row = 2; row <= 22; ++row) EXPECT_EQ(Row(off, row), "") << row;
+  EXPECT_EQ(Row(off, 23), kOff);
+  EXPECT_EQ(Row(off, 24), "     | XMT-ON | UPLNK | LOG | BEACONS | ON=CLNRTW | RELAY");
+  EXPECT_EQ(run.State("off").at("AutoDisplayOn"), "0");
+}
+
+// The screen shown at a moment, from the state dump.
+std::string ScreenAt(const ScenarioRun& run, const std::string& name) { return run.State(name).at("CurrentScreen"); }
+
+TEST(AutoDisplay, ThreeStepsCycleTheScreensAtTheirDwells) {
+  // Transmission is off so that no command-mode visit holds the loop.
+  // Ctrl-A at 14:30:02; the first key 3 seconds later, then each key after
+  // the dwell of the step before it, and round again.
+  ScenarioRun run = RunScenarioText(kConfig + Table("# a club display\nL 10\n\n\"P\" 20\nSpace 30\n") +
+                                        "start\nwait 2\nkey Ctrl-X Ctrl-A\n"
+                                        "until 14:30:04\nstate t2\n"
+                                        "until 14:30:07\nstate t5\nsnap latest\n"
+                                        "until 14:30:14\nstate t12\n"
+                                        "until 14:30:18\nstate t16\nsnap posits\n"
+                                        "until 14:30:34\nstate t32\n"
+                                        "until 14:30:39\nstate t37\nsnap map\n"
+                                        "until 14:31:04\nstate t62\n"
+                                        "until 14:31:09\nstate t67\n"
+                                        "until 14:31:17\nstate t75\n"
+                                        "until 14:31:21\nstate t79\n",
+                                    "auto_cycle");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  struct Expected {
+    const char* at;
+    const char* screen;
+  };
+  for (const Expected& e :
+       {Expected{"t2", "MAP"}, Expected{"t5", "LATEST"}, Expected{"t12", "LATEST"}, Expected{"t16", "POSITS"},
+        Expected{"t32", "POSITS"}, Expected{"t37", "MAP"}, Expected{"t62", "MAP"}, Expected{"t67", "LATEST"},
+        Expected{"t75", "LATEST"}, Expected{"t79", "POSITS"}})
+    EXPECT_EQ(ScreenAt(run, e.at), e.screen) << e.at;
+  // The screens themselves, as the keys drew them.
+  EXPECT_EQ(Row(run.Snap("latest"), 2),
+            "     LATEST BCNS time of latest receipt               Hook with cursr & Enter");
+  EXPECT_EQ(Row(run.Snap("posits"), 2),
+            "     POSITS at time of first receipt                  Hook with cursr & Enter");
+  EXPECT_TRUE(StartsWith(Row(run.Snap("map"), 1), " Rng  20 Miles")) << Row(run.Snap("map"), 1);
+}
+
+TEST(AutoDisplay, ATypedKeyRestartsTheDwell) {
+  // "L" falls due at 14:30:05, "P" 10 seconds after it; a key typed at
+  // 14:30:10 moves "P" to 14:30:20.
+  ScenarioRun run = RunScenarioText(kConfig + Table("L 10\nP 20\n") +
+                                        "start\nwait 2\nkey Ctrl-X Ctrl-A\nuntil 14:30:10\nstate before\nkey \"C\"\n"
+                                        "until 14:30:18\nstate held\nuntil 14:30:22\nstate after\n",
+                                    "auto_restart");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ScreenAt(run, "before"), "LATEST");
+  EXPECT_EQ(ScreenAt(run, "held"), "LATEST");
+  EXPECT_EQ(ScreenAt(run, "after"), "POSITS");
+}
+
+TEST(AutoDisplay, ADwellOfZeroStopsTheStepsUntilSwitchedOffAndOn) {
+  ScenarioRun run =
+      RunScenarioText(kConfig + Table("L 5\nP 0\nSpace 5\n") +
+                          "start\nwait 2\nkey Ctrl-X Ctrl-A\nuntil 14:30:07\nstate l\nuntil 14:30:13\nstate p\n"
+                          "wait 120\nstate stuck\nkey \"L\"\nwait 30\nstate typed\n"
+                          "key Ctrl-A Ctrl-A\nwait 1\nstate again\nwait 4\nstate restarted\n",
+                      "auto_zero_dwell");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ScreenAt(run, "l"), "LATEST");
+  EXPECT_EQ(ScreenAt(run, "p"), "POSITS");
+  EXPECT_EQ(ScreenAt(run, "stuck"), "POSITS");
+  EXPECT_EQ(ScreenAt(run, "typed"), "LATEST");
+  // Switched on again, the table starts over: "L" 3 seconds later.
+  EXPECT_EQ(run.State("again").at("AutoDisplayOn"), "-1");
+  EXPECT_EQ(ScreenAt(run, "restarted"), "LATEST");
+}
+
+TEST(AutoDisplay, AMalformedLineIsNamedAndSkipped) {
+  ScenarioRun run = RunScenarioText(kConfig + Table("L 5\nP five\nSpace\nAlt-T 5\n") +
+                                        "start\nwait 2\nkey Ctrl-X Ctrl-A\nwait 1\nsnap on\nuntil 14:30:07\nstate l\n"
+                                        "until 14:30:12\nsnap t\nstate t\n",
+                                    "auto_bad_line");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Row(run.Snap("on"), 22), "autodisplay line 2: bad dwell five (skipped, and 1 more)");
+  EXPECT_EQ(Row(run.Snap("on"), 23), kOn);
+  EXPECT_EQ(ScreenAt(run, "l"), "LATEST");
+  // The good lines still run: Alt-T after "L" switches the tags off.
+  EXPECT_EQ(run.State("t").at("TagsOn"), "0");
+}
+
+}  // namespace
+}  // namespace zolt

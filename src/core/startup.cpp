@@ -75,8 +75,8 @@ void AnswerQuestionsForTheDemo(App& app) {
   st.ViewRange = 16;
   RedrawMap(app);
   // One row of 80 columns: a longer notice would wrap onto the prompt row.
-  app.scr.PrintAt(22, 1,
-                  std::string("Demo: questions answered for you: ") + kDemoCall + ", simulated TNC, VHF, San Francisco");
+  app.scr.PrintAt(
+      22, 1, std::string("Demo: questions answered for you: ") + kDemoCall + ", simulated TNC, VHF, San Francisco");
 }
 
 }  // namespace

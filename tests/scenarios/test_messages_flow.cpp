@@ -55,12 +55,13 @@ TEST(MessagesFlow, AMessageToTheOperatorIsStoredLoggedAndEveryCopyAnswered) {
 // Line feeds from the air (in a message's text, in a station's call) show
 // as blanks wherever the text is printed and never move the page.
 TEST(MessagesFlow, AirTextNeverScrollsThePage) {
-  ScenarioRun run = RunScenarioText(Config("N0CALL") +
-                                        "start\nwait 2\nsnap before\n"
-                                        "rxraw \"N1ABC>ZOLT:N0CALL   :one\\ntwo\\nthree{1\\r\\n\"\nwait 1\n"
-                                        "rxraw \"N2\\nXY>ZOLT:@151430/3740.00N/12230.00W/090/015/a\\nb\\r\\n\"\nwait 1\n"
-                                        "snap after\nstate after\n",
-                                    "air_text_no_scroll");
+  ScenarioRun run =
+      RunScenarioText(Config("N0CALL") +
+                          "start\nwait 2\nsnap before\n"
+                          "rxraw \"N1ABC>ZOLT:N0CALL   :one\\ntwo\\nthree{1\\r\\n\"\nwait 1\n"
+                          "rxraw \"N2\\nXY>ZOLT:@151430/3740.00N/12230.00W/090/015/a\\nb\\r\\n\"\nwait 1\n"
+                          "snap after\nstate after\n",
+                      "air_text_no_scroll");
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<std::string> before = run.Snap("before"), after = run.Snap("after");
   // The map stands where it stood; only the new station's tag is added.

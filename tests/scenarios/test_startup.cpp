@@ -191,7 +191,9 @@ TEST(Startup, ConfigurationFileSkipsTheQuestions) {
 // them is dropped when the file is read, and a notice says so.
 TEST(Startup, TncValuesOfTheConfigurationAreCheckedAtReading) {
   std::string config = kConfig;
-  config.replace(config.find("W1AW      "), 10, "W1\x03" "AW\x83    ");
+  config.replace(config.find("W1AW      "), 10,
+                 "W1\x03"
+                 "AW\x83    ");
   config.replace(config.find("WIDE1-1,WIDE2-1"), 15, "WIDE1-1\x83,WIDE2-1\x03");
   ScenarioRun run = RunScenarioText(config + "start\nwait 2\nsnap s\nstate s\nwait 30\n", "config_bad_bytes");
   ASSERT_EQ(run.status, 0) << run.errors;

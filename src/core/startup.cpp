@@ -74,9 +74,9 @@ void AnswerQuestionsForTheDemo(App& app) {
   st.MapCenterLon = 122.35f;
   st.ViewRange = 16;
   RedrawMap(app);
+  // One row of 80 columns: a longer notice would wrap onto the prompt row.
   app.scr.PrintAt(
-      22, 1,
-      std::string("Demo: questions answered for you: ") + kDemoCall + ", COM1: the simulated TNC, VHF, San Francisco");
+      22, 1, std::string("Demo: questions answered for you: ") + kDemoCall + ", simulated TNC, VHF, San Francisco");
 }
 
 }  // namespace

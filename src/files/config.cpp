@@ -27,6 +27,8 @@ bool Flag(InputFile& in, bool* out) {
 
 std::string FlagItem(bool flag) { return NumItem(flag ? -1 : 0); }
 
+constexpr const char* kConfigCleanedNotice = "Config: bad bytes cut";
+
 }  // namespace
 
 void LoadConfig(App& app) {
@@ -38,6 +40,14 @@ void LoadConfig(App& app) {
   Field(*in, &st.PortName);
   Field(*in, &st.LinkType);
   st.PositList[0].SetCols(11, st.NowStamp);
+  // The call and the path go to the TNC: a byte it cannot take in a
+  // command (a control byte, or one above 126) is dropped here, with a
+  // notice shown by the map drawing that follows.
+  const std::string call = st.PositList[0].Cols(1, 9);
+  if (PrintableAscii(call) != call) {
+    st.PositList[0].SetCols(1, Pad(PrintableAscii(call), 9));
+    st.MapNotice = kConfigCleanedNotice;
+  }
   st.MyCall = st.PositList[0].Cols(1, 9);
   // The lines are read in order; a file that ends early leaves the rest as
   // they were (each read past the end is reported and skipped).
@@ -48,7 +58,10 @@ void LoadConfig(App& app) {
   in->Number(&st.ViewRange);
   Field(*in, &reserved);
   Field(*in, &reserved);
-  if (in->Line(&line)) st.ViaPath = line;
+  if (in->Line(&line)) {
+    st.ViaPath = PrintableAscii(line);
+    if (st.ViaPath != line) st.MapNotice = kConfigCleanedNotice;
+  }
   Field(*in, &reserved);
   Flag(*in, &st.HfBand);
 }

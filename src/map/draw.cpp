@@ -68,7 +68,7 @@ void DrawMap(App& app) {
   if (st.FullDisplay) {
     scr.PrintAt(1, 1, " ReDrawing ");
     scr.NewLine();
-    scr.Print(" " + st.MapList[static_cast<size_t>(std::clamp(st.ChosenMap, 0, MapListMax))].MapName);
+    scr.PrintAtClipped(2, 1, " " + st.MapList[static_cast<size_t>(std::clamp(st.ChosenMap, 0, MapListMax))].MapName);
   }
   DrawCityTags(app);
   UpdateTimeStamps(app);
@@ -105,7 +105,7 @@ void DrawCityTags(App& app) {
     const int n = Length(name);
     if (p.y > row_height && p.y < 350 * st.MapYScale && p.x < 632 && p.x > 8 * n + 8) {
       // The name ends just left of the place.
-      scr.PrintAt(Round(p.y / row_height), Round(p.x / 8 - n), name);
+      scr.PrintAtClipped(Round(p.y / row_height), Round(p.x / 8 - n), name);
     }
   }
 }
@@ -125,8 +125,9 @@ void DrawMapBoxes(App& app) {
     const double bottom = c.y + h;
     if (bottom > 14 * mys && bottom < 350 * mys && right > 8 * len + 8 && right < 632) {
       // The name sits inside the box's lower right corner.
-      scr.Locate(Round(bottom / (mys * 14)), Round(right / 8 - len));
-      if (entry.MapHalfSize > st.ViewRange / 4) scr.Print(entry.MapName);
+      const int row = Round(bottom / (mys * 14)), col = Round(right / 8 - len);
+      scr.Locate(row, col);
+      if (entry.MapHalfSize > st.ViewRange / 4) scr.PrintAtClipped(row, col, entry.MapName);
     }
   }
 }

@@ -100,7 +100,7 @@ void PlotStation(App& app) {
   scr.Line(p.x, p.y, end_x, end_y, 15);
   const double row_height = 14 * st.MapYScale;
   if (st.TagsOn && p.y > row_height && p.y < 350 * st.MapYScale && p.x > 8 && p.x < 560) {
-    scr.PrintAt(Round(p.y / row_height), Round(p.x / 8 + 3), RTrim(st.StationCall));
+    scr.PrintAtClipped(Round(p.y / row_height), Round(p.x / 8 + 3), RTrim(st.StationCall));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "messages/received.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "messages/outgoing.h"
@@ -15,15 +16,10 @@ float ClockNow(App& app) { return static_cast<float>(app.pf.Clock()); }
 
 // Text heard on the air goes back to the TNC in the replies. A control
 // byte in it (Ctrl-C above all) would put the TNC into command mode and
-// make the rest of the reply a command, so those bytes never reach it.
-std::string OffAirText(const std::string& text) {
-  std::string clean;
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 32 && u != 127) clean += c;
-  }
-  return clean;
-}
+// make the rest of the reply a command, so those bytes never reach it; nor
+// do bytes above 126, which a TNC set to 7 data bits takes as control bytes
+// (131 arrives as 3).
+std::string OffAirText(const std::string& text) { return PrintableAscii(text); }
 
 bool BothHub(const std::string& a, const std::string& b) { return StartsWith(a, "HUBSTN") && StartsWith(b, "HUBSTN"); }
 
@@ -128,7 +124,9 @@ void MarkOutgoingLine(App& app, const std::string& kind) {
   std::string& line = st.OutMessages[static_cast<size_t>(pointer)];
   int keep = Find(line, "{") - 1;
   if (keep < 10) keep = Length(line);
-  line = Left(line, keep);
+  // The mark fills characters 10-15 whatever the line's length, so that a
+  // short line is still seen as acknowledged.
+  line = Pad(line, std::max(keep, 15));
   SetCols(line, 10, "*" + kind + "* ");
 }
 

@@ -140,16 +140,70 @@ int Files::Read(const std::string& name, std::string* content, FileKind kind) co
   return 0;
 }
 
+namespace {
+
+constexpr const char* kTempSuffix = ".tmp~";
+
+// The file a save replaces: the path itself, or the end of its chain of
+// symbolic links, so that the save goes through a link and the link stays.
+// "" for a chain that does not end.
+std::string SaveTarget(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat sb {};
+    if (::lstat(p.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) return p;
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    if (target.is_relative()) target = std::filesystem::path(p).parent_path() / target;
+    p = target.string();
+  }
+  return {};
+}
+
+// Whether the operator may change an existing file: the system's own test,
+// and for the superuser, who passes that test for any file, the file's
+// write bits, so that a file made read-only stays as it is.
+bool MayWrite(const std::string& path, const struct stat& sb) {
+  if (::access(path.c_str(), W_OK) != 0) return false;
+  return (sb.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+}  // namespace
+
 int Files::WriteBytes(const std::string& name, const std::string& content) const {
   if (BadName(name)) return 64;
-  const std::string path = Resolve(name);
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && !MakeDirs(path.substr(0, slash))) return ErrnoToError(errno);
+  const std::string link_path = Resolve(name);
+  const size_t slash = link_path.rfind('/');
+  if (slash != std::string::npos && !MakeDirs(link_path.substr(0, slash))) return ErrnoToError(errno);
+  const std::string path = SaveTarget(link_path);
+  if (path.empty()) return 64;
+  // The new file takes the place, the mode and (where the system lets it)
+  // the owner of the one it replaces; a file the operator may not change is
+  // refused and left as it is.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) return 64;
+  if (replacing && !MayWrite(path, old)) return 52;
   // Written beside the old file and renamed over it when complete, so that a
-  // failed save leaves the previous file as it was.
-  const std::string temp = path + ".tmp~";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // failed save leaves the previous file as it was. A temporary file left by
+  // a save that was killed goes first; the new one is made afresh, never
+  // through whatever stands at its name.
+  const std::string temp = path + kTempSuffix;
+  struct stat stale {};
+  if (::lstat(temp.c_str(), &stale) == 0 && !S_ISDIR(stale.st_mode)) ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return ErrnoToError(errno);
+  if (replacing) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      // Only the superuser may give a file away; anyone may keep its group
+      // when a member of it. What the system refuses stays the saver's.
+      int kept = ::fchown(fd, old.st_uid, old.st_gid);
+      if (kept != 0) kept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      (void)kept;
+    }
+    (void)::fchmod(fd, old.st_mode & 07777);
+  }
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -214,6 +268,8 @@ std::vector<std::string> Files::List(const std::string& pattern) const {
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
+    // What a killed save left behind is no file of the program's.
+    if (EndsWith(name, kTempSuffix)) continue;
     if (WildcardMatch(pattern, name) && IsFile(Join(current_dir_, name))) names.push_back(name);
   }
   ::closedir(dir);

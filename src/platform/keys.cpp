@@ -57,6 +57,7 @@ std::string KeyTextByName(std::string_view name) {
     for (char c : name.substr(1)) {
       if (c < '0' || c > '9') return {};
       n = n * 10 + (c - '0');
+      if (n > 10) return {};  // before the number can overflow
     }
     if (n >= 1 && n <= 10) return ExtendedKey(kScanF1 + n - 1);
   }

@@ -231,6 +231,13 @@ void Screen::Print(std::string_view text) {
   }
 }
 
+void Screen::PrintAtClipped(int row, int col, std::string_view text) {
+  Locate(row, col);
+  const size_t room = static_cast<size_t>(kCols - col_ + 1);
+  for (const char ch : text.substr(0, std::min(room, text.size())))
+    PutChar(ch == '\r' || ch == '\n' ? ' ' : static_cast<unsigned char>(ch));
+}
+
 void Screen::NewLine() {
   col_ = 1;
   if (row_ >= kRows) {

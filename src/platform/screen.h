@@ -55,6 +55,11 @@ class Screen {
     Locate(row, col);
     Print(text);
   }
+  // A field of text that never moves the page: what fits from the column to
+  // column 80 of the row, carriage returns and line feeds shown as blanks.
+  // Map texts (call tags, city names, labels) are printed this way, so that
+  // a tag near the right edge of row 25 cannot wrap and scroll the page.
+  void PrintAtClipped(int row, int col, std::string_view text);
   // Moves to column 1 of the next row; on row 25 the page scrolls up a row.
   void NewLine();
   void SetTextColour(int foreground, int background);

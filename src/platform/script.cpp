@@ -18,13 +18,16 @@ int HexValue(char c) {
   return -1;
 }
 
-// The command word and what follows it, without the blanks between them.
-void SplitVerb(std::string_view line, std::string_view* verb, std::string_view* rest) {
+// The command word and what follows it, without the blanks between them;
+// *verbatim is everything after the one blank that follows the word, so that
+// a line handed on as it stands keeps its leading blanks.
+void SplitVerb(std::string_view line, std::string_view* verb, std::string_view* rest, std::string_view* verbatim) {
   size_t i = 0;
   while (i < line.size() && IsBlank(line[i])) ++i;
   size_t j = i;
   while (j < line.size() && !IsBlank(line[j])) ++j;
   *verb = line.substr(i, j - i);
+  *verbatim = j < line.size() ? line.substr(j + 1) : std::string_view();
   while (j < line.size() && IsBlank(line[j])) ++j;
   *rest = line.substr(j);
 }
@@ -276,8 +279,8 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
   std::string line;
   while (NextLine(&line)) {
     const int number = static_cast<int>(next_);
-    std::string_view verb, rest;
-    SplitVerb(line, &verb, &rest);
+    std::string_view verb, rest, verbatim;
+    SplitVerb(line, &verb, &rest, &verbatim);
     if (verb.empty() || verb.front() == '#') continue;
 
     ScriptCommand c;
@@ -350,7 +353,7 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       return done(ScriptVerb::Key);
     }
     if (word == "rx" || word == "nav") {
-      c.text = std::string(rest);
+      c.text = std::string(verbatim);
       return done(word == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav);
     }
     if (word == "rxraw") {

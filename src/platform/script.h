@@ -13,6 +13,8 @@
 //   rx LINE                   the TNC prints LINE, a carriage return and a line feed
 //   rxraw "TEXT"              the TNC sends these bytes (\r \n \\ \" \xHH)
 //   nav LINE                  the navigation receiver prints LINE
+//                             (for rx and nav, LINE is everything after the one
+//                             blank that follows the word, leading blanks kept)
 //   connect CALL              the simulated TNC reports CALL connected
 //   wait SECONDS              let the program run that long
 //   until HH:MM:SS            let the program run until that time of day

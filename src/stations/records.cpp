@@ -41,11 +41,6 @@ int CommentColumn(std::string_view record) {
   return 45;
 }
 
-std::string ScreenText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == '\n' || c == '\r') c = ' ';
-  return out;
-}
+std::string ScreenText(std::string_view text) { return LineEndsAsBlanks(text); }
 
 }  // namespace zolt

@@ -80,6 +80,28 @@ int Find(std::string_view s, std::string_view needle, int start) {
   return static_cast<int>(pos) + 1;
 }
 
+std::string PrintableAscii(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (const char c : s)
+    if (c >= 32 && c <= 126) out += c;
+  return out;
+}
+
+std::string UnprintableAsBlanks(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c < 32 || c > 126) c = ' ';
+  return out;
+}
+
+std::string LineEndsAsBlanks(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  return out;
+}
+
 bool TakeLine(std::string* buffer, std::string* line) {
   const size_t cr = buffer->find('\r');
   if (cr == std::string::npos) return false;

@@ -46,6 +46,15 @@ inline std::string_view RTrimView(std::string_view s) {
   return s;
 }
 
+// s with only its printable ASCII bytes (32 to 126), the others dropped.
+std::string PrintableAscii(std::string_view s);
+// s with every byte outside 32 to 126 turned into a blank, so that fixed
+// columns stay where they were: what may go to the TNC in a converse line.
+std::string UnprintableAsBlanks(std::string_view s);
+// s with every carriage return and line feed turned into a blank, so that
+// printing it never moves the cursor to another row.
+std::string LineEndsAsBlanks(std::string_view s);
+
 // Takes the text before the first carriage return out of `buffer` (the
 // carriage return goes too) into *line. False, leaving both alone, when the
 // buffer holds no carriage return yet.

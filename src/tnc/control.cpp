@@ -28,7 +28,13 @@ void TncSend(App& app, const std::string& bytes) {
   }
 }
 
-void TncSendLine(App& app, const std::string& text) { TncSend(app, text + "\r"); }
+// A converse line or command carries only printable bytes before its
+// carriage return: a control byte (Ctrl-C above all) in a text heard on the
+// air or read from a file would switch the TNC to command mode or end the
+// line early, and a byte above 126 is one on a TNC set to 7 data bits. Each
+// becomes a blank, so that the columns of the frame stay in place.
+// Deliberate control bytes go through TncSend.
+void TncSendLine(App& app, const std::string& text) { TncSend(app, UnprintableAsBlanks(text) + "\r"); }
 
 bool TncBytesWaiting(App& app) {
   Link* link = app.pf.Port(1);
@@ -70,6 +76,10 @@ void ReadTncLine(App& app, double timeout) {
   size_t lead = 0;
   while (lead < st.WorkText.size() && static_cast<unsigned char>(st.WorkText[lead]) < 32) ++lead;
   st.WorkText.erase(0, lead);
+  // A line feed inside a frame's text is a blank from here on: printed, it
+  // would move the cursor (and scroll the page on row 25), and written to a
+  // file it would cut the record in two.
+  st.WorkText = LineEndsAsBlanks(st.WorkText);
 }
 
 void FlushPort(App& app) {

@@ -188,6 +188,34 @@ TEST_F(Plotting, NoTagNearTheEdgesOrOnTheTopRow) {
   }
 }
 
+// A tag is cut at column 80: a nine-character call near the bottom right
+// would otherwise wrap off row 25 and scroll the whole page at every plot.
+// A call holding a line feed is printed with a blank in its place.
+TEST_F(Plotting, ATagNeverScrollsThePage) {
+  const struct {
+    const char* call;
+    const char* lat;
+    int row;
+    const char* shown;
+  } cases[] = {
+      {"W9ABCD-15", "3714.00N", 25, "W9ABCD-1"},
+      {"W9ABCD-15", "3800.00N", 14, "W9ABCD-1"},
+      {"N1\nAB", "3714.00N", 25, "N1 AB"},
+      {"N1\rAB", "3800.00N", 14, "N1 AB"},
+  };
+  for (const auto& c : cases) {
+    m.scr.Clear();
+    m.scr.PrintAt(1, 1, "TOP ROW");
+    const ScreenPoint p = Plot(Posit(c.call, '@', "151400", c.lat, "12040.00W", "000/000/"));
+    const int row = Round(p.y / 14), col = Round(p.x / 8 + 3);
+    ASSERT_EQ(col, 73) << c.call;
+    ASSERT_EQ(row, c.row) << c.call << " " << c.lat;
+    EXPECT_EQ(m.Row(1), "TOP ROW") << c.call << " " << c.lat;
+    EXPECT_EQ(Cols(m.Row(row), col, 80), c.shown) << c.call << " " << c.lat;
+    EXPECT_EQ(m.Row(row + 1 > 25 ? 24 : row + 1), "") << c.call << " " << c.lat;
+  }
+}
+
 TEST_F(Plotting, NoPositionNothingDrawnNotEvenTheTag) {
   Plot("NOWHERE   151430 @******/0000.00N/00000.00W/000/000");
   EXPECT_EQ(m.scr.SnapshotText().find("NOWHERE"), std::string::npos);

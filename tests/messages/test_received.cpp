@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "messages/outgoing.h"
 #include "messages/received.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -155,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InjectionCase{"ctrl_c_number", "N1ABC", "N0CALL   :hi{\x03", "N1ABC    :ack"},
                       InjectionCase{"delete_number", "N1ABC", "N0CALL   :hi{\x7f", "N1ABC    :ack"},
                       InjectionCase{"escape_and_tab", "N1\x1b\tABC", "N0CALL   :hi{2", "N1ABC    :ack2"},
-                      InjectionCase{"line_feed_in_call", "N1\nAB", "N0CALL   :hi{2", "N1AB     :ack2"}),
+                      InjectionCase{"line_feed_in_call", "N1\nAB", "N0CALL   :hi{2", "N1AB     :ack2"},
+                      // A TNC set to 7 data bits takes byte 131 as byte 3.
+                      InjectionCase{"high_byte_number", "N1ABC", "N0CALL   :hi{\x83", "N1ABC    :ack"},
+                      InjectionCase{"high_bytes_in_call", "N1\x83\xff\xa0X", "N0CALL   :hi{2", "N1X      :ack2"}),
     [](const ::testing::TestParamInfo<InjectionCase>& info) { return std::string(info.param.name); });
 
 TEST(ReceivedMessage, ARefusalIsCleanedToo) {
@@ -308,9 +312,25 @@ INSTANTIATE_TEST_SUITE_P(Lines, MarkTest,
                          ::testing::Values(MarkCase{"N1ABC    :hello{1", "ACK", "N1ABC    *ACK* "},
                                            MarkCase{"N1ABC    :hello there{9", "REJ", "N1ABC    *REJ*  there"},
                                            MarkCase{"N1ABC    :no number here", "ACK", "N1ABC    *ACK* mber here"},
-                                           MarkCase{"N1ABC    :hi", "ACK", "N1ABC    *AC"},
+                                           MarkCase{"N1ABC    :hi", "ACK", "N1ABC    *ACK* "},
                                            MarkCase{"N1{BC    :hello{2", "ACK", "N1{BC    *ACK* {2"},
-                                           MarkCase{"N1ABC    :{3", "ACK", "N1ABC    *"}));
+                                           MarkCase{"N1ABC    :{3", "ACK", "N1ABC    *ACK* "},
+                                           MarkCase{"N1ABC    :ok", "REJ", "N1ABC    *REJ* "}));
+
+// A short line ("ok") acknowledged is marked in full, so that erasing it
+// does not start the next line again at once.
+TEST_F(AcknowledgementTest, AShortAcknowledgedLineIsMarkedInFullAndEraseLeavesTheNextAlone) {
+  HeadlessApp h("ack_short_line");
+  ASSERT_TRUE(h.ok);
+  Queue(h, "W1AAA    ");
+  h.st.OutMessages[1] = "W1AAA    :ok{1";
+  Receive(h, "W1AAA", "N0CALL   :ack1");
+  EXPECT_EQ(h.st.OutMessages[1], "W1AAA    *ACK* ");
+  EXPECT_EQ(h.Frames(), std::vector<std::string>{"W1AAA    :again{2"});
+  EraseOutgoingMessage(h.app);
+  EXPECT_EQ(h.st.OutMessages[1], "W1AAA    :again{2");
+  EXPECT_EQ(h.Frames(), std::vector<std::string>{"W1AAA    :again{2"});
+}
 
 }  // namespace
 }  // namespace zolt

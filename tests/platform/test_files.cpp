@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,90 @@ TEST_F(FilesTest, AFailedSaveLeavesThePreviousFile) {
   }
   for (const auto& entry : fs::directory_iterator(root_ / "here"))
     EXPECT_EQ(entry.path().filename().string().find(".tmp~"), std::string::npos) << entry.path();
+}
+
+TEST_F(FilesTest, ASaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
+  Files files = Make();
+  const fs::path path = root_ / "config" / "CFIG108.ZOL";
+  ASSERT_EQ(files.WriteLines("\\CFIG108.ZOL", {"old"}), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  // Owned by another user where the test may give it away.
+  const bool as_root = geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(files.WriteLines("\\CFIG108.ZOL", {"new"}), 0);
+  EXPECT_EQ(Get(path), "new\r\n");
+  struct stat sb {};
+  ASSERT_EQ(stat(path.c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 07777, 0600u);
+  EXPECT_EQ(sb.st_uid, as_root ? 65534u : geteuid());
+  EXPECT_EQ(sb.st_gid, as_root ? 65534u : getegid());
+  // A new file gets the usual mode.
+  ASSERT_EQ(files.WriteLines("NEW.LOG", {"x"}), 0);
+  ASSERT_EQ(stat((root_ / "here" / "NEW.LOG").c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0600, 0600u);
+}
+
+TEST_F(FilesTest, ASaveWritesThroughASymbolicLinkToItsTarget) {
+  Files files = Make();
+  fs::create_directories(root_ / "elsewhere");
+  Put(root_ / "elsewhere" / "real.bk", "old\r\n");
+  // A chain: a relative link to an absolute one.
+  fs::create_symlink(root_ / "elsewhere" / "real.bk", root_ / "here" / "mid.bk");
+  fs::create_symlink("mid.bk", root_ / "here" / "BACKUP.BK");
+  ASSERT_EQ(files.WriteLines("BACKUP.BK", {"new"}), 0);
+  EXPECT_TRUE(fs::is_symlink(root_ / "here" / "BACKUP.BK"));
+  EXPECT_TRUE(fs::is_symlink(root_ / "here" / "mid.bk"));
+  EXPECT_EQ(Get(root_ / "elsewhere" / "real.bk"), "new\r\n");
+  EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "real.bk.tmp~"));
+  // A link whose target is missing makes the target.
+  fs::create_symlink(root_ / "elsewhere" / "later.log", root_ / "here" / "BL1.LOG");
+  ASSERT_EQ(files.WriteLines("BL1.LOG", {"made"}), 0);
+  EXPECT_TRUE(fs::is_symlink(root_ / "here" / "BL1.LOG"));
+  EXPECT_EQ(Get(root_ / "elsewhere" / "later.log"), "made\r\n");
+  // A loop of links is a bad name and writes nothing.
+  fs::create_symlink("LOOP2", root_ / "here" / "LOOP1");
+  fs::create_symlink("LOOP1", root_ / "here" / "LOOP2");
+  EXPECT_EQ(files.WriteLines("LOOP1", {"x"}), 64);
+  EXPECT_TRUE(fs::is_symlink(root_ / "here" / "LOOP1"));
+}
+
+TEST_F(FilesTest, AReadOnlyFileIsRefusedWithTheAccessErrorAndLeftAsItIs) {
+  Files files = Make();
+  const fs::path path = root_ / "config" / "CFIG108.ZOL";
+  Put(path, "kept\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(files.WriteLines("\\CFIG108.ZOL", {"new"}), 52);
+  EXPECT_EQ(Get(path), "kept\r\n");
+  struct stat sb {};
+  ASSERT_EQ(stat(path.c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 07777, 0444u);
+  EXPECT_FALSE(fs::exists(root_ / "config" / "CFIG108.ZOL.tmp~"));
+  // Through a link too.
+  fs::create_symlink(path, root_ / "here" / "LINKED.ZOL");
+  EXPECT_EQ(files.WriteLines("LINKED.ZOL", {"new"}), 52);
+  EXPECT_EQ(Get(path), "kept\r\n");
+}
+
+TEST_F(FilesTest, AStaleTemporaryFileGoesWithTheNextSaveAndIsNeverListed) {
+  Files files = Make();
+  // A killed save left its temporary file, and one stands for a file never
+  // saved again; another is a link a save must not write through.
+  Put(root_ / "here" / "BK151430.BK.tmp~", "half a backup");
+  Put(root_ / "here" / "TK151430.HST.tmp~", "half a track");
+  Put(root_ / "here" / "victim", "untouched");
+  fs::create_symlink(root_ / "here" / "victim", root_ / "here" / "BACKUP.BK.tmp~");
+  EXPECT_EQ(files.List("*"), std::vector<std::string>{"victim"});
+  EXPECT_TRUE(files.List("*.tmp~").empty());
+  EXPECT_TRUE(files.List("BK*").empty());
+  ASSERT_EQ(files.WriteLines("BK151430.BK", {"whole"}), 0);
+  ASSERT_EQ(files.WriteLines("BACKUP.BK", {"whole"}), 0);
+  EXPECT_FALSE(fs::exists(root_ / "here" / "BK151430.BK.tmp~"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "here" / "BACKUP.BK.tmp~")));
+  EXPECT_EQ(Get(root_ / "here" / "victim"), "untouched");
+  EXPECT_EQ(Get(root_ / "here" / "BK151430.BK"), "whole\r\n");
+  EXPECT_EQ(files.List("BK*"), std::vector<std::string>{"BK151430.BK"});
 }
 
 TEST_F(FilesTest, ListsNamesByWildcardWithoutRegardToCase) {

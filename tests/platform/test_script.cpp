@@ -59,7 +59,7 @@ TEST(ScriptReader, ReadsEachCommandWithItsArguments) {
       {"satnav", ScriptVerb::Satnav, "", 0, 0},
       {"rx N0CALL>ZOLT,RELAY:hi there ", ScriptVerb::Rx, "N0CALL>ZOLT,RELAY:hi there ", 0, 0},
       {"rx", ScriptVerb::Rx, "", 0, 0},
-      {"rx   #not a comment", ScriptVerb::Rx, "#not a comment", 0, 0},
+      {"rx   #not a comment", ScriptVerb::Rx, "  #not a comment", 0, 0},
       {"nav $GPGLL,4916.45,N,12311.12,W,225444,A", ScriptVerb::Nav, "$GPGLL,4916.45,N,12311.12,W,225444,A", 0, 0},
       {"rxraw \"cmd:\"", ScriptVerb::RxRaw, "cmd:", 0, 0},
       {"rxraw \"a\\r\\n\\\\\\\"\\x03\\xfF\"", ScriptVerb::RxRaw, "a\r\n\\\"\x03\xff", 0, 0},
@@ -85,6 +85,16 @@ TEST(ScriptReader, ReadsEachCommandWithItsArguments) {
     EXPECT_EQ(command.centis, c.centis);
     EXPECT_EQ(command.line, 1);
   }
+}
+
+TEST(ScriptReader, RxAndNavLinesKeepTheirLeadingBlanks) {
+  // A SATNAV line in its own layout begins with blanks; only the one blank
+  // after the word separates it.
+  EXPECT_EQ(ReadOne("nav  LAT 3745.00N").text, " LAT 3745.00N");
+  EXPECT_EQ(ReadOne("nav   LON 12225.00W  ").text, "  LON 12225.00W  ");
+  EXPECT_EQ(ReadOne("  rx  K1ABC>ZOLT:x").text, " K1ABC>ZOLT:x");
+  EXPECT_EQ(ReadOne("rx\tK1ABC>ZOLT:x").text, "K1ABC>ZOLT:x");
+  EXPECT_EQ(ReadOne("rx ").text, "");
 }
 
 TEST(ScriptReader, ReadsTheSettingWords) {
@@ -162,6 +172,10 @@ TEST(ScriptReader, MalformedLinesNameTheirLine) {
       {"key \"\"", 1, "key needs at least one key"},
       {"key Foo", 1, "unknown key 'Foo'"},
       {"key a", 1, "unknown key 'a'"},
+      {"key F11", 1, "unknown key 'F11'"},
+      {"key F0", 1, "unknown key 'F0'"},
+      {"start\nkey F4294967297", 2, "unknown key 'F4294967297'"},
+      {"key F99999999999999999999", 1, "unknown key 'F99999999999999999999'"},
       {"key \"abc", 1, "unterminated text in key"},
       {"key \"a\"b", 1, "blank expected after the closing quote in key"},
       {"key \"\\q\"", 1, "unknown escape '\\q'"},

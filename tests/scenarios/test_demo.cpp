@@ -24,6 +24,14 @@ std::set<std::string> Calls(const std::map<std::string, std::string>& state, con
   return calls;
 }
 
+TEST(Demo, TheNoticeOfTheAnsweredQuestionsFitsRow22) {
+  ScenarioRun run = RunDemo("start\nwait 1\nsnap s\n", "demo_notice_row");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto s = run.Snap("s");
+  EXPECT_EQ(Row(s, 22), "Demo: questions answered for you: N0DEMO, simulated TNC, VHF, San Francisco");
+  EXPECT_EQ(Row(s, 23).find("cisco"), std::string::npos) << Row(s, 23);
+}
+
 TEST(Demo, FirstStartAnswersTheQuestionsAndShowsTheChannel) {
   ScenarioRun run = RunDemo("start\nwait 5\nsnap early\nwait 100\nsnap minute\nstate minute\n", "demo_first_start");
   ASSERT_EQ(run.status, 0) << run.errors;

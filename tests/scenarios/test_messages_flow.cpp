@@ -52,6 +52,36 @@ TEST(MessagesFlow, AMessageToTheOperatorIsStoredLoggedAndEveryCopyAnswered) {
   EXPECT_EQ(run.Snap("three")[22], "Fm N1ABC    :hello");
 }
 
+// Line feeds from the air (in a message's text, in a station's call) show
+// as blanks wherever the text is printed and never move the page.
+TEST(MessagesFlow, AirTextNeverScrollsThePage) {
+  ScenarioRun run =
+      RunScenarioText(Config("N0CALL") +
+                          "start\nwait 2\nsnap before\n"
+                          "rxraw \"N1ABC>ZOLT:N0CALL   :one\\ntwo\\nthree{1\\r\\n\"\nwait 1\n"
+                          "rxraw \"N2\\nXY>ZOLT:@151430/3740.00N/12230.00W/090/015/a\\nb\\r\\n\"\nwait 1\n"
+                          "snap after\nstate after\n",
+                      "air_text_no_scroll");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::string> before = run.Snap("before"), after = run.Snap("after");
+  // The map stands where it stood; only the new station's tag is added.
+  int tags = 0;
+  for (int row = 2; row <= 21; ++row) {
+    if (Row(after, row).find("N2 XY") != std::string::npos) {
+      ++tags;
+      continue;
+    }
+    EXPECT_EQ(Row(after, row), Row(before, row)) << "row " << row;
+  }
+  EXPECT_EQ(tags, 1);
+  EXPECT_EQ(Row(after, 23), "Fm N1ABC    :one two three");
+  EXPECT_EQ(Row(after, 24), "NewBcn:N2 XY     151430 @151430/a b");
+  EXPECT_EQ(Row(after, 25), "New: N2 XY>ZOLT:@151430/3740.00N/12230.00W/090/015/a b");
+  EXPECT_EQ(Count(run.TxLines(), "N1ABC    :ack1\\r"), 1);
+  const auto state = run.State("after");
+  EXPECT_EQ(state.at("InMessages[1]"), "N1ABC    :one two three{1");
+}
+
 TEST(MessagesFlow, The23rdMessageIsRefused) {
   // Between two beacons, so that no line arrives during a command-mode visit.
   std::string script = Config("N0CALL") + "start\nwait 25\n";

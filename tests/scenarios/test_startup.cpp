@@ -187,6 +187,31 @@ TEST(Startup, ConfigurationFileSkipsTheQuestions) {
   EXPECT_NE(std::find(tx.begin(), tx.end(), "UN ZOLT via WIDE1-1,WIDE2-1\\r"), tx.end());
 }
 
+// The call and the path go to the TNC; a control byte or one above 126 in
+// them is dropped when the file is read, and a notice says so.
+TEST(Startup, TncValuesOfTheConfigurationAreCheckedAtReading) {
+  std::string config = kConfig;
+  config.replace(config.find("W1AW      "), 10,
+                 "W1\x03"
+                 "AW\x83    ");
+  config.replace(config.find("WIDE1-1,WIDE2-1"), 15, "WIDE1-1\x83,WIDE2-1\x03");
+  ScenarioRun run = RunScenarioText(config + "start\nwait 2\nsnap s\nstate s\nwait 30\n", "config_bad_bytes");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto state = run.State("s");
+  EXPECT_EQ(state.at("MyCall"), "W1AW     ");
+  EXPECT_EQ(state.at("ViaPath"), "WIDE1-1,WIDE2-1");
+  EXPECT_EQ(state.at("PositList[0]"), "W1AW      151430 +010000/4138.00N/07243.00W/Newington");
+  EXPECT_EQ(FromColumn(Row(run.Snap("s"), 2), 60), "Config: bad bytes cut");
+  const auto tx = run.TxLines();
+  EXPECT_NE(std::find(tx.begin(), tx.end(), "UN ZOLT via WIDE1-1,WIDE2-1\\r"), tx.end());
+  EXPECT_NE(std::find(tx.begin(), tx.end(), "MYCALL W1AW\\r"), tx.end());
+  // The only control bytes sent are the deliberate Ctrl-Cs, each alone.
+  for (const std::string& line : tx) {
+    if (line == "\\x03") continue;
+    EXPECT_EQ(line.find("\\x"), std::string::npos) << line;
+  }
+}
+
 TEST(Startup, ShortConfigurationFileLeadsToTheQuestions) {
   ScenarioRun run = RunScenarioText(
       "file \\CFIG108.ZOL\nW1AW      010000 +010000/4138.00N/07243.00W/x\nCOM1:\nend\n"

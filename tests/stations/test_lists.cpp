@@ -116,7 +116,7 @@ TEST_F(ListsTest, IdentificationFramesNeverReplaceABeacon) {
 
 TEST_F(ListsTest, AllPacketsModeUpdatesButDoesNotLog) {
   st.BeaconsOnly = false;
-  s.RxAll({"KB6AAA>APRS:first", "KB6AAA>APRS:second"});
+  s.RxAll({"KB6AAA>OTHER:first", "KB6AAA>OTHER:second"});
   EXPECT_EQ(st.LatestList[1].Trimmed(), "KB6AAA    151430 second");
   EXPECT_EQ(st.AllCount, 0);
 }

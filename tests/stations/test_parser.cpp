@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"KB6AAA>BEACON,WIDE,WIDE2,RELAY:xyz", "Hdr?:", 1, false},
         HeaderCase{"KB6AAA>BEACON:ab", "Hdr?:", 1, false}, HeaderCase{"KB6AAA>ID,RELAY:text", "To?:", 1, false},
         HeaderCase{"KB6AAA>ID,RELAY:text", "Add: ", 1, true, false},
-        HeaderCase{"KB6AAA>APRS:some text", "To?:", 1, false}, HeaderCase{"KB6AAA>ID:some text", "New: ", 1, true},
+        HeaderCase{"KB6AAA>OTHER:some text", "To?:", 1, false}, HeaderCase{"KB6AAA>ID:some text", "New: ", 1, true},
         HeaderCase{"KB6AAA>CQ:some text", "New: ", 1, true}, HeaderCase{"KB6AAA>MAIL:some text", "New: ", 1, true},
         HeaderCase{"KB6AAA>SKY:some text", "New: ", 1, true}, HeaderCase{"KB6AAA>WXSVR:some text", "New: ", 1, true},
         HeaderCase{"KB6AAA>ZOLT,RELAY:some text", "New: ", 1, true},

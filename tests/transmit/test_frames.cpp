@@ -242,5 +242,45 @@ TEST(SendPing, NamesThePathWhileTransmissionIsOn) {
   EXPECT_EQ(h.TxLines(), std::vector<std::string>{"Ping! (test pkt via WIDE1-1,WIDE2-1)\\r"});
 }
 
+// Texts heard on the air, typed or read from files may hold control bytes
+// and bytes above 126; none of them reaches the TNC inside a line (a TNC
+// set to 7 data bits takes 131 as Ctrl-C). Each is sent as a blank, so the
+// columns of the frame stay in place; the visit's own Ctrl-C still goes.
+TEST(ConverseLines, CarryOnlyPrintableBytesBeforeTheirCarriageReturn) {
+  HeadlessApp h("converse_printable");
+  ASSERT_TRUE(h.ok);
+  SetOwnStation(h, "N0CALL    151430 +151430/3745.00N/12225.00W/Ho\x7fme\x83");
+  h.st.MyCallTrimmed = "N0CALL\x83";
+  h.st.LatestList[0] = "N0CALL    151430 @151430/ZOLT\x03 on\nline.\xb0";
+  // A record heard from the air, made an own object.
+  h.st.PositCount = 1;
+  h.st.PositList[1] = Pad("OBJ\x03", 10) + "151430 +151430/3746.00N/12226.00W/Fi\x03rst\x1b";
+  h.st.OutMessages[1] = "N1ABC    :hi\x03there\xe9{1";
+  h.st.OutMessageCount = 1;
+  h.st.OutMessagePointer = 1;
+  h.st.MessageHoldTime = 0;
+  h.st.ViaPath = "RELAY\x03";
+  SendPosition(h.app);
+  SendBeacon(h.app);
+  SendObjects(h.app);
+  SendMessage(h.app);
+  SendPing(h.app);
+  const std::vector<std::string> expected = {
+      "@151430/3745.00N/12225.00W/Ho me \\r",
+      "\\x03",
+      "MYCALL N0CALL \\r",
+      "D\\r",
+      "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only\\r",
+      "conv\\r",
+      "@151430/ZOLT  on line. \\r",
+      "OBJ      *151430/3746.00N/12226.00W/Fi rst \\r",
+      "N1ABC    :hi there {1\\r",
+      "Ping! (test pkt via RELAY )\\r",
+  };
+  EXPECT_EQ(h.TxLines(), expected);
+  EXPECT_FALSE(h.tnc->InCommandMode());
+  EXPECT_EQ(h.tnc->Setting("MYCALL"), "N0CALL");
+}
+
 }  // namespace
 }  // namespace zolt

@@ -208,4 +208,11 @@ Frame DmAnswer(const Frame& request) {
   return frame;
 }
 
+bool AnswerConnect(const Frame& heard, const Address& mycall, Frame* dm) {
+  if (!IsConnectRequest(heard) || !PathDone(heard)) return false;
+  if (heard.destination.call != mycall.call || heard.destination.ssid != mycall.ssid) return false;
+  *dm = DmAnswer(heard);
+  return true;
+}
+
 }  // namespace zolt::ax25

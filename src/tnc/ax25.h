@@ -90,4 +90,9 @@ Frame UiFrame(const Address& source, const Address& destination, const std::vect
 // yet), with the final bit equal to the request's poll bit.
 Frame DmAnswer(const Frame& request);
 
+// A connect request that has reached `mycall` (addressed to it, every
+// digipeater of its path passed): true with the DM answer in *dm, as a TNC
+// with no free stream answers.
+bool AnswerConnect(const Frame& heard, const Address& mycall, Frame* dm);
+
 }  // namespace zolt::ax25

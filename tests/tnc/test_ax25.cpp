@@ -247,9 +247,19 @@ TEST(Connect, SabmIsAnsweredWithDm) {
   EXPECT_EQ(Encode(DmAnswer(request)),
             Hex("96 62 82 82 82 40 60  9C 60 86 82 98 98 E0  AE 92 88 8A 40 40 60  A4 8A 98 82 B2 40 61  0F"));
 
+  Frame dm;
+  ASSERT_TRUE(AnswerConnect(request, A("N0CALL"), &dm));
+  EXPECT_EQ(dm, DmAnswer(request));
+  EXPECT_FALSE(AnswerConnect(request, A("N0CALL", 1), &dm));  // another station's SSID
+  EXPECT_FALSE(AnswerConnect(request, A("K1AAA"), &dm));
+
   // Still on its way: RELAY has not repeated it yet.
   ASSERT_TRUE(Decode(Hex("9C 60 86 82 98 98 E0  96 62 82 82 82 40 60  A4 8A 98 82 B2 40 61  3F"), &request, &why));
   EXPECT_FALSE(PathDone(request));
+  EXPECT_FALSE(AnswerConnect(request, A("N0CALL"), &dm));
+  // A UI frame to the station is no connect request.
+  ASSERT_TRUE(Decode(Hex("9C 60 86 82 98 98 E0  96 62 82 82 82 40 61  03 F0"), &request, &why));
+  EXPECT_FALSE(AnswerConnect(request, A("N0CALL"), &dm));
 }
 
 TEST(Calls, ParseAndPrint) {

@@ -52,7 +52,8 @@ bool ParseKissDevice(std::string_view device, KissDevice* out, std::string* why)
   return true;
 }
 
-FrameLink::FrameLink(std::string name, std::unique_ptr<Link> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+FrameLink::FrameLink(std::string name, std::unique_ptr<Link> bytes)
+    : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
 void FrameLink::NoteConnection() {
   const bool up = bytes_->IsUp();

@@ -178,8 +178,7 @@ bool PathDone(const Frame& frame) {
   return std::all_of(frame.digipeaters.begin(), frame.digipeaters.end(), [](const Address& a) { return a.flag; });
 }
 
-Frame UiFrame(const Address& source, const Address& destination, const std::vector<Address>& path,
-              std::string info) {
+Frame UiFrame(const Address& source, const Address& destination, const std::vector<Address>& path, std::string info) {
   Frame frame;
   frame.destination = destination;
   frame.destination.flag = true;  // a command

@@ -83,8 +83,7 @@ bool PathDone(const Frame& frame);
 
 // A UI command frame with PID F0 from `source` to `destination` via `path`
 // (the has-been-repeated bits clear).
-Frame UiFrame(const Address& source, const Address& destination, const std::vector<Address>& path,
-              std::string info);
+Frame UiFrame(const Address& source, const Address& destination, const std::vector<Address>& path, std::string info);
 // The DM answer to a connect request: a response from the request's
 // destination to its source, back along the path reversed (nothing repeated
 // yet), with the final bit equal to the request's poll bit.

@@ -20,8 +20,8 @@ std::string DuplicateKey(const Frame& frame) {
 
 bool Digipeater::Repeat(const Frame& heard, const Address& mycall, const Address& myalias, double now, Frame* out) {
   if (!IsUi(heard)) return false;
-  auto next = std::find_if(heard.digipeaters.begin(), heard.digipeaters.end(),
-                           [](const Address& digi) { return !digi.flag; });
+  auto next =
+      std::find_if(heard.digipeaters.begin(), heard.digipeaters.end(), [](const Address& digi) { return !digi.flag; });
   if (next == heard.digipeaters.end()) return false;
   if (!SameStation(*next, mycall) && !SameStation(*next, myalias)) return false;
 

@@ -32,7 +32,9 @@ std::string Frame(uint8_t type, std::string_view data) {
 
 std::string DataFrame(std::string_view ax25) { return Frame(kData, ax25); }
 
-std::string TxDelayFrame(int tens_of_ms) { return Frame(kTxDelay, std::string(1, static_cast<char>(Clamp(tens_of_ms)))); }
+std::string TxDelayFrame(int tens_of_ms) {
+  return Frame(kTxDelay, std::string(1, static_cast<char>(Clamp(tens_of_ms))));
+}
 
 std::string PersistFrame(int persistence) {
   return Frame(kPersist, std::string(1, static_cast<char>(Clamp(persistence))));

@@ -25,8 +25,8 @@ std::string MonitorLine(const Frame& frame, const MonitorSettings& settings) {
   return header + text + end;
 }
 
-bool ConverseFrame(std::string_view mycall, std::string_view destination, std::string_view path,
-                   std::string_view text, Frame* frame, std::string* why) {
+bool ConverseFrame(std::string_view mycall, std::string_view destination, std::string_view path, std::string_view text,
+                   Frame* frame, std::string* why) {
   Address source, to;
   if (!ParseAddress(mycall, &source)) {
     if (why) *why = "bad MYCALL " + std::string(mycall);

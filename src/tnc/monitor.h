@@ -34,7 +34,7 @@ std::string MonitorLine(const Frame& frame, const MonitorSettings& settings = {}
 // The UI frame for one converse line: from `mycall` to `destination` via the
 // path text as the UNPROTO command holds it ("RELAY,WIDE", "" for none).
 // False with the reason when a call or the path is bad.
-bool ConverseFrame(std::string_view mycall, std::string_view destination, std::string_view path,
-                   std::string_view text, Frame* frame, std::string* why);
+bool ConverseFrame(std::string_view mycall, std::string_view destination, std::string_view path, std::string_view text,
+                   Frame* frame, std::string* why);
 
 }  // namespace zolt::ax25

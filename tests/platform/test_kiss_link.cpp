@@ -24,6 +24,12 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 void Pause(int ms) { poll(nullptr, 0, ms); }
 
+std::string B(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out.push_back(static_cast<char>(b));
+  return out;
+}
+
 int ListenLoopback() {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -64,7 +70,9 @@ std::string ReadFd(int fd, size_t count) {
   return got;
 }
 
-void Send(int fd, const std::string& bytes) { ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+void Send(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
 
 // Frames from the link until `count` have come or two seconds pass.
 std::vector<std::string> Frames(FrameLink& link, size_t count) {
@@ -147,21 +155,21 @@ TEST(KissLink, FramesBothWaysOverTcpAndAPeerThatComesBack) {
   // Host to modem: the command frames and one data frame, as KISS bytes.
   ASSERT_TRUE(link->WriteKiss(kiss::TxDelayFrame(50)));
   ASSERT_TRUE(link->WriteFrame(std::string("ax\xC0", 3)));
-  EXPECT_EQ(ReadFd(peer, 11), std::string("\xC0\x01\x32\xC0\xC0\x00" "ax\xDB\xDC\xC0", 11));
+  EXPECT_EQ(ReadFd(peer, 11), B({0xC0, 0x01, 50, 0xC0, 0xC0, 0x00, 'a', 'x', 0xDB, 0xDC, 0xC0}));
 
   // Modem to host: a frame in two pieces, a command frame of its own, a
   // frame with an escape error, another frame.
   const std::string first = kiss::DataFrame(std::string("one\xDB", 4));
   Send(peer, first.substr(0, 3));
   Pause(30);
-  Send(peer, first.substr(3) + kiss::Frame(kiss::kTxDelay, "\x10") + std::string("\xC0\x00" "b\xDB" "ad\xC0", 7) +
+  Send(peer, first.substr(3) + kiss::Frame(kiss::kTxDelay, "\x10") + B({0xC0, 0x00, 'b', 0xDB, 'a', 'd', 0xC0}) +
                  kiss::DataFrame("two"));
   EXPECT_EQ(Frames(*link, 2), (std::vector<std::string>{std::string("one\xDB", 4), "two"}));
   EXPECT_EQ(link->Dropped(), 1u);
   EXPECT_EQ(link->Ignored(), 1u);
 
   // The peer goes in the middle of a frame. No call waits for it.
-  Send(peer, std::string("\xC0\x00" "half", 6));
+  Send(peer, B({0xC0, 0x00, 'h', 'a', 'l', 'f'}));
   close(peer);
   double slowest = 0;
   const double gone_by = Seconds() + 2;

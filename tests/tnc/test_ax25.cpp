@@ -70,25 +70,20 @@ Frame Ui(Address destination, Address source, std::vector<Address> digis, std::s
 //   WIDE              AE 92 88 8A 40 40 60
 //   DIGIn             88 92 8E 92 (n+0x30)<<1 40 60
 const std::vector<FrameCase> kFrames = {
-    {"NoDigipeatersSsidZero",
-     Ui(A("ZOLT", 0, true), A("K1AAA"), {}, "hi"),
+    {"NoDigipeatersSsidZero", Ui(A("ZOLT", 0, true), A("K1AAA"), {}, "hi"),
      Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  03 F0  68 69"), "K1AAA>ZOLT:hi\r"},
-    {"SsidFifteenOneDigipeater",
-     Ui(A("APZ", 15, true), A("N0CALL", 15), {A("RELAY")}, "x"),
-     Hex("82 A0 B4 40 40 40 FE  9C 60 86 82 98 98 7E  A4 8A 98 82 B2 40 61  03 F0  78"),
-     "N0CALL-15>APZ-15,RELAY:x\r"},
-    {"FirstOfTwoRepeated",
-     Ui(A("ZOLT", 0, true), A("K1AAA"), {A("RELAY", 0, true), A("WIDE")}, "ok"),
+    {"SsidFifteenOneDigipeater", Ui(A("APZ", 15, true), A("N0CALL", 15), {A("RELAY")}, "x"),
+     Hex("82 A0 B4 40 40 40 FE  9C 60 86 82 98 98 7E  A4 8A 98 82 B2 40 61  03 F0  78"), "N0CALL-15>APZ-15,RELAY:x\r"},
+    {"FirstOfTwoRepeated", Ui(A("ZOLT", 0, true), A("K1AAA"), {A("RELAY", 0, true), A("WIDE")}, "ok"),
      Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 60  A4 8A 98 82 B2 40 E0  AE 92 88 8A 40 40 61  03 F0  6F 6B"),
      "K1AAA>ZOLT,RELAY*,WIDE:ok\r"},
-    {"BothRepeatedSsidOnTheLast",
-     Ui(A("ZOLT", 0, true), A("K1AAA"), {A("RELAY", 0, true), A("WIDE", 2, true)}, "ok"),
+    {"BothRepeatedSsidOnTheLast", Ui(A("ZOLT", 0, true), A("K1AAA"), {A("RELAY", 0, true), A("WIDE", 2, true)}, "ok"),
      Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 60  A4 8A 98 82 B2 40 E0  AE 92 88 8A 40 40 E5  03 F0  6F 6B"),
      "K1AAA>ZOLT,RELAY,WIDE-2*:ok\r"},
     {"EightDigipeatersThreeRepeated",
      Ui(A("ZOLT", 0, true), A("K1AAA"),
-        {A("DIGI1", 0, true), A("DIGI2", 0, true), A("DIGI3", 0, true), A("DIGI4"), A("DIGI5"), A("DIGI6"),
-         A("DIGI7"), A("DIGI8", 9)},
+        {A("DIGI1", 0, true), A("DIGI2", 0, true), A("DIGI3", 0, true), A("DIGI4"), A("DIGI5"), A("DIGI6"), A("DIGI7"),
+         A("DIGI8", 9)},
         ""),
      Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 60"
          "  88 92 8E 92 62 40 E0  88 92 8E 92 64 40 E0  88 92 8E 92 66 40 E0  88 92 8E 92 68 40 60"
@@ -102,8 +97,7 @@ const std::vector<FrameCase> kFrames = {
        return f;
      }(),
      Hex("B4 9E 98 A8 40 40 60  96 62 82 82 82 40 E1  13 F0  72"), "K1AAA>ZOLT:r\r"},
-    {"EveryByteValueInTheInfoField",
-     Ui(A("ZOLT", 0, true), A("K1AAA"), {}, AllByteValues()),
+    {"EveryByteValueInTheInfoField", Ui(A("ZOLT", 0, true), A("K1AAA"), {}, AllByteValues()),
      Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  03 F0") + AllByteValues(), nullptr},
 };
 
@@ -206,14 +200,14 @@ TEST(Decode, FramesThatAreNotShown) {
     bool connect;
   };
   const Case cases[] = {
-      {"03 F0 41", true, true, false},
-      {"03 CF 41", true, false, false},  // UI of another layer 3 protocol
-      {"00 F0 41", false, false, false}, // an I frame
-      {"01", false, false, false},       // RR: no PID
-      {"2F", false, false, true},        // SABM
-      {"3F", false, false, true},        // SABM, poll bit set
-      {"6F", false, false, true},        // SABME
-      {"43", false, false, false},       // DISC
+      {"03 F0 41", true, true, false},    // UI with no layer 3 protocol
+      {"03 CF 41", true, false, false},   // UI of another layer 3 protocol
+      {"00 F0 41", false, false, false},  // an I frame
+      {"01", false, false, false},        // RR: no PID
+      {"2F", false, false, true},         // SABM
+      {"3F", false, false, true},         // SABM, poll bit set
+      {"6F", false, false, true},         // SABME
+      {"43", false, false, false},        // DISC
   };
   for (const Case& c : cases) {
     Frame frame;
@@ -237,8 +231,7 @@ TEST(Connect, SabmIsAnsweredWithDm) {
   ASSERT_TRUE(IsConnectRequest(request));
   EXPECT_TRUE(PathDone(request));
   EXPECT_FALSE(request.has_pid);
-  EXPECT_EQ(Encode(DmAnswer(request)),
-            Hex("96 62 82 82 82 40 60  9C 60 86 82 98 98 E0  A4 8A 98 82 B2 40 61  1F"));
+  EXPECT_EQ(Encode(DmAnswer(request)), Hex("96 62 82 82 82 40 60  9C 60 86 82 98 98 E0  A4 8A 98 82 B2 40 61  1F"));
 
   // Without the poll bit and with two digipeaters: the path is reversed.
   const std::string plain =
@@ -271,12 +264,18 @@ TEST(Calls, ParseAndPrint) {
     const char* printed;
   };
   const Case cases[] = {
-      {"N0CALL", true, "N0CALL", 0, "N0CALL"},   {"n0call-15", true, "N0CALL", 15, "N0CALL-15"},
-      {"RELAY-0", true, "RELAY", 0, "RELAY"},    {"K1A-01", true, "K1A", 1, "K1A-1"},
-      {"ABCDEFG", false, "", 0, ""},             {"K1A-16", false, "", 0, ""},
-      {"K1A-", false, "", 0, ""},                {"-1", false, "", 0, ""},
-      {"", false, "", 0, ""},                    {"K1*A", false, "", 0, ""},
-      {"K1A-1-2", false, "", 0, ""},             {"K1A-123", false, "", 0, ""},
+      {"N0CALL", true, "N0CALL", 0, "N0CALL"},
+      {"n0call-15", true, "N0CALL", 15, "N0CALL-15"},
+      {"RELAY-0", true, "RELAY", 0, "RELAY"},
+      {"K1A-01", true, "K1A", 1, "K1A-1"},
+      {"ABCDEFG", false, "", 0, ""},
+      {"K1A-16", false, "", 0, ""},
+      {"K1A-", false, "", 0, ""},
+      {"-1", false, "", 0, ""},
+      {"", false, "", 0, ""},
+      {"K1*A", false, "", 0, ""},
+      {"K1A-1-2", false, "", 0, ""},
+      {"K1A-123", false, "", 0, ""},
   };
   for (const Case& c : cases) {
     Address a{"OLD", 3, true};
@@ -318,8 +317,9 @@ TEST(Converse, LineBecomesAUiFrame) {
   Frame frame;
   std::string why;
   ASSERT_TRUE(ConverseFrame("K1AAA", "ZOLT", "RELAY,WIDE", "ok", &frame, &why)) << why;
-  EXPECT_EQ(Encode(frame),
-            Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 60  A4 8A 98 82 B2 40 60  AE 92 88 8A 40 40 61  03 F0  6F 6B"));
+  EXPECT_EQ(
+      Encode(frame),
+      Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 60  A4 8A 98 82 B2 40 60  AE 92 88 8A 40 40 61  03 F0  6F 6B"));
   ASSERT_TRUE(ConverseFrame("K1AAA", "ZOLT", "", "hi", &frame, &why)) << why;
   EXPECT_EQ(Encode(frame), Hex("B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  03 F0  68 69"));
 

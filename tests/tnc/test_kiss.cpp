@@ -44,7 +44,8 @@ TEST(Deframer, FramesInPiecesOfAnySize) {
   for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, stream.size()}) {
     Deframer deframer;
     std::vector<std::string> frames;
-    for (size_t at = 0; at < stream.size(); at += piece) deframer.Feed(std::string_view(stream).substr(at, piece), &frames);
+    for (size_t at = 0; at < stream.size(); at += piece)
+      deframer.Feed(std::string_view(stream).substr(at, piece), &frames);
     EXPECT_EQ(frames, want) << "pieces of " << piece;
     EXPECT_EQ(deframer.Dropped(), 0u);
   }
@@ -61,8 +62,8 @@ TEST(Deframer, IdleFendsAndSharedFendsMakeNoFrames) {
 
 TEST(Deframer, OtherCommandsAndPortsAreIgnored) {
   Deframer deframer;
-  const std::string bytes = Frame(0x01, B({30})) + Frame(0x10, "port one") + Frame(0xFF, "") + DataFrame("kept") +
-                            Frame(0x06, "hw");
+  const std::string bytes =
+      Frame(0x01, B({30})) + Frame(0x10, "port one") + Frame(0xFF, "") + DataFrame("kept") + Frame(0x06, "hw");
   EXPECT_EQ(FeedAll(deframer, bytes), std::vector<std::string>{"kept"});
   EXPECT_EQ(deframer.Ignored(), 4u);
   EXPECT_EQ(deframer.Dropped(), 0u);

@@ -128,7 +128,8 @@ TEST_F(KissHub, EveryFrameReachesEveryOtherClient) {
 
   // A malformed frame from B goes nowhere; its good frame after it does.
   const std::string from_b = Ui("N0BBB", "", "msg");
-  ASSERT_TRUE(b->WriteKiss(std::string("\xC0\x00" "bad\xDB" "x\xC0", 8)));
+  const char bad[] = {'\xC0', '\x00', 'b', 'a', 'd', '\xDB', 'x', '\xC0'};
+  ASSERT_TRUE(b->WriteKiss(std::string(bad, sizeof bad)));
   ASSERT_TRUE(b->WriteFrame(from_b));
   // C digipeats A's frame as RELAY: the copy with RELAY's bit set goes out,
   // once; A's same frame heard again within 30 s is not repeated.

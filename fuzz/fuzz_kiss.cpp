@@ -36,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The bytes themselves taken as one frame as well.
   frames.emplace_back(bytes);
 
+  // The bytes as a monitor line: a frame made from one prints a header of
+  // its own form again.
+  zolt::ax25::Frame from_line;
+  std::string line_why;
+  if (zolt::ax25::ParseMonitorLine(bytes, &from_line, &line_why)) {
+    Check(from_line.digipeaters.size() <= zolt::ax25::kMaxDigipeaters);
+    Check(!zolt::ax25::MonitorLine(from_line).empty());
+  } else {
+    Check(!line_why.empty());
+  }
+
   zolt::ax25::Digipeater digi;
   const zolt::ax25::Address mycall{"N0CALL", 0, false}, alias{"RELAY", 0, false};
   double now = 0;

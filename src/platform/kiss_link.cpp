@@ -59,7 +59,10 @@ void FrameLink::NoteConnection() {
   const bool up = bytes_->IsUp();
   // Whatever part of a frame came before the peer went away cannot be
   // finished by what a new connection sends.
-  if (up && !was_up_) deframer_.Reset();
+  if (up && !was_up_) {
+    deframer_.Reset();
+    ++reconnections_;
+  }
   was_up_ = up;
 }
 

@@ -50,6 +50,10 @@ class FrameLink {
   // other commands or ports that were ignored.
   size_t Dropped() const { return deframer_.Dropped(); }
   size_t Ignored() const { return deframer_.Ignored(); }
+  // How many times the link has come back after being down, so that what a
+  // modem must be told once per connection (TXDELAY, PERSIST) can be sent
+  // again.
+  int Reconnections() const { return reconnections_; }
 
  private:
   void NoteConnection();
@@ -58,6 +62,7 @@ class FrameLink {
   std::unique_ptr<Link> bytes_;
   kiss::Deframer deframer_;
   bool was_up_ = true;
+  int reconnections_ = 0;
 };
 
 // Opens a KISS device text. On failure returns nullptr and puts the reason

@@ -37,4 +37,11 @@ std::string MonitorLine(const Frame& frame, const MonitorSettings& settings = {}
 bool ConverseFrame(std::string_view mycall, std::string_view destination, std::string_view path, std::string_view text,
                    Frame* frame, std::string* why);
 
+// The other way: the UI frame (PID F0) a monitor line `SRC>DEST,DIGI1*:text`
+// stands for, with every digipeater up to the starred one marked as having
+// repeated it; the text runs from the first ":" to the end of the line. For
+// a channel made up from monitor lines (a test script's received lines).
+// False with the reason when the header is not one a TNC-2 prints.
+bool ParseMonitorLine(std::string_view line, Frame* frame, std::string* why);
+
 }  // namespace zolt::ax25

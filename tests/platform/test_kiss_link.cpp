@@ -181,6 +181,7 @@ TEST(KissLink, FramesBothWaysOverTcpAndAPeerThatComesBack) {
   }
   EXPECT_FALSE(link->IsUp());
   EXPECT_FALSE(link->WriteFrame("lost"));
+  EXPECT_EQ(link->Reconnections(), 0);
 
   // It connects again by itself within a second or two, each call returning
   // at once meanwhile; the half frame does not join the new connection's.
@@ -192,6 +193,7 @@ TEST(KissLink, FramesBothWaysOverTcpAndAPeerThatComesBack) {
     Pause(20);
   }
   ASSERT_TRUE(link->IsUp());
+  EXPECT_EQ(link->Reconnections(), 1);
   EXPECT_LT(slowest, 0.2);
   peer = AcceptWithin(listener, 2000);
   ASSERT_GE(peer, 0);

@@ -86,6 +86,40 @@ TEST(MonitorLine, TextCannotForgeASecondFrame) {
   for (int i = 1; i <= s.st.LatestCount; ++i) EXPECT_FALSE(StartsWith(s.st.LatestList[i], "W1FAKE"));
 }
 
+TEST(ParseMonitorLine, TheFrameALineStandsFor) {
+  Frame frame;
+  std::string why;
+  ASSERT_TRUE(ParseMonitorLine("K1AAA>ZOLT,RELAY*,WIDE:x:y", &frame, &why)) << why;
+  EXPECT_EQ(frame, Repeated(Heard({A("RELAY"), A("WIDE")}, "x:y"), {0}));
+  ASSERT_TRUE(ParseMonitorLine("N0CALL-15>APZ-3,A1,A2,A3*,A4:", &frame, &why)) << why;
+  EXPECT_EQ(frame,
+            Repeated(UiFrame(A("N0CALL", 15), A("APZ", 3), {A("A1"), A("A2"), A("A3"), A("A4")}, ""), {0, 1, 2}));
+
+  // Printed again, each line is what it was.
+  for (const char* line :
+       {"K1AAA>ZOLT:hi", "K1AAA>ZOLT,RELAY,WIDE-2*:hi", "W1AW-9>BEACON,D1,D2*,D3,D4,D5,D6,D7,D8:t"}) {
+    ASSERT_TRUE(ParseMonitorLine(line, &frame, &why)) << line << ": " << why;
+    EXPECT_EQ(MonitorLine(frame), std::string(line) + "\r");
+  }
+
+  const struct {
+    const char* line;
+    const char* why;
+  } bad[] = {
+      {"K1AAA>ZOLT hi", "no : after the header"},
+      {"K1AAA ZOLT:hi", "no > after the sender"},
+      {"K1AAA*>ZOLT:hi", "bad sender K1AAA*"},
+      {"K1AAA>:hi", "bad destination "},
+      {"K1AAA>ZOLT,,WIDE:hi", "bad digipeater "},
+      {"K1AAA>ZOLT,RE LAY:hi", "bad digipeater RE LAY"},
+      {"K1AAA>ZOLT,D1,D2,D3,D4,D5,D6,D7,D8,D9:hi", "more than eight digipeaters"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(ParseMonitorLine(c.line, &frame, &why)) << c.line;
+    EXPECT_EQ(why, c.why) << c.line;
+  }
+}
+
 TEST(Digipeat, RepeatsTheNextUnrepeatedWhenItIsThisStation) {
   const Address mycall = A("N0CALL", 7);
   const Address alias = A("RELAY");

@@ -2,7 +2,8 @@
 // serial program. It serves a TNC on a pseudo-terminal (--pty) and one TNC to
 // each client of a TCP port (--listen), all on one shared channel, so that two
 // programs hear each other's frames; a scenario (--scenario) plays monitor
-// lines into the channel for all of them.
+// lines into the channel for all of them. With --kiss-hub it is instead a
+// KISS-over-TCP hub, one channel for KISS clients (tools/kiss_hub.h).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "kiss_hub.h"
 #include "tncsim/scenario.h"
 #include "tncsim/tnc.h"
 
@@ -47,6 +49,7 @@ struct Options {
   std::string bind = "127.0.0.1";
   std::string scenario;
   bool verbose = false;
+  int kiss_hub_port = -1;
 };
 
 void Usage(FILE* to) {
@@ -56,7 +59,9 @@ void Usage(FILE* to) {
                "  --listen PORT    serve a TNC to each TCP client on PORT (address 127.0.0.1)\n"
                "  --bind ADDR      listen on ADDR instead (0.0.0.0 or :: for every interface)\n"
                "  --scenario FILE  play the scenario FILE into the channel\n"
-               "  --verbose        log every frame sent to stderr\n");
+               "  --verbose        log every frame sent to stderr\n"
+               "       zolt-tnc --kiss-hub PORT [--bind ADDR] [--verbose]\n"
+               "  --kiss-hub PORT  a KISS-over-TCP hub: every frame a client sends, the others hear\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -80,6 +85,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         return false;
       }
       options->listen_port = static_cast<int>(port);
+    } else if (arg == "--kiss-hub" && value(&text)) {
+      char* end = nullptr;
+      const long port = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end || port < 0 || port > 65535) {
+        std::fprintf(stderr, "zolt-tnc: bad port %s\n", text.c_str());
+        return false;
+      }
+      options->kiss_hub_port = static_cast<int>(port);
     } else if (arg == "--bind" && value(&options->bind)) {
     } else if (arg == "--scenario" && value(&options->scenario)) {
     } else if (arg == "--help" || arg == "-h") {
@@ -89,6 +102,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       std::fprintf(stderr, "zolt-tnc: unknown or incomplete option %s\n", arg.c_str());
       return false;
     }
+  }
+  if (options->kiss_hub_port >= 0) {
+    if (options->pty || options->listen_port >= 0 || !options->scenario.empty()) {
+      std::fprintf(stderr, "zolt-tnc: --kiss-hub goes with --bind and --verbose only\n");
+      return false;
+    }
+    return true;
   }
   if (!options->pty && options->listen_port < 0) {
     std::fprintf(stderr, "zolt-tnc: give --pty, --listen PORT or both\n");
@@ -334,6 +354,14 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+
+  if (options.kiss_hub_port >= 0) {
+    zolt::tools::KissHubOptions hub;
+    hub.bind = options.bind;
+    hub.port = options.kiss_hub_port;
+    hub.verbose = options.verbose;
+    return zolt::tools::RunKissHub(hub, &g_stop, wait_mask);
+  }
 
   Server server(options);
   if (!options.scenario.empty()) server.Play(std::move(scenario));

@@ -1,0 +1,210 @@
+// KISS links from their device texts, and a frame link over TCP against a
+// loopback listener: frames in pieces, the modem's own command frames
+// ignored, malformed frames counted, and a peer that goes away and comes
+// back without holding the program.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/kiss_link.h"
+#include "tnc/kiss.h"
+
+namespace zolt {
+namespace {
+
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+void Pause(int ms) { poll(nullptr, 0, ms); }
+
+std::string B(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out.push_back(static_cast<char>(b));
+  return out;
+}
+
+int ListenLoopback() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int PortOf(int fd) {
+  sockaddr_in a{};
+  socklen_t length = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  return ntohs(a.sin_port);
+}
+
+int AcceptWithin(int listener, int ms) {
+  pollfd p{listener, POLLIN, 0};
+  if (poll(&p, 1, ms) <= 0) return -1;
+  return accept(listener, nullptr, nullptr);
+}
+
+std::string ReadFd(int fd, size_t count) {
+  std::string got;
+  const double end = Seconds() + 2;
+  while (got.size() < count && Seconds() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char chunk[256];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    got.append(chunk, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+void Send(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// Frames from the link until `count` have come or two seconds pass.
+std::vector<std::string> Frames(FrameLink& link, size_t count) {
+  std::vector<std::string> frames;
+  const double end = Seconds() + 2;
+  while (frames.size() < count && Seconds() < end) {
+    if (link.BytesWaiting() > 0) {
+      for (std::string& f : link.ReadFrames()) frames.push_back(std::move(f));
+    } else {
+      pollfd p{link.PollFd(), POLLIN, 0};
+      if (link.PollFd() < 0 || poll(&p, 1, 50) <= 0) Pause(10);
+    }
+  }
+  return frames;
+}
+
+TEST(KissDevice, DeviceTexts) {
+  struct Case {
+    const char* text;
+    bool ok;
+    bool tcp;
+    const char* target;
+    int baud;
+  };
+  const Case cases[] = {
+      {"kiss-tcp:127.0.0.1:8001", true, true, "127.0.0.1:8001", 9600},
+      {"kiss-tcp:[::1]:8001", true, true, "[::1]:8001", 9600},
+      {"kiss:/dev/ttyUSB0", true, false, "/dev/ttyUSB0", 9600},
+      {"kiss:/dev/rfcomm0@1200", true, false, "/dev/rfcomm0", 1200},
+      {"kiss:/dev/by-id/a@b", true, false, "/dev/by-id/a@b", 9600},
+      {"kiss:/dev/ttyS0@", false, false, "", 0},
+      {"kiss:", false, false, "", 0},
+      {"kiss:@9600", false, false, "", 0},
+      {"kiss-tcp:", false, false, "", 0},
+      {"tcp:127.0.0.1:8001", false, false, "", 0},
+      {"/dev/ttyS0", false, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    KissDevice d;
+    std::string why;
+    EXPECT_EQ(ParseKissDevice(c.text, &d, &why), c.ok) << c.text;
+    EXPECT_EQ(IsKissDevice(c.text), std::string(c.text).starts_with("kiss")) << c.text;
+    if (!c.ok) {
+      EXPECT_FALSE(why.empty()) << c.text;
+      continue;
+    }
+    EXPECT_EQ(d.tcp, c.tcp) << c.text;
+    EXPECT_EQ(d.target, c.target) << c.text;
+    EXPECT_EQ(d.baud, c.baud) << c.text;
+  }
+}
+
+TEST(KissLink, OpenFailuresNameTheDevice) {
+  std::string error;
+  EXPECT_FALSE(OpenKissLink("kiss:/dev/null@1234", &error));
+  EXPECT_NE(error.find("kiss:/dev/null@1234"), std::string::npos) << error;
+  EXPECT_NE(error.find("1234"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(OpenKissLink("kiss:/nonexistent/ttyZOLT", &error));
+  EXPECT_NE(error.find("kiss:/nonexistent/ttyZOLT"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(OpenKissLink("kiss-tcp:nohostport", &error));
+  EXPECT_NE(error.find("kiss-tcp:nohostport"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(OpenKissLink("kiss:", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(KissLink, FramesBothWaysOverTcpAndAPeerThatComesBack) {
+  const int listener = ListenLoopback();
+  ASSERT_GE(listener, 0);
+  const std::string device = "kiss-tcp:127.0.0.1:" + std::to_string(PortOf(listener));
+  std::string error;
+  std::unique_ptr<FrameLink> link = OpenKissLink(device, &error);
+  ASSERT_TRUE(link) << error;
+  EXPECT_EQ(link->Name(), device);
+  int peer = AcceptWithin(listener, 2000);
+  ASSERT_GE(peer, 0);
+
+  // Host to modem: the command frames and one data frame, as KISS bytes.
+  ASSERT_TRUE(link->WriteKiss(kiss::TxDelayFrame(50)));
+  ASSERT_TRUE(link->WriteFrame(std::string("ax\xC0", 3)));
+  EXPECT_EQ(ReadFd(peer, 11), B({0xC0, 0x01, 50, 0xC0, 0xC0, 0x00, 'a', 'x', 0xDB, 0xDC, 0xC0}));
+
+  // Modem to host: a frame in two pieces, a command frame of its own, a
+  // frame with an escape error, another frame.
+  const std::string first = kiss::DataFrame(std::string("one\xDB", 4));
+  Send(peer, first.substr(0, 3));
+  Pause(30);
+  Send(peer, first.substr(3) + kiss::Frame(kiss::kTxDelay, "\x10") + B({0xC0, 0x00, 'b', 0xDB, 'a', 'd', 0xC0}) +
+                 kiss::DataFrame("two"));
+  EXPECT_EQ(Frames(*link, 2), (std::vector<std::string>{std::string("one\xDB", 4), "two"}));
+  EXPECT_EQ(link->Dropped(), 1u);
+  EXPECT_EQ(link->Ignored(), 1u);
+
+  // The peer goes in the middle of a frame. No call waits for it.
+  Send(peer, B({0xC0, 0x00, 'h', 'a', 'l', 'f'}));
+  close(peer);
+  double slowest = 0;
+  const double gone_by = Seconds() + 2;
+  while (link->IsUp() && Seconds() < gone_by) {
+    const double start = Seconds();
+    EXPECT_TRUE(link->ReadFrames().empty());
+    slowest = std::max(slowest, Seconds() - start);
+    Pause(20);
+  }
+  EXPECT_FALSE(link->IsUp());
+  EXPECT_FALSE(link->WriteFrame("lost"));
+  EXPECT_EQ(link->Reconnections(), 0);
+
+  // It connects again by itself within a second or two, each call returning
+  // at once meanwhile; the half frame does not join the new connection's.
+  const double back_by = Seconds() + 5;
+  while (!link->IsUp() && Seconds() < back_by) {
+    const double start = Seconds();
+    link->BytesWaiting();
+    slowest = std::max(slowest, Seconds() - start);
+    Pause(20);
+  }
+  ASSERT_TRUE(link->IsUp());
+  EXPECT_EQ(link->Reconnections(), 1);
+  EXPECT_LT(slowest, 0.2);
+  peer = AcceptWithin(listener, 2000);
+  ASSERT_GE(peer, 0);
+  Send(peer, "more" + kiss::DataFrame("three"));
+  EXPECT_EQ(Frames(*link, 1), std::vector<std::string>{"three"});
+  EXPECT_EQ(link->Dropped(), 2u);  // the half frame
+  ASSERT_TRUE(link->WriteFrame("four"));
+  EXPECT_EQ(ReadFd(peer, 7), kiss::DataFrame("four"));
+  close(peer);
+  close(listener);
+}
+
+}  // namespace
+}  // namespace zolt

@@ -50,7 +50,8 @@ bool RefuseAddWhenFull(App& app) {
     notice = "LATEST list is full";
   }
   if (!notice) return false;
-  app.scr.PrintAt(2, 60, notice);
+  // Twenty columns, as the other notices there, so that none shows through.
+  app.scr.PrintAt(2, 60, Pad(notice, 20));
   return true;
 }
 

@@ -290,5 +290,53 @@ TEST(Hooking, DelOnTheMapDeletesTheHookedRecord) {
   EXPECT_EQ(run.State("again").at("PositCount"), "1");
 }
 
+// The own position is what ZOLT sends as its own: Del, in the POSITS menu
+// or on the map with the own entry hooked, leaves it and the list alone.
+TEST(Hooking, TheOwnEntryIsNeverDeleted) {
+  const ScenarioRun run = RunScenarioText(kSetup +
+                                              "state empty\n"
+                                              "key \"p\" Down Enter Del\nwait 1\nstate alone\n"
+                                              "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\n"
+                                              "key \"p\" Down Enter Del\nwait 1\nstate menu\n"
+                                              "key Space \"+\" \"+\"\nwait 1\nstate hooked\n"
+                                              "key Del\nwait 1\nstate map\n",
+                                          "hook_own_entry_stays");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string own = run.State("empty").at("PositList[0]");
+  EXPECT_EQ(run.State("alone").at("PositCount"), "0");
+  EXPECT_EQ(run.State("alone").at("PositList[0]"), own);
+  EXPECT_EQ(run.State("alone").at("CurrentScreen"), "POSITS");
+  for (const char* name : {"menu", "map"}) {
+    const auto st = run.State(name);
+    EXPECT_EQ(st.at("PositCount"), "1") << name;
+    EXPECT_EQ(st.at("PositList[0]"), own) << name;
+    EXPECT_EQ(st.at("PositList[1]").substr(0, 5), "W1AAA") << name;
+  }
+  EXPECT_EQ(run.State("hooked").at("HookedIndex"), "0");
+  EXPECT_EQ(run.State("hooked").at("Hooked"), "-1");
+  EXPECT_EQ(run.State("map").at("Hooked"), "0");
+}
+
+// The menus wait about 30 seconds for their key; frames heard meanwhile
+// wait at the port and are handled when the menu is over. (Transmission is
+// off, so that no beacon's command-mode visit reads them first.)
+TEST(Hooking, MenusGiveUpAfterThirtySecondsWhileFramesWait) {
+  const ScenarioRun run = RunScenarioText(kSetup +
+                                              "key Ctrl-X\nrx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\n"
+                                              "key \"l\" Down Down Enter\nwait 1\n"
+                                              "rx W1ZZZ>BEACON:heard during the menu\nwait 10\nsnap during\nstate during\n"
+                                              "wait 25\nsnap after\nstate after\n"
+                                              "key \"p\" Down Down Enter\nwait 35\nsnap posits\nstate posits\n",
+                                          "hook_menu_time_limit");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Row(run.Snap("during"), 25).substr(0, 12), "***| RETURN=");
+  EXPECT_EQ(run.State("during").at("LatestCount"), "1");
+  EXPECT_EQ(run.State("after").at("LatestCount"), "2");
+  EXPECT_EQ(run.State("after").at("CurrentScreen"), "LATEST");
+  EXPECT_EQ(Row(run.Snap("after"), 25).find("RETURN=cancl"), std::string::npos);
+  EXPECT_EQ(run.State("posits").at("CurrentScreen"), "POSITS");
+  EXPECT_EQ(Row(run.Snap("posits"), 25), "");
+}
+
 }  // namespace
 }  // namespace zolt

@@ -338,5 +338,29 @@ TEST(Hooking, MenusGiveUpAfterThirtySecondsWhileFramesWait) {
   EXPECT_EQ(Row(run.Snap("posits"), 25), "");
 }
 
+// Twenty stations: hooking the first, whose LATEST line stands below the
+// last page, moves that line to the end with its hour counts.
+TEST(Hooking, HookingMovesAnOldLatestLineToTheLastPage) {
+  // K0P101 is heard twice before the others, so that its count is its own.
+  std::string stations = "rx K0P101>BEACON:!4011.00N/10525.20W/p\n";
+  for (int k = 1; k <= 20; ++k)
+    stations += "rx K0P" + std::to_string(100 + k) + ">BEACON:!40" + std::to_string(10 + k) + ".00N/10525.20W/p\n";
+  const ScenarioRun run = RunScenarioText(kSetup + stations + "wait 1\n" +
+                                              "state before\nkey \"p\" Down Down Enter Space\nwait 1\nstate after\n",
+                                          "hook_moves_latest");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto before = run.State("before");
+  ASSERT_EQ(before.at("LatestList[1]").substr(0, 6), "K0P101");
+  ASSERT_EQ(before.at("HeardCounts[1,1]"), "2");
+  const auto after = run.State("after");
+  EXPECT_EQ(after.at("HookedIndex"), "1");
+  EXPECT_EQ(after.at("CurrentLatest"), "20");
+  EXPECT_EQ(after.at("LatestList[20]").substr(0, 6), "K0P101");
+  EXPECT_EQ(after.at("LatestList[1]").substr(0, 6), "K0P102");
+  EXPECT_EQ(after.at("HeardCounts[1,20]"), "2");
+  EXPECT_EQ(after.at("HeardCounts[1,1]"), "1");
+  EXPECT_EQ(after.at("PositList[1]").substr(0, 6), "K0P101");  // the record stays in its row
+}
+
 }  // namespace
 }  // namespace zolt

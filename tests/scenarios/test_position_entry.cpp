@@ -3,10 +3,12 @@
 // "Y" and what goes on the air.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/png_read.h"
 #include "support/scenario.h"
 
 namespace zolt {
@@ -108,6 +110,15 @@ TEST(PositionEntry, TypedAddBuildsTheRecordStepByStepAndSendsTheObject) {
   EXPECT_EQ(Row(shown, 22), "Cursr@ TEST1");
   EXPECT_EQ(Row(shown, 25), "");
   EXPECT_TRUE(HasLine(run.TxLines(), "TEST1    *151430/4012.50N/10530.25W/045/010/hello\\r")) << run.TxLog();
+
+  // Plotted as an own object: a yellow circle of radius 8 at its place.
+  const Picture pic = ReadPicture(run.dir + "/done.png");
+  const double ppd = 12000.0 / 64, lon_factor = 1.2 * std::cos(40.2 / 57.296);
+  const int x = static_cast<int>(std::lround(320 + (105.5 - (105 + 30.25 / 60)) * ppd * lon_factor));
+  const int y = static_cast<int>(std::lround(200 + (40.2 - (40 + 12.5 / 60)) * ppd));
+  ASSERT_EQ(pic.height, 350);
+  EXPECT_EQ(pic.At(x - 8, y), 0xFFFF55u);
+  EXPECT_EQ(pic.At(x + 8, y), 0xFFFF55u);
 }
 
 TEST(PositionEntry, TypedPositionsAreCheckedOnlyByTheirLength) {

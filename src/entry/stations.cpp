@@ -79,8 +79,8 @@ void CorrectPosition(App& app) {
   if (st.CurrentPosit < 0 || st.CurrentPosit > PositMax) return;
   const size_t index = static_cast<size_t>(st.CurrentPosit);
 
-  std::string pos_edit = Pad(st.PositList[index].Cols(1, 10) + st.NowStampSp + "+" + st.NowStamp +
-                                 st.CursorPosText + st.PositList[index].From(44),
+  std::string pos_edit = Pad(st.PositList[index].Cols(1, 10) + st.NowStampSp + "+" + st.NowStamp + st.CursorPosText +
+                                 st.PositList[index].From(44),
                              Record80::kWidth);
   LoadStation(app, st.CurrentPosit);
   std::string course = st.StationCourse == 0 ? "000" : st.CourseText;
@@ -115,8 +115,8 @@ void CorrectPosition(App& app) {
   scr.Locate(23, comment_column);
   const std::string typed = ReadWholeLine(app.pf, "");
   if (!typed.empty()) comment = typed;
-  pos_edit = Pad(Left(pos_edit, comment_column - 1) + Left(comment, Record80::kWidth - comment_column),
-                 Record80::kWidth);
+  pos_edit =
+      Pad(Left(pos_edit, comment_column - 1) + Left(comment, Record80::kWidth - comment_column), Record80::kWidth);
   ShowPosEdit(app, pos_edit);
 
   answer = AskOnRow23(app, "At what time (CR if now)" + Spaces(54), 25);

@@ -18,7 +18,7 @@ namespace zolt {
 namespace {
 
 constexpr double kHookRadius = 20;
-constexpr int kHookColour = 12;  // light red
+constexpr int kHookColour = 12;    // light red
 constexpr int kPromptColour = 11;  // light cyan: packet handling waits
 // The menus and the off-screen question give up after this long without a
 // key; the answer is then no key at all.
@@ -66,9 +66,9 @@ namespace {
 void AskOffScreen(App& app) {
   State& st = app.st;
   Screen& scr = app.scr;
-  scr.PrintAt(25, 1,
-              "*****|  THIS STATION " + ScreenText(Pad(st.StationCall, 9)) +
-                  "IS OFF SCREEN.  REDRAW MAP (CR=N or Y)?  |*****");
+  scr.PrintAt(
+      25, 1,
+      "*****|  THIS STATION " + ScreenText(Pad(st.StationCall, 9)) + "IS OFF SCREEN.  REDRAW MAP (CR=N or Y)?  |*****");
   scr.Box(0, TopOfRow(st, 25), 639, BottomOfRow(st, 25), kPromptColour);
   if (MenuKey(app) == "Y") {
     st.MapCenterLat = st.StationLat;

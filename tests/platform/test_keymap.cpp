@@ -132,10 +132,17 @@ TEST(KeymapTest, ClicksTravelAsKeyTextsOfTheirOwn) {
     EXPECT_EQ(back.x, p.x);
     EXPECT_EQ(back.y, p.y);
   }
-  const std::string not_clicks[] = {"",        "M",          std::string("\0M", 2), std::string("\0R", 2),
-                                    "M12,34",  std::string("\0M12,", 6), std::string("\0M,34", 6),
-                                    std::string("\0Ma2,34", 7), std::string("\0M1,2,3", 7),
-                                    std::string("\0X12,34", 7), std::string("\0M1234567,1", 12)};
+  const std::string not_clicks[] = {"",
+                                    "M",
+                                    std::string("\0M", 2),
+                                    std::string("\0R", 2),
+                                    "M12,34",
+                                    std::string("\0M12,", 6),
+                                    std::string("\0M,34", 6),
+                                    std::string("\0Ma2,34", 7),
+                                    std::string("\0M1,2,3", 7),
+                                    std::string("\0X12,34", 7),
+                                    std::string("\0M1234567,1", 12)};
   for (const std::string& key : not_clicks) {
     PagePointer p;
     EXPECT_FALSE(ParsePointerKey(key, &p)) << KeyName(key);

@@ -108,18 +108,17 @@ TEST(Hooking, TheEarlierOfTwoStationsWithinTheToleranceWins) {
 // Entry 1: W1FAR, three degrees west (off the screen); entry 2: W1NOP, a
 // placeholder without a position made from the LATEST menu with Ins.
 TEST(Hooking, PlusAndMinusWrapSkipPlaceholdersAndAskAboutOffScreenStations) {
-  const ScenarioRun run =
-      RunScenarioText(kSetup +
-                          "rx W1FAR>BEACON:!4012.00N/10830.00W/far\n"
-                          "rx W1NOP>BEACON:just text\nwait 1\n"
-                          "key \"l\"\nwait 1\nkey Down Down Down Enter\nwait 1\nsnap menu\n"
-                          "key Ins\nwait 1\nstate made\n"
-                          "key \"-\"\nwait 1\nsnap ask1\nkey \"n\"\nwait 1\nsnap no\nstate no\n"
-                          "key \"+\"\nwait 1\nsnap skip\nstate skip\n"
-                          "key \"+\"\nwait 1\nsnap own\nstate own\n"
-                          "key \"-\"\nwait 1\nstate back\n"
-                          "key \"-\"\nwait 1\nsnap ask2\nkey \"y\"\nwait 1\nsnap yes\nstate yes\n",
-                      "hook_cycle");
+  const ScenarioRun run = RunScenarioText(kSetup +
+                                              "rx W1FAR>BEACON:!4012.00N/10830.00W/far\n"
+                                              "rx W1NOP>BEACON:just text\nwait 1\n"
+                                              "key \"l\"\nwait 1\nkey Down Down Down Enter\nwait 1\nsnap menu\n"
+                                              "key Ins\nwait 1\nstate made\n"
+                                              "key \"-\"\nwait 1\nsnap ask1\nkey \"n\"\nwait 1\nsnap no\nstate no\n"
+                                              "key \"+\"\nwait 1\nsnap skip\nstate skip\n"
+                                              "key \"+\"\nwait 1\nsnap own\nstate own\n"
+                                              "key \"-\"\nwait 1\nstate back\n"
+                                              "key \"-\"\nwait 1\nsnap ask2\nkey \"y\"\nwait 1\nsnap yes\nstate yes\n",
+                                          "hook_cycle");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Row(run.Snap("menu"), 25),
             "***| RETURN=cancl | SPC=show map | A=show all | INS=create pos | DEL=delete |***");
@@ -168,17 +167,18 @@ TEST(Hooking, PlusAndMinusWrapSkipPlaceholdersAndAskAboutOffScreenStations) {
 }
 
 TEST(Hooking, LatestMenuShowsOnTheMapListsAndDeletesWithTheCounts) {
-  const ScenarioRun run = RunScenarioText(kSetup +
-                                              "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\n"
-                                              "rx W1BBB>BEACON:one\nrx W1BBB>BEACON:two\n"
-                                              "rx W1CCC>BEACON:third one\nrx W1CCC>BEACON:third two\nrx W1CCC>BEACON:third three\n"
-                                              "wait 1\nstate before\n"
-                                              "key \"l\" Down Down Down Enter Del\nwait 1\nsnap del\nstate del\n"
-                                              "key Down Down Enter Space\nwait 1\nsnap map\nstate map\n"
-                                              "key \"l\" Down Down Down Enter \"a\"\nwait 1\nsnap all\nstate all\n"
-                                              "key \"l\" Down Enter\nwait 1\nstate above\n"
-                                              "key \"l\" Down Down Down Enter \"q\"\nwait 1\nstate other\n",
-                                          "hook_latest_menu");
+  const ScenarioRun run =
+      RunScenarioText(kSetup +
+                          "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\n"
+                          "rx W1BBB>BEACON:one\nrx W1BBB>BEACON:two\n"
+                          "rx W1CCC>BEACON:third one\nrx W1CCC>BEACON:third two\nrx W1CCC>BEACON:third three\n"
+                          "wait 1\nstate before\n"
+                          "key \"l\" Down Down Down Enter Del\nwait 1\nsnap del\nstate del\n"
+                          "key Down Down Enter Space\nwait 1\nsnap map\nstate map\n"
+                          "key \"l\" Down Down Down Enter \"a\"\nwait 1\nsnap all\nstate all\n"
+                          "key \"l\" Down Enter\nwait 1\nstate above\n"
+                          "key \"l\" Down Down Down Enter \"q\"\nwait 1\nstate other\n",
+                      "hook_latest_menu");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto before = run.State("before");
   EXPECT_EQ(before.at("HeardCounts[1,2]"), "2");
@@ -284,7 +284,7 @@ TEST(Hooking, DelOnTheMapDeletesTheHookedRecord) {
   EXPECT_EQ(st.at("PositList[1]").substr(0, 5), "W1BBB");
   EXPECT_EQ(st.at("Hooked"), "0");
   EXPECT_EQ(st.at("CurrentScreen"), "MAP");
-  EXPECT_EQ(st.at("LatestCount"), "2");  // the LATEST line stays
+  EXPECT_EQ(st.at("LatestCount"), "2");   // the LATEST line stays
   EXPECT_EQ(Row(run.Snap("s"), 22), "");  // the map was drawn again
   // Del without a hook does nothing.
   EXPECT_EQ(run.State("again").at("PositCount"), "1");
@@ -321,13 +321,14 @@ TEST(Hooking, TheOwnEntryIsNeverDeleted) {
 // wait at the port and are handled when the menu is over. (Transmission is
 // off, so that no beacon's command-mode visit reads them first.)
 TEST(Hooking, MenusGiveUpAfterThirtySecondsWhileFramesWait) {
-  const ScenarioRun run = RunScenarioText(kSetup +
-                                              "key Ctrl-X\nrx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\n"
-                                              "key \"l\" Down Down Enter\nwait 1\n"
-                                              "rx W1ZZZ>BEACON:heard during the menu\nwait 10\nsnap during\nstate during\n"
-                                              "wait 25\nsnap after\nstate after\n"
-                                              "key \"p\" Down Down Enter\nwait 35\nsnap posits\nstate posits\n",
-                                          "hook_menu_time_limit");
+  const ScenarioRun run =
+      RunScenarioText(kSetup +
+                          "key Ctrl-X\nrx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\n"
+                          "key \"l\" Down Down Enter\nwait 1\n"
+                          "rx W1ZZZ>BEACON:heard during the menu\nwait 10\nsnap during\nstate during\n"
+                          "wait 25\nsnap after\nstate after\n"
+                          "key \"p\" Down Down Enter\nwait 35\nsnap posits\nstate posits\n",
+                      "hook_menu_time_limit");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Row(run.Snap("during"), 25).substr(0, 12), "***| RETURN=");
   EXPECT_EQ(run.State("during").at("LatestCount"), "1");
@@ -345,9 +346,9 @@ TEST(Hooking, HookingMovesAnOldLatestLineToTheLastPage) {
   std::string stations = "rx K0P101>BEACON:!4011.00N/10525.20W/p\n";
   for (int k = 1; k <= 20; ++k)
     stations += "rx K0P" + std::to_string(100 + k) + ">BEACON:!40" + std::to_string(10 + k) + ".00N/10525.20W/p\n";
-  const ScenarioRun run = RunScenarioText(kSetup + stations + "wait 1\n" +
-                                              "state before\nkey \"p\" Down Down Enter Space\nwait 1\nstate after\n",
-                                          "hook_moves_latest");
+  const ScenarioRun run = RunScenarioText(
+      kSetup + stations + "wait 1\n" + "state before\nkey \"p\" Down Down Enter Space\nwait 1\nstate after\n",
+      "hook_moves_latest");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto before = run.State("before");
   ASSERT_EQ(before.at("LatestList[1]").substr(0, 6), "K0P101");

@@ -27,13 +27,17 @@ const std::string kSetup = kConfig + "start\nwait 30\n";
 // course, speed, comment, time and the answer to the PosCor question.
 std::string Dialogue(const std::string& course, const std::string& speed, const std::string& comment,
                      const std::string& time, const std::string& confirm) {
-  auto typed = [](const std::string& answer) { return answer.empty() ? std::string("Enter") : "\"" + answer + "\" Enter"; };
-  return "key " + typed(course) + " " + typed(speed) + " " + typed(comment) + " " + typed(time) + " " +
-         typed(confirm) + "\nwait 1\n";
+  auto typed = [](const std::string& answer) {
+    return answer.empty() ? std::string("Enter") : "\"" + answer + "\" Enter";
+  };
+  return "key " + typed(course) + " " + typed(speed) + " " + typed(comment) + " " + typed(time) + " " + typed(confirm) +
+         "\nwait 1\n";
 }
 
 std::string TypedAdd(const std::string& lat, const std::string& lon, const std::string& name) {
-  auto typed = [](const std::string& answer) { return answer.empty() ? std::string("Enter") : "\"" + answer + "\" Enter"; };
+  auto typed = [](const std::string& answer) {
+    return answer.empty() ? std::string("Enter") : "\"" + answer + "\" Enter";
+  };
   return "key Alt-D " + typed(lat) + " " + typed(lon) + " " + typed(name) + "\n";
 }
 
@@ -102,7 +106,7 @@ TEST(PositionEntry, TypedAddBuildsTheRecordStepByStepAndSendsTheObject) {
   EXPECT_EQ(done.at("TrackHistory[" + done.at("TrackCount") + "]"), record);
   EXPECT_EQ(done.at("ObjectCount"), "0");
   EXPECT_EQ(done.at("ObjectPeriod"), "0");
-  EXPECT_EQ(done.at("Hooked"), "0");  // released at the end
+  EXPECT_EQ(done.at("Hooked"), "0");                              // released at the end
   EXPECT_NEAR(std::stod(done.at("CursorLat")), 40.208333, 1e-4);  // moved onto the new station
   EXPECT_NEAR(std::stod(done.at("CursorLon")), 105.504167, 1e-4);
   EXPECT_EQ(done.count("PositMarks[1]"), 0u);
@@ -131,8 +135,8 @@ TEST(PositionEntry, TypedPositionsAreCheckedOnlyByTheirLength) {
                                               "key \"  4012.50N  \" Enter \" 10530.25W\" Enter\nwait 1\nsnap trimmed\n"
                                               "key Enter\nwait 1\nstate noname\n" +
                                               // 17 characters split 9 and 8: taken as typed
-                                              TypedAdd("4012.505N", "10530.25", "ODD") +
-                                              Dialogue("", "", "", "", "Y") + "state odd\n"
+                                              TypedAdd("4012.505N", "10530.25", "ODD") + Dialogue("", "", "", "", "Y") +
+                                              "state odd\n"
                                               // both empty cancels
                                               "key Alt-D Enter Enter\nwait 1\nsnap cancel\nstate cancel\n",
                                           "entry_typed_length");
@@ -157,12 +161,12 @@ TEST(PositionEntry, TypedPositionsAreCheckedOnlyByTheirLength) {
 }
 
 TEST(PositionEntry, CourseSpeedCommentTimeAndNameRules) {
-  const ScenarioRun run = RunScenarioText(
-      kSetup + TypedAdd("4012.50N", "10530.25W", "CSE1234") + Dialogue("1234", "5", "", "1230", "Y") +
-          TypedAdd("4012.50N", "10530.25W", "ZEROCS") + Dialogue("0", "0", "at rest", "", "Y") +
-          TypedAdd("4012.50N", "10530.25W", "ABCDEFGHIJKL") + Dialogue("", "", "", "", "Y") +
-          TypedAdd("4012.50N", "10530.25W", "lead7") + Dialogue("abc", "5", "", "", "Y") + "state s\n",
-      "entry_field_rules");
+  const ScenarioRun run =
+      RunScenarioText(kSetup + TypedAdd("4012.50N", "10530.25W", "CSE1234") + Dialogue("1234", "5", "", "1230", "Y") +
+                          TypedAdd("4012.50N", "10530.25W", "ZEROCS") + Dialogue("0", "0", "at rest", "", "Y") +
+                          TypedAdd("4012.50N", "10530.25W", "ABCDEFGHIJKL") + Dialogue("", "", "", "", "Y") +
+                          TypedAdd("4012.50N", "10530.25W", "lead7") + Dialogue("abc", "5", "", "", "Y") + "state s\n",
+                      "entry_field_rules");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto st = run.State("s");
   EXPECT_EQ(st.at("PositCount"), "4");
@@ -244,13 +248,11 @@ TEST(PositionEntry, CorrectingAStationMakesItAnOwnObjectOnTheAir) {
 }
 
 TEST(PositionEntry, AnyAnswerButYDiscardsEverything) {
-  const ScenarioRun run = RunScenarioText(kSetup +
-                                              "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\nstate before\n" +
-                                              TypedAdd("4012.50N", "10530.25W", "LEAD2") +
-                                              Dialogue("45", "10", "gone", "", "n") + "state add\n" +
-                                              "key Right Right Right Down Down Down Enter Ins\n" +
-                                              Dialogue("180", "", "", "", "yes") + "state fix\n",
-                                          "entry_discard");
+  const ScenarioRun run = RunScenarioText(
+      kSetup + "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\nstate before\n" +
+          TypedAdd("4012.50N", "10530.25W", "LEAD2") + Dialogue("45", "10", "gone", "", "n") + "state add\n" +
+          "key Right Right Right Down Down Down Enter Ins\n" + Dialogue("180", "", "", "", "yes") + "state fix\n",
+      "entry_discard");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto before = Lists(run.State("before"));
   EXPECT_EQ(Lists(run.State("add")), before);
@@ -276,9 +278,8 @@ TEST(PositionEntry, AFullListRefusesTheAddBeforeAnyQuestion) {
   }
   EXPECT_EQ(Lists(full_posits.State("after")), Lists(full_posits.State("before")));
 
-  const ScenarioRun full_latest = RunScenarioText(kSetup + beacons + "wait 1\nstate before\n" +
-                                                      "key Alt-A\nwait 1\nsnap alta\nstate after\n",
-                                                  "entry_full_latest");
+  const ScenarioRun full_latest = RunScenarioText(
+      kSetup + beacons + "wait 1\nstate before\n" + "key Alt-A\nwait 1\nsnap alta\nstate after\n", "entry_full_latest");
   ASSERT_EQ(full_latest.status, 0) << full_latest.errors;
   EXPECT_EQ(full_latest.State("before").at("LatestCount"), "80");
   EXPECT_EQ(Row(full_latest.Snap("alta"), 2).substr(59), "LATEST list is full");

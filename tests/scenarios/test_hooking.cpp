@@ -363,5 +363,22 @@ TEST(Hooking, HookingMovesAnOldLatestLineToTheLastPage) {
   EXPECT_EQ(after.at("PositList[1]").substr(0, 6), "K0P101");  // the record stays in its row
 }
 
+// On CGA the rows are 8 pixels high and the marker starts at 62 x 4/7.
+TEST(Hooking, TheMenusFindTheMarkedRowOnCga) {
+  const ScenarioRun run = RunScenarioText("display cga\n" + kSetup +
+                                              "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\n"
+                                              "rx W1BBB>BEACON:!4020.00N/10540.00W/bravo\nwait 1\n"
+                                              "key \"p\" Down Down Down Enter \"#\"\nwait 1\nstate mark\n"
+                                              "key \"l\" Down Down Enter Del\nwait 1\nstate del\n",
+                                          "hook_menus_cga");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.State("mark").at("DisplayType"), "CGA");
+  EXPECT_EQ(run.State("mark").at("PositMarks[2]"), "-1");
+  EXPECT_EQ(run.State("mark").count("PositMarks[1]"), 0u);
+  const auto del = run.State("del");
+  EXPECT_EQ(del.at("LatestCount"), "1");
+  EXPECT_EQ(del.at("LatestList[1]").substr(0, 5), "W1BBB");
+}
+
 }  // namespace
 }  // namespace zolt

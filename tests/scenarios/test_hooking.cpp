@@ -96,13 +96,24 @@ TEST(Hooking, TheEarlierOfTwoStationsWithinTheToleranceWins) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "rx W1BBB>BEACON:!4007.84N/10525.20W/bravo\n"
                                               "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\n"
-                                              "key Right Right Right Down Down Down Enter\nwait 1\nsnap s\nstate s\n",
+                                              "key Right Right Right Down Down Down Enter\nwait 1\nsnap s\nstate s\n"
+                                              "key Home\nwait 1\nsnap home\nstate home\n"
+                                              "key End\nwait 1\nsnap end\nstate end\n",
                                           "hook_earlier");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto st = run.State("s");
   EXPECT_EQ(st.at("PositList[1]").substr(0, 5), "W1BBB");
   EXPECT_EQ(st.at("HookedIndex"), "1");
   EXPECT_EQ(Row(run.Snap("s"), 22), "Hooked W1BBB");
+
+  // A redraw puts the cursor on the centre and hooks again there: Home
+  // centres on the hooked station, which stays hooked; End goes back to
+  // the home view, where nothing is at the centre.
+  EXPECT_EQ(run.State("home").at("Hooked"), "-1");
+  EXPECT_EQ(run.State("home").at("HookedIndex"), "1");
+  EXPECT_EQ(Row(run.Snap("home"), 22), "Hooked W1BBB");
+  EXPECT_EQ(run.State("end").at("Hooked"), "0");
+  EXPECT_EQ(Row(run.Snap("end"), 22), "No CONTACT found...");
 }
 
 // Entry 1: W1FAR, three degrees west (off the screen); entry 2: W1NOP, a

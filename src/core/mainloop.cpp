@@ -7,6 +7,7 @@
 #include "map/hook.h"
 #include "map/plot.h"
 #include "map/view.h"
+#include "platform/keys.h"
 #include "screens/auto.h"
 #include "screens/status.h"
 #include "stations/navigation.h"
@@ -65,6 +66,17 @@ void DispatchKeyText(App& app, const std::string& key) {
   st.WorkText = key;
   if (st.WorkText.empty()) return;
   st.LastKeyTime = static_cast<float>(app.pf.Clock());
+  // A click on the map moves the cursor there; a double click also hooks
+  // what is there, as Return does. Elsewhere a click does nothing.
+  PagePointer pointer;
+  if (ParsePointerKey(key, &pointer)) {
+    st.WorkText.clear();
+    if (st.CurrentScreen != "MAP") return;
+    app.reached.emplace_back("MoveCursorToPixel");
+    MoveCursorToPixel(app, pointer.x, pointer.y);
+    if (pointer.double_click) DispatchKeyText(app, "\r");
+    return;
+  }
   if (st.WorkText == "\r") RunEnterAction(app);
   st.WorkText = Upper(st.WorkText);
   st.LastKey = st.WorkText;

@@ -11,6 +11,9 @@ void PositMenu(App& app);
 void CycleStation(App& app);
 void Hook(App& app);
 void ShowHooked(App& app);
+// The station of CurrentPosit centred on the map (when it has a position)
+// and hooked.
+void ShowOnMap(App& app);
 void DeletePosit(App& app, int index);
 void DeleteLatest(App& app, int index);
 

@@ -173,4 +173,12 @@ void ShowQthPrompt(App& app) {
   scr.Box(0, TopOfRow(st, 25), 200, TopOfRow(st, 26) - 1, 14);
 }
 
+void MoveCursorToPixel(App& app, double x, double y) {
+  State& st = app.st;
+  // ToScreen turned round.
+  st.CursorLon = static_cast<float>(st.MapCenterLon - (x - st.MapCenterX) / (st.PixelsPerDegree * st.LonFactor));
+  st.CursorLat = static_cast<float>(st.MapCenterLat - (y - st.MapCenterY) / (st.PixelsPerDegree * st.MapYScale));
+  DrawCursor(app);
+}
+
 }  // namespace zolt

@@ -16,5 +16,8 @@ void DrawCursor(App& app);
 void ShowCursorReadout(App& app);
 void FreeCursor(App& app);
 void ShowQthPrompt(App& app);
+// The map cursor put on page pixel (x, y), as if the arrow keys had moved
+// it there (a click on the map).
+void MoveCursorToPixel(App& app, double x, double y);
 
 }  // namespace zolt

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/keys.h"
 #include "text/number.h"
 
 namespace zolt {
@@ -201,8 +202,8 @@ bool DesktopPlatform::Open(std::string* error) {
   }
   SDL_RenderSetLogicalSize(renderer_, kShownWidth, kShownHeight);
   SDL_StartTextInput();
-  // The program has no use for the mouse; moving it over the window need
-  // not wake every wait.
+  // Only clicks matter (they move the map cursor); moving the mouse over
+  // the window need not wake every wait.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 
   watcher_ = std::make_unique<PortWatcher>();
@@ -273,6 +274,19 @@ void DesktopPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       exposed_ = true;
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      // The renderer gives the place in its logical 640 x 480 picture; the
+      // page fills it, stretched to the 4:3 shape. A click or a double
+      // click of the left button joins the keys as a pointer key text.
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 1 && event.button.x >= 0 &&
+          event.button.x < kShownWidth && event.button.y >= 0 && event.button.y < kShownHeight) {
+        PagePointer pointer;
+        pointer.double_click = event.button.clicks >= 2;
+        pointer.x = event.button.x * screen_.Width() / kShownWidth;
+        pointer.y = event.button.y * screen_.Height() / kShownHeight;
+        keys_.push_back(PointerKey(pointer));
+      }
       return;
     default:
       for (std::string& key : keymap_.Translate(event)) keys_.push_back(std::move(key));

@@ -58,6 +58,7 @@ class DesktopPlatform : public PlatformBase {
 
   // Shows the page if it changed or the window needs it (waits do this).
   void Present();
+  SDL_Window* window() const { return window_; }
 
  private:
   class PortWatcher;

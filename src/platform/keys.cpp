@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace zolt {
 namespace {
@@ -61,10 +62,21 @@ std::string KeyTextByName(std::string_view name) {
     }
     if (n >= 1 && n <= 10) return ExtendedKey(kScanF1 + n - 1);
   }
+  // A mouse click on the page, "Click-X,Y" or "DoubleClick-X,Y" in pixels.
+  for (const auto& [prefix, tag] : {std::pair<std::string_view, char>{"Click-", 'M'}, {"DoubleClick-", 'D'}}) {
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string key = std::string(1, '\0') + tag + std::string(name.substr(prefix.size()));
+    PagePointer pointer;
+    return ParsePointerKey(key, &pointer) ? key : std::string();
+  }
   return {};
 }
 
 std::string KeyName(std::string_view key) {
+  PagePointer pointer;
+  if (ParsePointerKey(key, &pointer))
+    return (pointer.double_click ? "DoubleClick-" : "Click-") + std::to_string(pointer.x) + "," +
+           std::to_string(pointer.y);
   if (key.size() == 2 && key[0] == '\0') {
     const int scan = static_cast<unsigned char>(key[1]);
     for (const NamedKey& k : kNamedKeys)
@@ -86,6 +98,33 @@ std::string KeyName(std::string_view key) {
     }
   }
   return std::string(key);
+}
+
+std::string PointerKey(const PagePointer& pointer) {
+  return std::string(1, '\0') + (pointer.double_click ? "D" : "M") + std::to_string(pointer.x) + "," +
+         std::to_string(pointer.y);
+}
+
+bool ParsePointerKey(std::string_view key, PagePointer* pointer) {
+  if (key.size() < 5 || key[0] != '\0' || (key[1] != 'M' && key[1] != 'D')) return false;
+  const std::string_view rest = key.substr(2);
+  const size_t comma = rest.find(',');
+  if (comma == std::string_view::npos) return false;
+  auto number = [](std::string_view digits, int* value) {
+    if (digits.empty() || digits.size() > 5) return false;
+    int v = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+  };
+  PagePointer p;
+  p.double_click = key[1] == 'D';
+  if (!number(rest.substr(0, comma), &p.x) || !number(rest.substr(comma + 1), &p.y)) return false;
+  *pointer = p;
+  return true;
 }
 
 }  // namespace zolt

@@ -32,6 +32,20 @@ int AltScanCode(char letter);
 // Ctrl-PgUp Ctrl-PgDn Home End Ins Del. Empty when the name is not a key.
 std::string KeyTextByName(std::string_view name);
 
+// A click of the left mouse button on the page, at page pixel (x, y), as a
+// key text of its own, so that clicks keep their order among the keys: a
+// zero character, "M" for a click or "D" for a double click, then "x,y".
+// No key of the keyboard is longer than two characters, so prompts and the
+// key tables pass it by.
+struct PagePointer {
+  bool double_click = false;
+  int x = 0;
+  int y = 0;
+};
+std::string PointerKey(const PagePointer& pointer);
+// The click a key text stands for; false for every other key text.
+bool ParsePointerKey(std::string_view key, PagePointer* pointer);
+
 // A readable name of a key text, for logs and test messages ("Alt-B", "A").
 std::string KeyName(std::string_view key);
 

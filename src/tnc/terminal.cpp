@@ -82,6 +82,8 @@ void TerminalMode(App& app) {
       }
       continue;
     }
+    // A mouse click is no key of the keyboard: nothing goes to the TNC.
+    if (st.StatusText.size() > 2) continue;
     idle_deadline = pf.Monotonic() + idle_limit;
     if (st.StatusText[0] != kEscape || st.StatusText.size() != 1) TncSend(app, st.StatusText);
     if (st.StatusText.size() == 1 && st.StatusText[0] == kBackspace) {

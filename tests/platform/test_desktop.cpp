@@ -12,8 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/app.h"
+#include "core/mainloop.h"
+#include "core/state.h"
+#include "map/view.h"
 #include "platform/audio.h"
 #include "platform/desktop.h"
+#include "transmit/scheduler.h"
 
 namespace zolt {
 namespace {
@@ -222,6 +227,87 @@ TEST_F(DesktopTest, TheRealClock) {
   const double a = platform->Monotonic();
   platform->Wait(0.05, kWakeOnTime);
   EXPECT_GE(platform->Monotonic() - a, 0.049);
+}
+
+// A press of the left button at page pixel (x, y), as the window system
+// reports it: in window coordinates, which SDL's renderer turns into its
+// logical 640 x 480 picture of the stretched page.
+void PushClick(SDL_Window* window, const Screen& screen, double x, double y, int clicks) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  const double scale = std::min(w / 640.0, h / 480.0);
+  const double left = (w - 640 * scale) / 2, top = (h - 480 * scale) / 2;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = SDL_GetWindowID(window);
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.clicks = static_cast<Uint8>(clicks);
+  press.button.x = static_cast<int>(std::lround(left + (x + 0.5) * scale));
+  press.button.y = static_cast<int>(std::lround(top + (y + 0.5) * 480.0 / screen.Height() * scale));
+  SDL_PushEvent(&press);
+}
+
+TEST_F(DesktopTest, AClickMovesTheMapCursorAndADoubleClickHooks) {
+  DesktopOptions options;
+  options.sound = false;
+  Start(options);
+  if (!platform) return;
+  ASSERT_TRUE(platform->EnterMode(VideoMode::Ega));
+  App app(*platform);
+  State& st = app.st;
+  InitState(st, "EGA", false);
+  UpdateTimeStamps(app);
+  st.PositList[0] = "N0CALL    151430 +151430/4030.00N/10600.00W/Home";
+  st.PositList[1] = "W1AAA     151430 !******/4007.20N/10525.20W/alpha";
+  st.PositCount = 1;
+  st.MapCenterLat = 40.2f;
+  st.MapCenterLon = 105.5f;
+  st.ViewRange = 64;
+  RedrawMap(app);
+  // A wide window: the page stands letterboxed in the middle of it.
+  SDL_SetWindowSize(platform->window(), 1000, 500);
+  platform->Wait(0.3, kWakeOnTime);
+  const Screen& scr = app.scr;
+  const std::string centre_lat = scr.RowText(2);
+
+  // A click 100 pixels north and 80 east of the centre.
+  PushClick(platform->window(), scr, 400, 100, 1);
+  platform->Wait(1, kWakeOnKey);
+  DispatchKey(app);
+  EXPECT_NEAR(st.CursorX, 400, 2);
+  EXPECT_NEAR(st.CursorY, 100, 2);
+  EXPECT_EQ(scr.PixelAt(static_cast<int>(std::lround(st.CursorX)) + 4, static_cast<int>(std::lround(st.CursorY))), 14);
+  const double lat = 40.2 + (200 - st.CursorY) / 187.5;
+  EXPECT_NEAR(st.CursorLat, lat, 1e-4);
+  EXPECT_NE(scr.RowText(2), centre_lat);
+  // The readout: " Lat  40 DD.DDN", the minutes cut to two decimals.
+  const std::string readout = scr.RowText(2);
+  ASSERT_EQ(readout.substr(0, 9), " Lat  40 ");
+  EXPECT_NEAR(std::stod(readout.substr(9, 5)), (lat - 40) * 60, 0.011) << readout;
+  EXPECT_FALSE(st.Hooked);
+
+  // A double click on W1AAA: its first press moves the cursor, the second
+  // hooks the station there.
+  const ScreenPoint station = ToScreen(st, 40.12, 105.42);
+  PushClick(platform->window(), scr, station.x, station.y, 1);
+  PushClick(platform->window(), scr, station.x, station.y, 2);
+  platform->Wait(1, kWakeOnKey);
+  DispatchKey(app);
+  EXPECT_FALSE(st.Hooked);
+  DispatchKey(app);
+  EXPECT_TRUE(st.Hooked);
+  EXPECT_EQ(st.HookedIndex, 1);
+  EXPECT_EQ(scr.RowText(22).substr(0, 12), "Hooked W1AAA");
+  EXPECT_NEAR(st.CursorLat, 40.12, 1e-4);  // on the station itself now
+
+  // Off the map a click does nothing.
+  st.CurrentScreen = "LATEST";
+  const float lon = st.CursorLon;
+  PushClick(platform->window(), scr, 100, 100, 1);
+  platform->Wait(1, kWakeOnKey);
+  DispatchKey(app);
+  EXPECT_EQ(st.CursorLon, lon);
 }
 
 // Sign changes of a square wave: two a cycle.

@@ -122,5 +122,43 @@ TEST(KeymapTest, TypedTextBecomesCodePage437) {
   }
 }
 
+TEST(KeymapTest, ClicksTravelAsKeyTextsOfTheirOwn) {
+  for (const PagePointer p : {PagePointer{false, 0, 0}, PagePointer{true, 639, 349}, PagePointer{false, 17, 200}}) {
+    const std::string key = PointerKey(p);
+    EXPECT_GT(key.size(), 2u);  // no keyboard key is this long
+    PagePointer back{!p.double_click, -1, -1};
+    ASSERT_TRUE(ParsePointerKey(key, &back)) << KeyName(key);
+    EXPECT_EQ(back.double_click, p.double_click);
+    EXPECT_EQ(back.x, p.x);
+    EXPECT_EQ(back.y, p.y);
+  }
+  const std::string not_clicks[] = {"",
+                                    "M",
+                                    std::string("\0M", 2),
+                                    std::string("\0R", 2),
+                                    "M12,34",
+                                    std::string("\0M12,", 6),
+                                    std::string("\0M,34", 6),
+                                    std::string("\0Ma2,34", 7),
+                                    std::string("\0M1,2,3", 7),
+                                    std::string("\0X12,34", 7),
+                                    std::string("\0M1234567,1", 12)};
+  for (const std::string& key : not_clicks) {
+    PagePointer p;
+    EXPECT_FALSE(ParsePointerKey(key, &p)) << KeyName(key);
+  }
+}
+
+TEST(KeymapTest, ClicksHaveScriptNames) {
+  const PagePointer click{false, 17, 200};
+  const PagePointer twice{true, 639, 349};
+  EXPECT_EQ(KeyTextByName("Click-17,200"), PointerKey(click));
+  EXPECT_EQ(KeyTextByName("DoubleClick-639,349"), PointerKey(twice));
+  EXPECT_EQ(KeyName(PointerKey(click)), "Click-17,200");
+  EXPECT_EQ(KeyName(PointerKey(twice)), "DoubleClick-639,349");
+  for (const char* bad : {"Click-", "Click-1", "Click-1,", "Click-a,2", "DoubleClick-1,2,3", "Click-1234567,1"})
+    EXPECT_EQ(KeyTextByName(bad), "") << bad;
+}
+
 }  // namespace
 }  // namespace zolt

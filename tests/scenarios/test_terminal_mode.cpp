@@ -86,6 +86,16 @@ TEST(TerminalMode, KeysGoToTheTncAsTypedAndEscapeEndsTheMode) {
   EXPECT_EQ(run.State("out").at("XmtOn"), "-1");
 }
 
+TEST(TerminalMode, AMouseClickSendsNothingToTheTnc) {
+  ScenarioRun run = RunScenarioText(
+      kConfig + "start\nwait 2\nkey Ctrl-T\nwait 2\nkey Click-100,100 DoubleClick-100,100 \"a\"\nwait 1\nkey Esc\nwait 1\n",
+      "terminal_click");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::string> tx = AfterStartup(run);
+  ASSERT_GE(tx.size(), 4u);
+  EXPECT_EQ(tx[3], "a\\x03");
+}
+
 TEST(TerminalMode, ReceivedTextIsShownAsItArrives) {
   ScenarioRun run =
       RunScenarioText(kConfig +

@@ -242,7 +242,9 @@ int RunMkmap(const Options& options, std::ostream& out, std::ostream& err) {
 
   // The operator's own files, read once for the area of the widest map.
   UserLines user;
-  std::string credit;
+  // The sources the licences ask to name: GeoNames (CC BY 4.0) for the world
+  // places, OpenStreetMap (ODbL) for its extracts.
+  std::string credit = options.world_places == kNoGazetteer ? "" : " and GeoNames places";
   const MapFrame& widest = plan.front().frame;
   for (const auto& [path, kind, what] : {std::tuple{options.roads, UserKind::Roads, "roads"},
                                          std::tuple{options.lines, UserKind::Lines, "lines"},

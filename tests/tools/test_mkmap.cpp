@@ -1073,6 +1073,82 @@ TEST(MkmapOwnLines, OpenStreetMapWaysInTheirColoursAtTheirMapUnits) {
   EXPECT_EQ(OtherTag("\"name\"=>\"x\\\"railway\\\"=>\", \"railway\"=>\"tram\"", "railway"), "");
 }
 
+TEST(MkmapOwnLines, FilesWithoutOpenStreetMapKeysGiveTheirLinesByKind) {
+  const std::string dir = FreshDir("mkmap_fclass");
+  auto feature = [](const std::string& properties, double lon) {
+    return "{\"type\": \"Feature\", \"properties\": {" + properties +
+           "}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [[" + NumBare(lon) + ", 52.3], [" +
+           NumBare(lon + 0.05) + ", 52.4]]}}";
+  };
+  auto collection = [](const std::vector<std::string>& features) {
+    std::string text = "{\"type\": \"FeatureCollection\", \"features\": [";
+    for (size_t i = 0; i < features.size(); ++i) text += (i ? ", " : "") + features[i];
+    return text + "]}";
+  };
+  // A railways file and a roads file with one "fclass" each, as the
+  // Shapefiles made from OpenStreetMap have; a water file; a file of plain
+  // lines.
+  std::ofstream(dir + "/railways.geojson") << collection(
+      {feature("\"fclass\": \"rail\"", 4.8), feature("\"fclass\": \"tram\"", 4.9)});
+  std::ofstream(dir + "/roads.geojson") << collection({feature("\"fclass\": \"primary\"", 4.8),
+                                                       feature("\"fclass\": \"footway\"", 4.9),
+                                                       feature("\"fclass\": \"track_grade2\"", 5.0)});
+  std::ofstream(dir + "/water.geojson") << collection({feature("\"fclass\": \"river\"", 4.8)});
+  std::ofstream(dir + "/plain.geojson") << collection({feature("\"name\": \"A\"", 4.8), feature("", 4.9)});
+  const struct {
+    const char* file;
+    UserKind kind;
+    size_t major, lines, water;
+  } cases[] = {
+      {"railways.geojson", UserKind::Lines, 0, 2, 0}, {"roads.geojson", UserKind::Lines, 0, 2, 0},
+      {"roads.geojson", UserKind::Roads, 1, 0, 0},    {"water.geojson", UserKind::Water, 0, 0, 1},
+      {"plain.geojson", UserKind::Roads, 2, 0, 0},    {"plain.geojson", UserKind::Lines, 0, 2, 0},
+      {"plain.geojson", UserKind::Water, 0, 0, 2},
+  };
+  for (const auto& c : cases) {
+    UserLines user;
+    std::string error;
+    ASSERT_TRUE(ReadUserFile(dir + "/" + c.file, c.kind, 53, 51, -4, -6, &user, &error)) << error;
+    EXPECT_EQ(user.major_roads.size(), c.major) << c.file;
+    EXPECT_EQ(user.lines.size(), c.lines) << c.file;
+    EXPECT_EQ(user.water.size(), c.water) << c.file;
+    EXPECT_TRUE(user.other_roads.empty() && user.minor_roads.empty()) << c.file;
+  }
+  // Lines outside the area are not read.
+  UserLines user;
+  std::string error;
+  ASSERT_TRUE(ReadUserFile(dir + "/plain.geojson", UserKind::Roads, 40, 39, 100, 99, &user, &error)) << error;
+  EXPECT_TRUE(user.major_roads.empty());
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+TEST(MkmapSet, MakingTheShippedSetGivesItsFiles) {
+  if (!GmtInstalled() || !ResolutionAvailable("gmt", 'f')) GTEST_SKIP() << "GMT's full resolution is not installed";
+  std::vector<Place> probe;
+  std::string error;
+  if (!ReadWorldPlaces(kBuiltInGazetteer, &probe, &error)) GTEST_SKIP() << error;
+  // The command of data/README.
+  const std::string dir = FreshDir("mkmap_shipped");
+  Options o;
+  ASSERT_TRUE(ParseOptions({"--centre", "37.8,122.4", "--range", "64", "--sizes", "512,128,32,8", "--name", "SFBAY",
+                            "--out", dir, "--gps-offset", "-8"},
+                           &o, &error))
+      << error;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunMkmap(o, out, err), 0) << err.str();
+  for (const char* name : {"MAPLIST.map", "SFBAY512.map", "SFBAY128.map", "SFBAY32.map", "SFBAY8.map"}) {
+    const std::string made = FileBytes(dir + "/" + name);
+    EXPECT_FALSE(made.empty()) << name;
+    EXPECT_TRUE(made == FileBytes(std::string(ZOLT_TEST_DATA_DIR) + "/" + name)) << name << " differs from data/";
+  }
+}
+
 // A map set of a world city made from the gazetteer Debian ships, read
 // back as ZOLT reads it.
 void ExpectWorldMap(const std::string& test, double lat, double lon, const std::vector<std::string>& names) {

@@ -120,8 +120,11 @@ bool ReadUserFile(const std::string& path, UserKind kind, double north, double s
     auto has_field = [&](const char* name) { return defn->GetFieldIndex(name) >= 0; };
     const bool has_other_tags = has_field("other_tags");
     const char* class_field = has_field("highway") ? "highway" : has_field("fclass") ? "fclass" : nullptr;
-    const bool tagged = class_field || has_other_tags || has_field("railway") || has_field("waterway") ||
-                        has_field("natural") || has_field("power");
+    // OpenStreetMap's own keys, as GDAL's OSM driver and most conversions
+    // give them; the Shapefiles made from OpenStreetMap have one "fclass"
+    // and a file for each kind of line instead.
+    const bool osm_keys = has_field("highway") || has_other_tags || has_field("railway") ||
+                          has_field("waterway") || has_field("natural") || has_field("power");
     layer->ResetReading();
     for (std::unique_ptr<OGRFeature> feature(layer->GetNextFeature()); feature;
          feature.reset(layer->GetNextFeature())) {
@@ -139,7 +142,7 @@ bool ReadUserFile(const std::string& path, UserKind kind, double north, double s
       switch (kind) {
         case UserKind::Roads: {
           if (!class_field) {
-            target = tagged ? nullptr : &out->major_roads;
+            target = osm_keys ? nullptr : &out->major_roads;
             break;
           }
           switch (ClassOfRoad(value(class_field))) {
@@ -159,14 +162,15 @@ bool ReadUserFile(const std::string& path, UserKind kind, double north, double s
         }
         case UserKind::Lines: {
           const std::string highway = class_field ? value(class_field) : "";
-          if (!tagged || !value("railway").empty() || !value("power").empty() || !value("aerialway").empty() ||
-              IsTrail(highway))
+          if (osm_keys ? !value("railway").empty() || !value("power").empty() || !value("aerialway").empty() ||
+                             IsTrail(highway)
+                       : ClassOfRoad(highway) == RoadClass::NotARoad)
             target = &out->lines;
           break;
         }
         case UserKind::Water: {
           const std::string natural = value("natural");
-          if (!tagged || !value("waterway").empty() || natural == "water" || natural == "coastline") {
+          if (!osm_keys || !value("waterway").empty() || natural == "water" || natural == "coastline") {
             target = &out->water;
             rings = true;
           }

@@ -8,6 +8,12 @@
 // tertiary roads the other roads, residential, unclassified and service
 // roads the minor ones; paths and tracks are no roads here. A file without
 // such a field holds major roads only.
+//
+// Lines are railways, power lines, aerial ways and trails by OpenStreetMap's
+// keys, or, in a file with an "fclass" (a railways Shapefile), everything
+// that is no road. Water is waterways and water areas by OpenStreetMap's
+// keys. A file without any of these fields gives all its lines to the kind
+// it is read as.
 #pragma once
 
 #include <string>
@@ -24,8 +30,7 @@ enum class RoadClass { Major, Other, Minor, NotARoad };
 
 RoadClass ClassOfRoad(std::string_view highway);
 
-// A road class from the "highway" or "fclass" value; an empty value with
-// `has_class_field` false (the file has no class at all) is a major road.
+// The lines read, by the layer they go to.
 struct UserLines {
   std::vector<GeoLine> major_roads, other_roads, minor_roads, lines, water;
 };

@@ -1046,6 +1046,8 @@ void ExpectRoadsInTheirColours(const std::string& test, const std::string& fixtu
     if (side == 32) {
       const std::string title = lines[7];
       EXPECT_NE(title.find("with roads from " + fixture), std::string::npos) << title;
+      EXPECT_EQ(title.find("(c) OpenStreetMap contributors ODbL") != std::string::npos, EndsWith(fixture, ".osm"))
+          << title;
     }
   }
 }
@@ -1060,14 +1062,24 @@ TEST(MkmapOwnLines, OpenStreetMapWaysInTheirColoursAtTheirMapUnits) {
   // layer; a map made from it carries OpenStreetMap's credit.
   UserLines user;
   std::string error;
-  ASSERT_TRUE(ReadUserFile(FixturePath("mkmap_ways.osm"), UserKind::Lines, 53, 51, -4, -6, &user, &error)) << error;
+  ASSERT_TRUE(ReadUserFile(FixturePath("mkmap_ways.osm"), {UserKind::Lines}, 53, 51, -4, -6, &user, &error)) << error;
   ASSERT_EQ(user.lines.size(), 1u);
   EXPECT_NEAR(user.lines[0][0].lat, 52.35, 1e-9);
   EXPECT_NEAR(user.lines[0][0].lon, -4.82, 1e-9);
   EXPECT_TRUE(user.major_roads.empty() && user.other_roads.empty() && user.minor_roads.empty());
+  // Read once for roads and lines together, each way goes where it belongs.
+  UserLines both;
+  ASSERT_TRUE(ReadUserFile(FixturePath("mkmap_ways.osm"), {UserKind::Roads, UserKind::Lines}, 53, 51, -4, -6, &both,
+                           &error))
+      << error;
+  EXPECT_EQ(both.major_roads.size(), 1u);
+  EXPECT_EQ(both.other_roads.size(), 1u);
+  EXPECT_EQ(both.minor_roads.size(), 1u);
+  EXPECT_EQ(both.lines.size(), 1u);
+  EXPECT_TRUE(both.water.empty());
   EXPECT_TRUE(OpenStreetMapFile("noord-holland-latest.osm.pbf"));
   EXPECT_FALSE(OpenStreetMapFile("roads.geojson"));
-  EXPECT_FALSE(ReadUserFile(FixturePath("none.geojson"), UserKind::Roads, 53, 51, -4, -6, &user, &error));
+  EXPECT_FALSE(ReadUserFile(FixturePath("none.geojson"), {UserKind::Roads}, 53, 51, -4, -6, &user, &error));
   EXPECT_NE(error.find("none.geojson"), std::string::npos) << error;
   EXPECT_EQ(OtherTag("\"railway\"=>\"rail\",\"power\"=>\"line\"", "power"), "line");
   EXPECT_EQ(OtherTag("\"name\"=>\"x\\\"railway\\\"=>\", \"railway\"=>\"tram\"", "railway"), "");
@@ -1108,7 +1120,7 @@ TEST(MkmapOwnLines, FilesWithoutOpenStreetMapKeysGiveTheirLinesByKind) {
   for (const auto& c : cases) {
     UserLines user;
     std::string error;
-    ASSERT_TRUE(ReadUserFile(dir + "/" + c.file, c.kind, 53, 51, -4, -6, &user, &error)) << error;
+    ASSERT_TRUE(ReadUserFile(dir + "/" + c.file, {c.kind}, 53, 51, -4, -6, &user, &error)) << error;
     EXPECT_EQ(user.major_roads.size(), c.major) << c.file;
     EXPECT_EQ(user.lines.size(), c.lines) << c.file;
     EXPECT_EQ(user.water.size(), c.water) << c.file;
@@ -1117,7 +1129,7 @@ TEST(MkmapOwnLines, FilesWithoutOpenStreetMapKeysGiveTheirLinesByKind) {
   // Lines outside the area are not read.
   UserLines user;
   std::string error;
-  ASSERT_TRUE(ReadUserFile(dir + "/plain.geojson", UserKind::Roads, 40, 39, 100, 99, &user, &error)) << error;
+  ASSERT_TRUE(ReadUserFile(dir + "/plain.geojson", {UserKind::Roads}, 40, 39, 100, 99, &user, &error)) << error;
   EXPECT_TRUE(user.major_roads.empty());
 }
 

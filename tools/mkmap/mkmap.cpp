@@ -246,15 +246,28 @@ int RunMkmap(const Options& options, std::ostream& out, std::ostream& err) {
   // places, OpenStreetMap (ODbL) for its extracts.
   std::string credit = options.world_places == kNoGazetteer ? "" : " and GeoNames places";
   const MapFrame& widest = plan.front().frame;
-  for (const auto& [path, kind, what] : {std::tuple{options.roads, UserKind::Roads, "roads"},
-                                         std::tuple{options.lines, UserKind::Lines, "lines"},
-                                         std::tuple{options.water, UserKind::Water, "water"}}) {
+  // Each file once, for every kind it is named for.
+  std::vector<std::pair<std::string, std::vector<UserKind>>> files;
+  for (const auto& [path, kind] : {std::pair{options.roads, UserKind::Roads}, std::pair{options.lines, UserKind::Lines},
+                                   std::pair{options.water, UserKind::Water}}) {
     if (path.empty()) continue;
-    if (!ReadUserFile(path, kind, widest.north, widest.south, widest.west, widest.east, &user, &error)) {
+    const auto same = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; });
+    if (same != files.end()) {
+      same->second.push_back(kind);
+    } else {
+      files.push_back({path, {kind}});
+    }
+  }
+  for (const auto& [path, kinds] : files) {
+    if (!ReadUserFile(path, kinds, widest.north, widest.south, widest.west, widest.east, &user, &error)) {
       err << "zolt-mkmap: " << error << "\n";
       return 1;
     }
-    credit += std::string(" with ") + what + " from " + std::filesystem::path(path).filename().string();
+    credit += " with";
+    for (size_t k = 0; k < kinds.size(); ++k)
+      credit += std::string(k == 0 ? " " : " and ") +
+                (kinds[k] == UserKind::Roads ? "roads" : kinds[k] == UserKind::Lines ? "lines" : "water");
+    credit += " from " + std::filesystem::path(path).filename().string();
     if (OpenStreetMapFile(path) && credit.find(kOsmCredit) == std::string::npos) credit += kOsmCredit;
   }
   if (!options.credit.empty()) credit += " " + options.credit;

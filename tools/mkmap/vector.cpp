@@ -1,6 +1,7 @@
 #include "mkmap/vector.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -76,15 +77,16 @@ void CollectLines(const OGRGeometry* geometry, bool rings_too, std::vector<GeoLi
 }  // namespace
 #endif
 
-bool ReadUserFile(const std::string& path, UserKind kind, double north, double south, double west, double east,
-                  UserLines* out, std::string* error) {
+bool ReadUserFile(const std::string& path, const std::vector<UserKind>& kinds, double north, double south,
+                  double west, double east, UserLines* out, std::string* error) {
 #ifndef ZOLT_HAVE_GDAL
-  (void)kind, (void)north, (void)south, (void)west, (void)east, (void)out;
+  (void)kinds, (void)north, (void)south, (void)west, (void)east, (void)out;
   *error = "cannot read " + path +
            ": this zolt-mkmap was built without GDAL; install the Debian package libgdal-dev and build again";
   return false;
 #else
   GDALAllRegister();
+  CPLErrorReset();
   CPLPushErrorHandler(CPLQuietErrorHandler);
   std::unique_ptr<GDALDataset> dataset(
       GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
@@ -98,18 +100,32 @@ bool ReadUserFile(const std::string& path, UserKind kind, double north, double s
   OGRSpatialReference wgs84;
   wgs84.importFromEPSG(4326);
   wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+
+  // What each layer's fields say, and how its coordinates become degrees.
+  struct LayerInfo {
+    bool wanted = false;
+    std::unique_ptr<OGRCoordinateTransformation> transform;
+    const char* class_field = nullptr;
+    bool has_other_tags = false;
+    // OpenStreetMap's own keys, as GDAL's OSM driver and most conversions
+    // give them; the Shapefiles made from OpenStreetMap have one "fclass"
+    // and a file for each kind of line instead.
+    bool osm_keys = false;
+  };
+  std::map<OGRLayer*, LayerInfo> layers;
   for (OGRLayer* layer : dataset->GetLayers()) {
+    LayerInfo& info = layers[layer];
     // OpenStreetMap's ways are in "lines" and its areas in "multipolygons";
     // route relations and points are no lines of the map.
     const std::string layer_name = layer->GetName();
     if (osm && layer_name != "lines" && layer_name != "multipolygons") continue;
-    std::unique_ptr<OGRCoordinateTransformation> transform;
+    info.wanted = true;
     const OGRSpatialReference* srs = layer->GetSpatialRef();
     if (srs && !srs->IsSame(&wgs84)) {
       OGRSpatialReference source(*srs);
       source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-      transform.reset(OGRCreateCoordinateTransformation(&source, &wgs84));
-      if (!transform) {
+      info.transform.reset(OGRCreateCoordinateTransformation(&source, &wgs84));
+      if (!info.transform) {
         *error = "cannot turn the coordinates of " + path + " (layer " + layer_name + ") into degrees";
         return false;
       }
@@ -118,71 +134,73 @@ bool ReadUserFile(const std::string& path, UserKind kind, double north, double s
     }
     const OGRFeatureDefn* defn = layer->GetLayerDefn();
     auto has_field = [&](const char* name) { return defn->GetFieldIndex(name) >= 0; };
-    const bool has_other_tags = has_field("other_tags");
-    const char* class_field = has_field("highway") ? "highway" : has_field("fclass") ? "fclass" : nullptr;
-    // OpenStreetMap's own keys, as GDAL's OSM driver and most conversions
-    // give them; the Shapefiles made from OpenStreetMap have one "fclass"
-    // and a file for each kind of line instead.
-    const bool osm_keys = has_field("highway") || has_other_tags || has_field("railway") ||
-                          has_field("waterway") || has_field("natural") || has_field("power");
-    layer->ResetReading();
-    for (std::unique_ptr<OGRFeature> feature(layer->GetNextFeature()); feature;
-         feature.reset(layer->GetNextFeature())) {
-      auto value = [&](const char* key) -> std::string {
-        const int index = feature->GetFieldIndex(key);
-        if (index >= 0) return feature->IsFieldSetAndNotNull(index) ? feature->GetFieldAsString(index) : "";
-        if (has_other_tags) {
-          const int tags = feature->GetFieldIndex("other_tags");
-          if (feature->IsFieldSetAndNotNull(tags)) return OtherTag(feature->GetFieldAsString(tags), key);
-        }
-        return "";
-      };
-      std::vector<GeoLine>* target = nullptr;
-      bool rings = false;
+    info.has_other_tags = has_field("other_tags");
+    info.class_field = has_field("highway") ? "highway" : has_field("fclass") ? "fclass" : nullptr;
+    info.osm_keys = has_field("highway") || info.has_other_tags || has_field("railway") || has_field("waterway") ||
+                    has_field("natural") || has_field("power");
+  }
+
+  // One pass over the file in the order it holds its features, as
+  // OpenStreetMap's extracts must be read.
+  dataset->ResetReading();
+  OGRLayer* layer = nullptr;
+  for (std::unique_ptr<OGRFeature> feature(dataset->GetNextFeature(&layer, nullptr, nullptr, nullptr)); feature;
+       feature.reset(dataset->GetNextFeature(&layer, nullptr, nullptr, nullptr))) {
+    const auto found = layers.find(layer);
+    if (found == layers.end() || !found->second.wanted) continue;
+    const LayerInfo& info = found->second;
+    auto value = [&](const char* key) -> std::string {
+      const int index = feature->GetFieldIndex(key);
+      if (index >= 0) return feature->IsFieldSetAndNotNull(index) ? feature->GetFieldAsString(index) : "";
+      if (info.has_other_tags) {
+        const int tags = feature->GetFieldIndex("other_tags");
+        if (feature->IsFieldSetAndNotNull(tags)) return OtherTag(feature->GetFieldAsString(tags), key);
+      }
+      return "";
+    };
+    std::vector<std::pair<std::vector<GeoLine>*, bool>> targets;  // and whether rings count
+    for (const UserKind kind : kinds) {
       switch (kind) {
-        case UserKind::Roads: {
-          if (!class_field) {
-            target = osm_keys ? nullptr : &out->major_roads;
+        case UserKind::Roads:
+          if (!info.class_field) {
+            if (!info.osm_keys) targets.push_back({&out->major_roads, false});
             break;
           }
-          switch (ClassOfRoad(value(class_field))) {
+          switch (ClassOfRoad(value(info.class_field))) {
             case RoadClass::Major:
-              target = &out->major_roads;
+              targets.push_back({&out->major_roads, false});
               break;
             case RoadClass::Other:
-              target = &out->other_roads;
+              targets.push_back({&out->other_roads, false});
               break;
             case RoadClass::Minor:
-              target = &out->minor_roads;
+              targets.push_back({&out->minor_roads, false});
               break;
             case RoadClass::NotARoad:
               break;
           }
           break;
-        }
         case UserKind::Lines: {
-          const std::string highway = class_field ? value(class_field) : "";
-          if (osm_keys ? !value("railway").empty() || !value("power").empty() || !value("aerialway").empty() ||
-                             IsTrail(highway)
-                       : ClassOfRoad(highway) == RoadClass::NotARoad)
-            target = &out->lines;
+          const std::string highway = info.class_field ? value(info.class_field) : "";
+          if (info.osm_keys ? !value("railway").empty() || !value("power").empty() || !value("aerialway").empty() ||
+                                  IsTrail(highway)
+                            : ClassOfRoad(highway) == RoadClass::NotARoad)
+            targets.push_back({&out->lines, false});
           break;
         }
         case UserKind::Water: {
           const std::string natural = value("natural");
-          if (!osm_keys || !value("waterway").empty() || natural == "water" || natural == "coastline") {
-            target = &out->water;
-            rings = true;
-          }
+          if (!info.osm_keys || !value("waterway").empty() || natural == "water" || natural == "coastline")
+            targets.push_back({&out->water, true});
           break;
         }
       }
-      if (!target) continue;
-      OGRGeometry* geometry = feature->GetGeometryRef();
-      if (!geometry) continue;
-      if (transform && geometry->transform(transform.get()) != OGRERR_NONE) continue;
-      CollectLines(geometry, rings, target);
     }
+    if (targets.empty()) continue;
+    OGRGeometry* geometry = feature->GetGeometryRef();
+    if (!geometry) continue;
+    if (info.transform && geometry->transform(info.transform.get()) != OGRERR_NONE) continue;
+    for (const auto& [target, rings] : targets) CollectLines(geometry, rings, target);
   }
   return true;
 #endif

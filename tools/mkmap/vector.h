@@ -38,8 +38,9 @@ struct UserLines {
 // Reads the lines of a file that reach into the area (north, south, west,
 // east in degrees, west positive), sorted by kind; polygons give their rings.
 // False and a message when the file cannot be read, or when GDAL is missing.
-bool ReadUserFile(const std::string& path, UserKind kind, double north, double south, double west, double east,
-                  UserLines* out, std::string* error);
+// A file named for several kinds is read once for all of them.
+bool ReadUserFile(const std::string& path, const std::vector<UserKind>& kinds, double north, double south,
+                  double west, double east, UserLines* out, std::string* error);
 
 // The value of an OpenStreetMap key from GDAL's other_tags field
 // ("railway"=>"rail","power"=>"line"); "" when it has none.

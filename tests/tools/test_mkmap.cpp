@@ -872,6 +872,9 @@ TEST(MkmapWorld, NamesBecomePlainAsciiAndShortenBeforeTheCut) {
       {"Mount Prospect", "Mt Prospect"},
       {"North Charleston", "N Charleston"},
       {"Saint Petersburg", "StPetersburg"},
+      {"Frankfurt am Main", "Frankfurt"},
+      {"Newcastle upon Tyne", "Newcastle"},
+      {"Rio de Janeiro", "RiodeJaneiro"},  // fits without its blanks
   };
   for (const auto& c : cases) EXPECT_EQ(TagName(c.name), c.tag) << c.name;
   // The census legal forms go, with a Town that the name repeats.

@@ -174,6 +174,14 @@ std::string TagName(std::string_view utf8, bool* cut) {
   }
   const std::string joined = JoinWords(words, "");
   if (Length(joined) <= kTagTextMax) return joined;
+  // "Frankfurt am Main", "Newcastle upon Tyne": the name before the small
+  // word that joins it to its river or region.
+  for (size_t k = 1; k < words.size(); ++k) {
+    if (!std::islower(static_cast<unsigned char>(words[k][0]))) continue;
+    const std::string before = JoinWords(std::vector<std::string>(words.begin(), words.begin() + k), " ");
+    if (Length(before) >= 4 && Length(before) <= kTagTextMax) return before;
+    break;
+  }
   // A double name ("Lagunitas-Forest Knolls") is known by its first part.
   const size_t hyphen = spaced.find('-');
   if (hyphen != std::string::npos && hyphen >= 3 && static_cast<int>(hyphen) <= kTagTextMax)

@@ -1277,6 +1277,17 @@ TEST(MkmapWorld, RiversAndStateBordersWhereTheyShow) {
     });
   });
   EXPECT_TRUE(near_mumbai);
+  // A border between two states is held once, not in both outlines.
+  std::set<std::pair<std::pair<long, long>, std::pair<long, long>>> segments;
+  size_t count = 0;
+  for (const GeoLine& line : states)
+    for (size_t i = 0; i + 1 < line.size(); ++i, ++count) {
+      const std::pair<long, long> a{std::lround(line[i].lat * 1e5), std::lround(line[i].lon * 1e5)};
+      const std::pair<long, long> b{std::lround(line[i + 1].lat * 1e5), std::lround(line[i + 1].lon * 1e5)};
+      segments.insert(std::minmax(a, b));
+    }
+  EXPECT_GT(count, 100u);
+  EXPECT_EQ(segments.size(), count);
 }
 
 }  // namespace

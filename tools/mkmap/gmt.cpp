@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "text/number.h"
@@ -282,11 +284,31 @@ bool ReadDcwStates(const std::string& program, double north, double south, doubl
     return false;
   }
   const double pad = 0.1;
-  for (GeoLine& line : ParseMultiSegment(run.out)) {
-    const bool reaches = std::any_of(line.begin(), line.end(), [&](const GeoPoint& p) {
+  // Two neighbouring states share their border, which each outline holds:
+  // it is kept once, from the first outline that has it.
+  std::set<std::pair<std::pair<long, long>, std::pair<long, long>>> seen;
+  auto key = [](const GeoPoint& p) {
+    return std::pair<long, long>{std::lround(p.lat * 1e5), std::lround(p.lon * 1e5)};
+  };
+  for (const GeoLine& outline : ParseMultiSegment(run.out)) {
+    const bool reaches = std::any_of(outline.begin(), outline.end(), [&](const GeoPoint& p) {
       return p.lat <= north + pad && p.lat >= south - pad && p.lon <= west + pad && p.lon >= east - pad;
     });
-    if (reaches) lines->push_back(std::move(line));
+    if (!reaches) continue;
+    GeoLine piece;
+    for (size_t i = 0; i + 1 < outline.size(); ++i) {
+      const auto a = key(outline[i]), b = key(outline[i + 1]);
+      if (a == b) continue;
+      const bool fresh = seen.insert(std::minmax(a, b)).second;
+      if (fresh) {
+        if (piece.empty()) piece.push_back(outline[i]);
+        piece.push_back(outline[i + 1]);
+      } else if (!piece.empty()) {
+        if (piece.size() >= 2) lines->push_back(std::move(piece));
+        piece.clear();
+      }
+    }
+    if (piece.size() >= 2) lines->push_back(std::move(piece));
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "mkmap/vector.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -85,6 +86,11 @@ bool ReadUserFile(const std::string& path, const std::vector<UserKind>& kinds, d
            ": this zolt-mkmap was built without GDAL; install the Debian package libgdal-dev and build again";
   return false;
 #else
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    *error = "cannot read " + path + ": no such file";
+    return false;
+  }
   GDALAllRegister();
   CPLErrorReset();
   CPLPushErrorHandler(CPLQuietErrorHandler);
@@ -93,7 +99,8 @@ bool ReadUserFile(const std::string& path, const std::vector<UserKind>& kinds, d
   CPLPopErrorHandler();
   if (!dataset) {
     *error = "cannot read " + path + " as vector data: " +
-             (CPLGetLastErrorMsg()[0] ? std::string(CPLGetLastErrorMsg()) : std::string("GDAL knows no such file"));
+             (CPLGetLastErrorMsg()[0] ? std::string(CPLGetLastErrorMsg())
+                                      : std::string("GDAL knows no vector format of that file"));
     return false;
   }
   const bool osm = dataset->GetDriver() && std::string(dataset->GetDriver()->GetDescription()) == "OSM";

@@ -26,8 +26,10 @@
 #include "mkmap/places.h"
 #include "mkmap/simplify.h"
 #include "mkmap/tags.h"
+#include "mkmap/vector.h"
 #include "mkmap/writer.h"
 #include "text/number.h"
+#include "text/text.h"
 
 namespace zolt::mkmap {
 namespace {
@@ -180,7 +182,13 @@ struct PlaceFixture {
     for (const auto& zp : zip_points)
       z += "[" + std::to_string(code++) + "]\ncentroid = " + RadianPair(zp[0], zp[1]) + "\n\n";
     WriteGzip(zips, z);
+    // The world gazetteer in GeoNames' form: Alder again, with its
+    // population, and a town far away.
+    world = dir + "/cities.txt";
+    std::ofstream(world) << "1\tAlder\tAlder\t\t37.801\t-122.271\tP\tPPL\tUS\t\tCA\t\t\t\t52000\t\t10\tAmerica/Los_Angeles\t2024-01-01\n"
+                         << "2\tZ\xC3\xBCrich\tZurich\t\t47.36667\t8.55\tP\tPPLA\tCH\t\tZH\t\t\t\t341730\t\t\tEurope/Zurich\t2024-01-01\n";
   }
+  std::string world;
 };
 
 TEST(MkmapPlaces, ReadsTheSourcesAndPlacesTheCityAtSeaByItsCounty) {
@@ -636,7 +644,8 @@ struct MadeSet {
     EXPECT_TRUE(ParseOptions(
         {"--centre",   centre,          "--sizes",  sizes,          "--name",      "TEST",     "--range",
          "100",        "--gps-offset",  "-8",       "--resolution", resolution,    "--out",    places.dir + "/set",
-         "--zone-tab", places.zone_tab, "--places", places.places,  "--zip-areas", places.zips},
+         "--zone-tab", places.zone_tab, "--places", places.places,  "--zip-areas", places.zips, "--world-places",
+         places.world},
         &options, &error))
         << error;
     std::ostringstream o, e;
@@ -840,6 +849,445 @@ TEST(MkmapSet, NearAPoleIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(RunMkmap(o, out, err), 1);
   EXPECT_NE(err.str().find("pole"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(places.dir + "/set"));
+}
+
+// ---------------------------------------------------------------------------
+// World places, tag texts and the operator's own lines
+
+TEST(MkmapWorld, NamesBecomePlainAsciiAndShortenBeforeTheCut) {
+  const struct {
+    const char* name;
+    const char* tag;
+  } cases[] = {
+      {"Z\xC3\xBCrich", "Zurich"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "Lodz"},
+      {"Gro\xC3\x9F" "beeren", "Grossbeeren"},
+      {"\xC4\x90\xC3\xA0 N\xE1\xBA\xB5ng", "Da Nang"},
+      {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "Moskva"},
+      {"Cox\xE2\x80\x99s B\xC4\x81z\xC4\x81r", "Cox's Bazar"},
+      {"Randolph Town", "Randolph"},
+      {"Ho Chi Minh City", "Ho Chi Minh"},
+      {"Jersey City", "Jersey City"},  // fits: the City stays
+      {"Saint-\xC3\x89tienne-du-Rouvray", "St-Etienne"},  // cut at a hyphen
+      {"Mount Prospect", "Mt Prospect"},
+      {"North Charleston", "N Charleston"},
+      {"Saint Petersburg", "StPetersburg"},
+      {"Frankfurt am Main", "Frankfurt"},
+      {"Newcastle upon Tyne", "Newcastle"},
+      {"Rio de Janeiro", "RiodeJaneiro"},  // fits without its blanks
+  };
+  for (const auto& c : cases) EXPECT_EQ(TagName(c.name), c.tag) << c.name;
+  // The census legal forms go, with a Town that the name repeats.
+  std::string name;
+  int kind = -1;
+  ASSERT_TRUE(CensusName("Randolph Town city, MA", &name, &kind));
+  EXPECT_EQ(name, "Randolph");
+  EXPECT_EQ(kind, kCity);
+  ASSERT_TRUE(CensusName("Randolph village, MO", &name, &kind));
+  EXPECT_EQ(name, "Randolph");
+}
+
+TEST(MkmapWorld, ReadsGeoNamesLinesAndNamesTheSourceWhenMissing) {
+  PlaceFixture f("mkmap_world");
+  std::vector<Place> world;
+  std::string error;
+  ASSERT_TRUE(ReadWorldPlaces(f.world, &world, &error)) << error;
+  ASSERT_EQ(world.size(), 2u);
+  EXPECT_EQ(world[1].name, "Zurich");
+  EXPECT_EQ(world[1].population, 341730);
+  EXPECT_NEAR(world[1].pos.lat, 47.36667, 1e-9);
+  EXPECT_NEAR(world[1].pos.lon, -8.55, 1e-9);  // west positive
+  Place p;
+  // Not a populated place (feature class H, a stream), too few fields, a
+  // latitude beyond the pole.
+  EXPECT_FALSE(ParseGeoNamesLine("3\tRhine\tRhine\t\t47.6\t9.5\tH\tSTM\tCH\t\t\t\t\t\t0\t\t\t\t", &p));
+  EXPECT_FALSE(ParseGeoNamesLine("4\tAlder\tAlder\t37.8\t-122.27", &p));
+  EXPECT_FALSE(ParseGeoNamesLine("5\tX\tX\t\t95\t1\tP\tPPL\tXX\t\t\t\t\t\t10\t\t\t\t", &p));
+  // A name in another script is known by its ASCII form.
+  ASSERT_TRUE(ParseGeoNamesLine("6\t\xE6\x9D\xB1\xE4\xBA\xAC\tTokyo\t\t35.69\t139.69\tP\tPPLC\tJP\t\t\t\t\t\t8336599\t\t\t\t", &p));
+  EXPECT_EQ(p.name, "Tokyo");
+  world.clear();
+  EXPECT_TRUE(ReadWorldPlaces(kNoGazetteer, &world, &error));
+  EXPECT_TRUE(world.empty());
+  EXPECT_FALSE(ReadWorldPlaces(f.dir + "/none.txt", &world, &error));
+  EXPECT_NE(error.find("libgeonames-dev"), std::string::npos) << error;
+  // The gazetteer Debian ships: some 24,000 places of 15,000 people or more.
+  world.clear();
+  if (ReadWorldPlaces(kBuiltInGazetteer, &world, &error)) {
+    EXPECT_GT(world.size(), 20000u);
+    const auto zurich = std::find_if(world.begin(), world.end(), [](const Place& w) { return w.name == "Zurich"; });
+    ASSERT_NE(zurich, world.end());
+    EXPECT_GT(zurich->population, 300000);
+    EXPECT_NEAR(zurich->pos.lon, -8.55, 0.1);
+  } else {
+    EXPECT_NE(error.find("libgeonames-dev"), std::string::npos) << error;
+  }
+}
+
+TEST(MkmapWorld, PopulationRanksFirstAndATextIsTaggedOnce) {
+  // The census town and the gazetteer's city of the same name are one
+  // place, ranked by the population; far apart, two Springfields are two
+  // places, but only the larger gets a tag on a map that holds both.
+  std::vector<Place> places = {{"Alder", {37.80, 122.27}, kCity, 40, "06", 0},
+                               {"Alder", {37.801, 122.271}, kCity, 0, "", 52000},
+                               {"Bay Harbour", {37.78, 122.27}, kZoneCity, 0, "", 0},
+                               {"Springfield", {37.5, 122.0}, kCity, 0, "", 20000},
+                               {"Springfield", {38.3, 122.9}, kCity, 0, "", 30000}};
+  const std::vector<Place> kept = DropDuplicates(places);
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept[0].name, "Alder");
+  EXPECT_EQ(kept[0].population, 52000);
+  EXPECT_EQ(kept[1].name, "Springfield");
+  EXPECT_EQ(kept[1].population, 30000);
+  EXPECT_EQ(kept[3].name, "Bay Harbour");  // no population: after those that have one
+  MapFrame f;
+  std::string error;
+  ASSERT_TRUE(MakeFrame(37.8, 122.4, 64, &f, &error)) << error;
+  const std::vector<ChosenTag> tags = ChooseTags(f, kept, 2, 32);
+  int springfields = 0;
+  for (const ChosenTag& t : tags) springfields += t.text == "Springfield";
+  EXPECT_EQ(springfields, 1);
+  const auto springfield =
+      std::find_if(tags.begin(), tags.end(), [](const ChosenTag& t) { return t.text == "Springfield"; });
+  ASSERT_NE(springfield, tags.end());
+  EXPECT_EQ(springfield->pos.lat, 38.3);
+}
+
+TEST(MkmapWorld, RecordsGoByPriorityWhenTheToleranceMayGrowNoFurther) {
+  // A coast of 400 points and roads of 2000 points, all wiggling well above
+  // the tolerance: at the largest tolerance the coast is kept whole, the
+  // roads as far as the records reach, the longest first.
+  std::vector<SourceLine> lines;
+  SourceLine coast{11, {}, 0};
+  for (int i = 0; i < 400; ++i) coast.points.push_back({100.0 + i * 10, 1000.0 + (i % 2) * 50});
+  lines.push_back(coast);
+  for (int r = 0; r < 10; ++r) {
+    SourceLine road{12, {}, 2};
+    for (int i = 0; i < 100 + r * 20; ++i) road.points.push_back({100.0 + i * 10, 3000.0 + r * 500 + (i % 2) * 50});
+    lines.push_back(road);
+  }
+  const FitResult fit = SimplifyToFit(lines, 1, 999, 0.5, 5);
+  EXPECT_TRUE(fit.by_priority);
+  EXPECT_LE(fit.records, 999);
+  EXPECT_LT(fit.tolerance * 1.1, 5.0 * 1.1 + 1e-9);
+  EXPECT_EQ(fit.kept.at(0), (PriorityCount{1, 1, 401}));
+  const PriorityCount roads = fit.kept.at(2);
+  EXPECT_EQ(roads.source_lines, 10);
+  EXPECT_GT(roads.lines, 0);
+  EXPECT_LT(roads.lines, 10);
+  EXPECT_EQ(fit.records, 401 + roads.records);
+  // The longest roads went first.
+  for (const FileLine& line : fit.lines)
+    if (line.priority == 2) {
+      EXPECT_GE(line.points.size(), 100u + 20 * (10 - static_cast<size_t>(roads.lines)));
+    }
+  // Without a limit the tolerance grows until everything fits.
+  const FitResult all = SimplifyToFit(lines, 1, 999);
+  EXPECT_FALSE(all.by_priority);
+  EXPECT_EQ(all.kept.at(2).lines, 10);
+}
+
+std::string FixturePath(const std::string& name) {
+  return std::string(ZOLT_TEST_DATA_DIR) + "/../tests/fixtures/mkmap/" + name;
+}
+
+// The pen records of a map file, each with its points, in file order.
+std::vector<std::pair<int, std::vector<std::pair<int, int>>>> PenLines(const std::vector<std::string>& lines) {
+  std::vector<std::pair<int, std::vector<std::pair<int, int>>>> pens;
+  for (size_t i = 8; i < lines.size(); ++i) {
+    if (StartsWith(lines[i], "0,-1,")) break;
+    std::vector<std::string> items;
+    std::istringstream in(lines[i]);
+    for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+    if (items[0] == "0") {
+      pens.push_back({std::stoi(items[2]), {}});
+    } else if (!pens.empty()) {
+      pens.back().second.push_back({std::stoi(items[0]), std::stoi(items[1])});
+    }
+  }
+  return pens;
+}
+
+// The file position of a point by the map file's own header: X grows
+// eastwards and Y southwards from the reference point, UnitsPerDegree each.
+std::pair<int, int> UnitsOf(const std::vector<std::string>& lines, double lat, double lon_west) {
+  const double ref_lat = Val(lines[0]), ref_lon = Val(lines[1]), units = Val(lines[2]);
+  return {Round((ref_lon - lon_west) * units), Round((ref_lat - lat) * units)};
+}
+
+void ExpectRoadsInTheirColours(const std::string& test, const std::string& fixture) {
+  if (!GmtInstalled()) GTEST_SKIP() << "gmt is not installed";
+  PlaceFixture places(test);
+  Options o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"--centre", "52.37,-4.9", "--sizes", "128,32", "--name", "RD", "--resolution", "c",
+                            "--out", places.dir + "/set", "--roads", FixturePath(fixture), "--world-places",
+                            places.world, "--zone-tab", places.zone_tab, "--places", places.places, "--zip-areas",
+                            places.zips},
+                           &o, &error))
+      << error;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunMkmap(o, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("major roads 1 of 1 lines"), std::string::npos) << out.str();
+  for (const int side : {32, 128}) {
+    const std::vector<std::string> lines = FileLines(places.dir + "/set/RD" + std::to_string(side) + ".map");
+    ASSERT_GT(lines.size(), 8u);
+    const auto pens = PenLines(lines);
+    std::vector<std::vector<std::pair<int, int>>> major, other;
+    for (const auto& [colour, points] : pens) {
+      if (colour == 12) major.push_back(points);
+      if (colour == 4) other.push_back(points);
+    }
+    // The motorway bends at 52.37 N 4.90 E: its three points, in colour 12.
+    ASSERT_EQ(major.size(), 1u) << side;
+    EXPECT_EQ(major[0], (std::vector<std::pair<int, int>>{UnitsOf(lines, 52.30, -4.80), UnitsOf(lines, 52.37, -4.90),
+                                                          UnitsOf(lines, 52.40, -5.00)}))
+        << side;
+    // The residential street shows in colour 4 on the 32-mile map only.
+    const std::vector<std::pair<int, int>> street = {UnitsOf(lines, 52.36, -4.88), UnitsOf(lines, 52.38, -4.92)};
+    EXPECT_EQ(std::count(other.begin(), other.end(), street), side == 32 ? 1 : 0) << side;
+    if (side == 32) {
+      const std::string title = lines[7];
+      EXPECT_NE(title.find("with roads from " + fixture), std::string::npos) << title;
+      EXPECT_EQ(title.find("(c) OpenStreetMap contributors ODbL") != std::string::npos, EndsWith(fixture, ".osm"))
+          << title;
+    }
+  }
+}
+
+TEST(MkmapOwnLines, GeoJsonRoadsInTheirColoursAtTheirMapUnits) {
+  ExpectRoadsInTheirColours("mkmap_geojson", "mkmap_roads.geojson");
+}
+
+TEST(MkmapOwnLines, OpenStreetMapWaysInTheirColoursAtTheirMapUnits) {
+  ExpectRoadsInTheirColours("mkmap_osm", "mkmap_ways.osm");
+  // The same file gives its railway as a line and its roads to no other
+  // layer; a map made from it carries OpenStreetMap's credit.
+  UserLines user;
+  std::string error;
+  ASSERT_TRUE(ReadUserFile(FixturePath("mkmap_ways.osm"), {UserKind::Lines}, 53, 51, -4, -6, &user, &error)) << error;
+  ASSERT_EQ(user.lines.size(), 1u);
+  EXPECT_NEAR(user.lines[0][0].lat, 52.35, 1e-9);
+  EXPECT_NEAR(user.lines[0][0].lon, -4.82, 1e-9);
+  EXPECT_TRUE(user.major_roads.empty() && user.other_roads.empty() && user.minor_roads.empty());
+  // Read once for roads and lines together, each way goes where it belongs.
+  UserLines both;
+  ASSERT_TRUE(ReadUserFile(FixturePath("mkmap_ways.osm"), {UserKind::Roads, UserKind::Lines}, 53, 51, -4, -6, &both,
+                           &error))
+      << error;
+  EXPECT_EQ(both.major_roads.size(), 1u);
+  EXPECT_EQ(both.other_roads.size(), 1u);
+  EXPECT_EQ(both.minor_roads.size(), 1u);
+  EXPECT_EQ(both.lines.size(), 1u);
+  EXPECT_TRUE(both.water.empty());
+  EXPECT_TRUE(OpenStreetMapFile("noord-holland-latest.osm.pbf"));
+  EXPECT_FALSE(OpenStreetMapFile("roads.geojson"));
+  EXPECT_FALSE(ReadUserFile(FixturePath("none.geojson"), {UserKind::Roads}, 53, 51, -4, -6, &user, &error));
+  EXPECT_NE(error.find("none.geojson"), std::string::npos) << error;
+  EXPECT_EQ(OtherTag("\"railway\"=>\"rail\",\"power\"=>\"line\"", "power"), "line");
+  EXPECT_EQ(OtherTag("\"name\"=>\"x\\\"railway\\\"=>\", \"railway\"=>\"tram\"", "railway"), "");
+}
+
+TEST(MkmapOwnLines, FilesWithoutOpenStreetMapKeysGiveTheirLinesByKind) {
+  const std::string dir = FreshDir("mkmap_fclass");
+  auto feature = [](const std::string& properties, double lon) {
+    return "{\"type\": \"Feature\", \"properties\": {" + properties +
+           "}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [[" + NumBare(lon) + ", 52.3], [" +
+           NumBare(lon + 0.05) + ", 52.4]]}}";
+  };
+  auto collection = [](const std::vector<std::string>& features) {
+    std::string text = "{\"type\": \"FeatureCollection\", \"features\": [";
+    for (size_t i = 0; i < features.size(); ++i) text += (i ? ", " : "") + features[i];
+    return text + "]}";
+  };
+  // A railways file and a roads file with one "fclass" each, as the
+  // Shapefiles made from OpenStreetMap have; a water file; a file of plain
+  // lines.
+  std::ofstream(dir + "/railways.geojson") << collection(
+      {feature("\"fclass\": \"rail\"", 4.8), feature("\"fclass\": \"tram\"", 4.9)});
+  std::ofstream(dir + "/roads.geojson") << collection({feature("\"fclass\": \"primary\"", 4.8),
+                                                       feature("\"fclass\": \"footway\"", 4.9),
+                                                       feature("\"fclass\": \"track_grade2\"", 5.0)});
+  std::ofstream(dir + "/water.geojson") << collection({feature("\"fclass\": \"river\"", 4.8)});
+  std::ofstream(dir + "/plain.geojson") << collection({feature("\"name\": \"A\"", 4.8), feature("", 4.9)});
+  const struct {
+    const char* file;
+    UserKind kind;
+    size_t major, lines, water;
+  } cases[] = {
+      {"railways.geojson", UserKind::Lines, 0, 2, 0}, {"roads.geojson", UserKind::Lines, 0, 2, 0},
+      {"roads.geojson", UserKind::Roads, 1, 0, 0},    {"water.geojson", UserKind::Water, 0, 0, 1},
+      {"plain.geojson", UserKind::Roads, 2, 0, 0},    {"plain.geojson", UserKind::Lines, 0, 2, 0},
+      {"plain.geojson", UserKind::Water, 0, 0, 2},
+  };
+  for (const auto& c : cases) {
+    UserLines user;
+    std::string error;
+    ASSERT_TRUE(ReadUserFile(dir + "/" + c.file, {c.kind}, 53, 51, -4, -6, &user, &error)) << error;
+    EXPECT_EQ(user.major_roads.size(), c.major) << c.file;
+    EXPECT_EQ(user.lines.size(), c.lines) << c.file;
+    EXPECT_EQ(user.water.size(), c.water) << c.file;
+    EXPECT_TRUE(user.other_roads.empty() && user.minor_roads.empty()) << c.file;
+  }
+  // Lines outside the area are not read.
+  UserLines user;
+  std::string error;
+  ASSERT_TRUE(ReadUserFile(dir + "/plain.geojson", {UserKind::Roads}, 40, 39, 100, 99, &user, &error)) << error;
+  EXPECT_TRUE(user.major_roads.empty());
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+TEST(MkmapSet, MakingTheShippedSetGivesItsFiles) {
+  if (!GmtInstalled() || !ResolutionAvailable("gmt", 'f')) GTEST_SKIP() << "GMT's full resolution is not installed";
+  std::vector<Place> probe;
+  std::string error;
+  if (!ReadWorldPlaces(kBuiltInGazetteer, &probe, &error)) GTEST_SKIP() << error;
+  // The command of data/README.
+  const std::string dir = FreshDir("mkmap_shipped");
+  Options o;
+  ASSERT_TRUE(ParseOptions({"--centre", "37.8,122.4", "--range", "64", "--sizes", "512,128,32,8", "--name", "SFBAY",
+                            "--out", dir, "--gps-offset", "-8"},
+                           &o, &error))
+      << error;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunMkmap(o, out, err), 0) << err.str();
+  for (const char* name : {"MAPLIST.map", "SFBAY512.map", "SFBAY128.map", "SFBAY32.map", "SFBAY8.map"}) {
+    const std::string made = FileBytes(dir + "/" + name);
+    EXPECT_FALSE(made.empty()) << name;
+    EXPECT_TRUE(made == FileBytes(std::string(ZOLT_TEST_DATA_DIR) + "/" + name)) << name << " differs from data/";
+  }
+}
+
+// A map set of a world city made from the gazetteer Debian ships, read
+// back as ZOLT reads it.
+void ExpectWorldMap(const std::string& test, double lat, double lon, const std::vector<std::string>& names) {
+  if (!GmtInstalled()) GTEST_SKIP() << "gmt is not installed";
+  std::vector<Place> probe;
+  std::string error;
+  if (!ReadWorldPlaces(kBuiltInGazetteer, &probe, &error)) GTEST_SKIP() << error;
+  const std::string dir = FreshDir(test);
+  Options o;
+  // The 128-mile map of a nested pair, drawn down to range 8.
+  ASSERT_TRUE(ParseOptions({"--centre", NumBare(lat) + "," + NumBare(lon), "--sizes", "128,32", "--name", "W",
+                            "--resolution", "h", "--out", dir},
+                           &o, &error))
+      << error;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunMkmap(o, out, err), 0) << err.str();
+  MapApp m(test + "_app");
+  CopySetTo(dir, m.dir);
+  LoadMapList(m.app);
+  m.SetView(lat, lon, 32);
+  ChooseMap(m.app);
+  ASSERT_EQ(m.st.LastError, 0);
+  ASSERT_EQ(m.st.ChosenMap, 1);
+  const MapSlot& slot = m.st.MapSlots[static_cast<size_t>(m.st.DrawSlot)];
+  std::set<std::string> texts;
+  const double cos_lat = std::cos(lat / kRadian);
+  for (int t = 1; t <= slot.TagCount; ++t) {
+    const MapTag& tag = slot.MapTags[static_cast<size_t>(t)];
+    const std::string text = RTrim(tag.TagText);
+    EXPECT_TRUE(texts.insert(text).second) << "two tags " << text;
+    EXPECT_LE(std::fabs(tag.TagLat - lat) * 60, 64) << text;
+    EXPECT_LE(std::fabs(tag.TagLon - lon) * 60 * cos_lat, 64) << text;
+  }
+  for (const std::string& name : names) EXPECT_TRUE(texts.count(name)) << name << " missing from " << out.str();
+  int water = 0;
+  for (int k = 1, colour = 0; k <= slot.RecordCount; ++k) {
+    const auto& r = slot.MapPoints[static_cast<size_t>(k)];
+    if (r.X == 0) colour = r.Y;
+    else water += colour == 11;
+  }
+  EXPECT_GT(water, 10) << "no coast";
+}
+
+TEST(MkmapWorld, AmsterdamHasItsPlacesAndCoast) {
+  ExpectWorldMap("mkmap_amsterdam", 52.37, -4.9, {"Amsterdam", "Haarlem", "Zaanstad", "Utrecht", "Leiden"});
+}
+
+TEST(MkmapWorld, SydneyHasItsPlacesAndCoast) {
+  ExpectWorldMap("mkmap_sydney", -33.87, -151.21, {"Sydney", "Parramatta", "Wollongong", "Newcastle"});
+}
+
+TEST(MkmapWorld, LondonAcrossGreenwichHasItsPlacesAndCoast) {
+  ExpectWorldMap("mkmap_london", 51.5, 0.12, {"London", "Croydon", "Reading", "Luton", "Southend"});
+}
+
+TEST(MkmapWorld, AMapAcrossTheDateLineIsRefused) {
+  const std::string dir = FreshDir("mkmap_fiji");
+  Options o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"--centre", "-17.7,-178.5", "--sizes", "512,32", "--name", "FIJI", "--out", dir + "/set"},
+                           &o, &error));
+  std::ostringstream out, err;
+  EXPECT_EQ(RunMkmap(o, out, err), 1);
+  EXPECT_NE(err.str().find("the 512-mile map around 17.7 S 178.5 E reaches across the 180th meridian"),
+            std::string::npos)
+      << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir + "/set"));
+  // The 32-mile map alone stays on one side.
+  std::vector<PlannedMap> plan;
+  ASSERT_TRUE(ParseOptions({"--centre", "-17.7,-178.5", "--sizes", "32", "--name", "FIJI"}, &o, &error));
+  EXPECT_TRUE(PlanMaps(o, &plan, &error)) << error;
+}
+
+TEST(MkmapWorld, RiversAndStateBordersWhereTheyShow) {
+  if (!GmtInstalled()) GTEST_SKIP() << "gmt is not installed";
+  // The Connecticut River through Hartford, from GSHHG's rivers.
+  MapFrame f;
+  std::string error;
+  ASSERT_TRUE(MakeFrame(41.7, 72.7, 16, &f, &error));
+  std::vector<GeoLine> rivers;
+  ASSERT_TRUE(ReadLayer("gmt", Layer::Rivers, 'h', f, &rivers, &error)) << error;
+  PlannedMap map;
+  map.frame = f;
+  map.side = 32;
+  map.top_range = 8;
+  map.min_range_cap = 2;
+  map.resolution = 'h';
+  const BuiltMap built = BuildMap(map, {{Layer::Rivers, rivers}}, {});
+  int river_points = 0;
+  for (const FileLine& line : built.content.lines) {
+    EXPECT_EQ(line.colour, 11);
+    for (const IntPoint& p : line.points) {
+      const GeoPoint g = FromUnits(f, {static_cast<double>(p.x), static_cast<double>(p.y)});
+      river_points += g.lon > 72.5 && g.lon < 72.7 && g.lat > 41.5 && g.lat < 41.9;
+    }
+  }
+  EXPECT_GT(river_points, 5);
+  // India's states come from DCW; none are read for an area away from the
+  // countries whose states GSHHG lacks.
+  std::vector<GeoLine> states;
+  ASSERT_TRUE(ReadDcwStates("gmt", 40, 35, 125, 120, &states, &error)) << error;
+  EXPECT_TRUE(states.empty());
+  if (!ReadDcwStates("gmt", 21, 19, -72, -74, &states, &error)) {
+    EXPECT_NE(error.find("gmt-dcw"), std::string::npos) << error;
+    return;
+  }
+  EXPECT_FALSE(states.empty());
+  const bool near_mumbai = std::any_of(states.begin(), states.end(), [](const GeoLine& line) {
+    return std::any_of(line.begin(), line.end(), [](const GeoPoint& p) {
+      return p.lat > 19 && p.lat < 21 && p.lon > -74 && p.lon < -72;
+    });
+  });
+  EXPECT_TRUE(near_mumbai);
+  // A border between two states is held once, not in both outlines.
+  std::set<std::pair<std::pair<long, long>, std::pair<long, long>>> segments;
+  size_t count = 0;
+  for (const GeoLine& line : states)
+    for (size_t i = 0; i + 1 < line.size(); ++i, ++count) {
+      const std::pair<long, long> a{std::lround(line[i].lat * 1e5), std::lround(line[i].lon * 1e5)};
+      const std::pair<long, long> b{std::lround(line[i + 1].lat * 1e5), std::lround(line[i + 1].lon * 1e5)};
+      segments.insert(std::minmax(a, b));
+    }
+  EXPECT_GT(count, 100u);
+  EXPECT_EQ(segments.size(), count);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "text/number.h"
@@ -217,6 +219,8 @@ std::vector<std::string> CoastArguments(const std::string& program, Layer layer,
       args.push_back("-N1");
       args.push_back("-N2");
       break;
+    default:
+      break;
   }
   args.push_back("-M");
   return args;
@@ -243,6 +247,71 @@ std::string RunFailure(const std::string& program, const std::string& what, char
 }
 
 }  // namespace
+
+bool ReadDcwStates(const std::string& program, double north, double south, double west, double east,
+                   std::vector<GeoLine>* lines, std::string* error) {
+  lines->clear();
+  // Rough boxes of the countries, degrees east positive: west, east, south, north.
+  static const struct {
+    const char* code;
+    double w, e, s, n;
+  } kCountries[] = {{"CN", 73, 135.1, 18, 53.6}, {"IN", 68, 97.5, 6.5, 35.7}, {"RU", 19.6, 180, 41.1, 82}};
+  std::vector<std::string> wanted;
+  for (const auto& c : kCountries)
+    if (-west <= c.e && -east >= c.w && south <= c.n && north >= c.s) wanted.push_back(c.code);
+  if (wanted.empty()) return true;
+  ScratchDir scratch;
+  const RunResult list = RunProgram({program, "coast", "-E+L"}, scratch.path());
+  if (!list.started) {
+    *error = "cannot run " + program + " (" + std::strerror(list.start_errno) + "): install the Debian package gmt";
+    return false;
+  }
+  std::string codes;
+  std::istringstream in(list.out + list.err);
+  for (std::string line; std::getline(in, line);) {
+    const std::string code = line.substr(0, line.find('\t'));
+    if (code.size() > 3 && code[2] == '.' &&
+        std::find(wanted.begin(), wanted.end(), code.substr(0, 2)) != wanted.end())
+      codes += (codes.empty() ? "" : ",") + code;
+  }
+  if (codes.empty()) {
+    *error = "GMT lists no states of DCW: install the Debian package gmt-dcw";
+    return false;
+  }
+  const RunResult run = RunProgram({program, "coast", "-E" + codes, "-M"}, scratch.path());
+  if (run.status != 0 || run.out.empty()) {
+    *error = "GMT has no DCW state outlines (" + FirstLine(run.err) + "): install the Debian package gmt-dcw";
+    return false;
+  }
+  const double pad = 0.1;
+  // Two neighbouring states share their border, which each outline holds:
+  // it is kept once, from the first outline that has it.
+  std::set<std::pair<std::pair<long, long>, std::pair<long, long>>> seen;
+  auto key = [](const GeoPoint& p) {
+    return std::pair<long, long>{std::lround(p.lat * 1e5), std::lround(p.lon * 1e5)};
+  };
+  for (const GeoLine& outline : ParseMultiSegment(run.out)) {
+    const bool reaches = std::any_of(outline.begin(), outline.end(), [&](const GeoPoint& p) {
+      return p.lat <= north + pad && p.lat >= south - pad && p.lon <= west + pad && p.lon >= east - pad;
+    });
+    if (!reaches) continue;
+    GeoLine piece;
+    for (size_t i = 0; i + 1 < outline.size(); ++i) {
+      const auto a = key(outline[i]), b = key(outline[i + 1]);
+      if (a == b) continue;
+      const bool fresh = seen.insert(std::minmax(a, b)).second;
+      if (fresh) {
+        if (piece.empty()) piece.push_back(outline[i]);
+        piece.push_back(outline[i + 1]);
+      } else if (!piece.empty()) {
+        if (piece.size() >= 2) lines->push_back(std::move(piece));
+        piece.clear();
+      }
+    }
+    if (piece.size() >= 2) lines->push_back(std::move(piece));
+  }
+  return true;
+}
 
 bool ResolutionAvailable(const std::string& program, char resolution) {
   ScratchDir scratch;

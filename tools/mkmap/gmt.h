@@ -10,7 +10,9 @@
 
 namespace zolt::mkmap {
 
-enum class Layer { Coast, Rivers, Boundaries };
+// The layers of a map: GSHHG's (through GMT), DCW's state and province
+// borders, and the operator's own files.
+enum class Layer { Coast, Rivers, Boundaries, MajorRoads, OtherRoads, MinorRoads, UserLines, UserWater };
 
 // What came out of a program run.
 struct RunResult {
@@ -46,6 +48,13 @@ std::string ResolutionName(char resolution);
 // missing.
 bool ReadLayer(const std::string& program, Layer layer, char resolution, const MapFrame& frame,
                std::vector<GeoLine>* lines, std::string* error);
+
+// The state and province borders of the countries whose states GSHHG lacks
+// (China, India, Russia), from DCW (`gmt coast -E`, Debian package
+// gmt-dcw), for an area (degrees, west positive): the outlines of the states
+// that reach into it. Nothing, and no GMT run, for an area away from them.
+bool ReadDcwStates(const std::string& program, double north, double south, double west, double east,
+                   std::vector<GeoLine>* lines, std::string* error);
 
 // Whether GMT finds its shorelines at a resolution.
 bool ResolutionAvailable(const std::string& program, char resolution);

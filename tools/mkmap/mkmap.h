@@ -7,6 +7,7 @@
 // map that holds the view and falls back to the widest.
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "mkmap/gmt.h"
 #include "mkmap/options.h"
 #include "mkmap/places.h"
+#include "mkmap/simplify.h"
 #include "mkmap/writer.h"
 
 namespace zolt::mkmap {
@@ -51,6 +53,12 @@ struct PlannedMap {
 // records allow no finer detail anyway, intermediate for the widest.
 char AutoResolution(double half_size, bool full_available);
 
+// Whether a map's area reaches across the 180th meridian (its data area,
+// the square and the margins at its sides).
+bool CrossesDateLine(const MapFrame& frame);
+
+// The maps of the set; false and a message for a map ZOLT could not use,
+// one across the 180th meridian among them.
 bool PlanMaps(const Options& options, std::vector<PlannedMap>* plan, std::string* error);
 
 // GSHHG's own resolution (the tolerance its makers simplified with), in
@@ -66,6 +74,13 @@ double MinRangeFor(double tolerance, double units_per_degree, char resolution);
 using LayerLines = std::vector<std::pair<Layer, std::vector<GeoLine>>>;
 
 int LayerColour(Layer layer);
+// The order in which layers get the records when not all fit: coast,
+// borders, major roads, water, other roads, lines.
+int LayerPriority(Layer layer);
+// The name of a priority in the report.
+std::string PriorityName(int priority);
+// Minor roads show on maps of this side and less.
+inline constexpr int kMinorRoadSide = 32;
 
 // The lines cut to the map's area and in map units, joined where the source
 // cut them into tiles.
@@ -76,16 +91,28 @@ struct BuiltMap {
   int source_points = 0;
   int source_lines = 0;
   int records = 0;
+  // By priority, what each layer kept.
+  std::map<int, PriorityCount> kept;
   std::vector<std::string> notes;
 };
 
+// The largest tolerance a map is simplified with before its lines are taken
+// by priority: 2 pixels at the widest range the map is drawn at.
+double MaxTolerance(const PlannedMap& map);
+
 // Simplifies the lines to fit the records, sets MinRange and chooses the
 // city tags.
-BuiltMap BuildMap(const PlannedMap& map, const LayerLines& layers, const std::vector<Place>& places);
+BuiltMap BuildMap(const PlannedMap& map, const LayerLines& layers, const std::vector<Place>& places,
+                  const std::string& credit = "");
 
-// Reads the places for the area of the widest map (time-zone cities and US
-// census places, weighed by ZIP code areas), and moves census points that
-// lie at sea by the shorelines of `resolution`.
+// OpenStreetMap's own file forms, whose maps carry its credit and licence in
+// their title line.
+bool OpenStreetMapFile(const std::string& path);
+inline constexpr char kOsmCredit[] = " (c) OpenStreetMap contributors ODbL";
+
+// Reads the places for the area of the widest map (the world gazetteer,
+// time-zone cities and US census places, weighed by ZIP code areas), and
+// moves census points that lie at sea by the shorelines of `resolution`.
 bool LoadPlaces(const Options& options, const MapFrame& widest, char resolution, std::vector<Place>* places,
                 std::string* error);
 

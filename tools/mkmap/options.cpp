@@ -105,6 +105,13 @@ std::string Usage() {
          "  --out DIR            folder for the map set (.)\n"
          "  --resolution R       GSHHG resolution: auto (by map size), h, i, l, c, or f\n"
          "  --gmt PROGRAM        the GMT program (gmt)\n"
+         "  --world-places SRC   world places: geonames (libgeonames, the places of 15,000 people or more),\n"
+         "                       a GeoNames file (cities15000.txt, cities1000.txt ...) or none\n"
+         "  --roads FILE         roads from any vector file GDAL reads (GeoJSON, Shapefile, GeoPackage,\n"
+         "                       OpenStreetMap .osm or .pbf)\n"
+         "  --lines FILE         railways, power lines and trails from such a file\n"
+         "  --water FILE         rivers, streams and lake shores from such a file\n"
+         "  --credit TEXT        the source and licence of that data, added to every map's title line\n"
          "  --zone-tab FILE      time-zone cities (/usr/share/zoneinfo/zone1970.tab)\n"
          "  --places FILE        US Census places (/usr/share/weather-util/places.gz)\n"
          "  --zip-areas FILE     ZIP code areas that weigh the places (/usr/share/weather-util/zctas.gz)\n";
@@ -127,7 +134,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     }
     static const std::set<std::string> kKeys = {"--centre", "--center",   "--range",      "--sizes",
                                                 "--name",   "--out",      "--gps-offset", "--resolution",
-                                                "--gmt",    "--zone-tab", "--places",     "--zip-areas"};
+                                                "--gmt",    "--zone-tab", "--places",     "--zip-areas",
+                                                "--world-places", "--roads", "--lines", "--water",
+                                                "--credit"};
     if (!kKeys.count(key)) {
       *error = "unknown option '" + args[i] + "'";
       return false;
@@ -180,6 +189,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       o.out_dir = value;
     } else if (key == "--gmt") {
       o.gmt = value;
+    } else if (key == "--roads") {
+      o.roads = value;
+    } else if (key == "--lines") {
+      o.lines = value;
+    } else if (key == "--water") {
+      o.water = value;
+    } else if (key == "--credit") {
+      o.credit = value;
+    } else if (key == "--world-places") {
+      o.world_places = value;
     } else if (key == "--zone-tab") {
       o.zone_tab = value;
     } else if (key == "--places") {

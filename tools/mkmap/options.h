@@ -23,9 +23,16 @@ struct Options {
   // c l i h f, or 'a' for a resolution chosen by map size.
   char resolution = 'a';
   std::string gmt = "gmt";
+  // The world gazetteer: "geonames" (libgeonames), "none" or a GeoNames file.
+  std::string world_places = "geonames";
   std::string zone_tab = "/usr/share/zoneinfo/zone1970.tab";
   std::string places = "/usr/share/weather-util/places.gz";
   std::string zip_areas = "/usr/share/weather-util/zctas.gz";
+  // The operator's own line data, any vector file GDAL reads ("" for none).
+  std::string roads, lines, water;
+  // Text added to every map's title line: the source and licence of the
+  // operator's data.
+  std::string credit;
   bool help = false;
 };
 

@@ -1,5 +1,9 @@
 #include "mkmap/places.h"
 
+#ifdef ZOLT_HAVE_GEONAMES
+#include <geonames.h>
+#endif
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "mkmap/ascii.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -20,59 +25,6 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
 // Places nearer than this (in degrees of latitude, 20 miles) are neighbours.
 constexpr double kNear = 20.0 / 60;
-
-// ASCII letters for U+00C0..U+00FF and U+0100..U+017F; '*' drops the sign.
-constexpr std::string_view kLatin1 = "AAAAAAACEEEEIIIIDNOOOOO*OUUUUYTsaaaaaaaceeeeiiiidnooooo*ouuuuyty";
-constexpr std::string_view kLatinA =
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUu"
-    "UuUuWwYyYZzZzZzs";
-static_assert(kLatin1.size() == 64);
-static_assert(kLatinA.size() == 128);
-
-// Plain ASCII for a UTF-8 text: accented Latin letters lose their accents,
-// every other character outside printable ASCII goes.
-std::string ToAscii(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    unsigned code = 0;
-    size_t len = 1;
-    if (c < 0x80) {
-      code = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      code = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      code = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      code = c & 0x07;
-      len = 4;
-    } else {
-      ++i;  // a stray continuation byte
-      continue;
-    }
-    if (i + len > s.size()) break;
-    bool valid = true;
-    for (size_t k = 1; k < len; ++k) {
-      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (cc & 0x3F);
-    }
-    i += valid ? len : 1;
-    if (!valid) continue;
-    char ascii = 0;
-    if (code >= 32 && code < 127) {
-      ascii = static_cast<char>(code);
-    } else if (code >= 0xC0 && code <= 0xFF) {
-      ascii = kLatin1[code - 0xC0];
-    } else if (code >= 0x100 && code <= 0x17F) {
-      ascii = kLatinA[code - 0x100];
-    }
-    if (ascii && ascii != '*') out += ascii;
-  }
-  return out;
-}
 
 std::vector<std::string> Words(std::string_view s) {
   std::vector<std::string> words;
@@ -91,10 +43,20 @@ std::string Abbreviated(const std::string& word) {
   static const std::map<std::string, std::string> kShort = {
       {"North", "N"},     {"South", "S"},      {"East", "E"},     {"West", "W"},      {"Saint", "St"},
       {"Fort", "Ft"},     {"Mount", "Mt"},     {"Point", "Pt"},   {"Lake", "Lk"},     {"Beach", "Bch"},
-      {"Heights", "Hts"}, {"Springs", "Spgs"}, {"Center", "Ctr"}, {"Junction", "Jct"}};
+      {"Heights", "Hts"}, {"Springs", "Spgs"}, {"Center", "Ctr"}, {"Junction", "Jct"}, {"Sainte", "Ste"},
+      {"Sankt", "St"},    {"Santa", "Sta"}};
   const auto it = kShort.find(word);
-  return it == kShort.end() ? word : it->second;
+  if (it != kShort.end()) return it->second;
+  // "Saint-Denis" as "St-Denis".
+  const size_t hyphen = word.find('-');
+  if (hyphen != std::string::npos && hyphen > 0 && hyphen + 1 < word.size())
+    return Abbreviated(word.substr(0, hyphen)) + "-" + Abbreviated(word.substr(hyphen + 1));
+  return word;
 }
+
+// The words that say what kind of place a name is, which a name too long
+// for its tag can do without ("Randolph Town", "Ho Chi Minh City").
+bool GenericPlaceWord(const std::string& word) { return word == "Town" || word == "City" || word == "Village"; }
 
 bool ReadGzip(const std::string& path, std::string* content) {
   gzFile gz = gzopen(path.c_str(), "rb");
@@ -205,14 +167,35 @@ std::string TagName(std::string_view utf8, bool* cut) {
   for (std::string& w : words) w = Abbreviated(w);
   spaced = JoinWords(words, " ");
   if (Length(spaced) <= kTagTextMax) return spaced;
+  if (words.size() > 1 && GenericPlaceWord(words.back())) {
+    words.pop_back();
+    spaced = JoinWords(words, " ");
+    if (Length(spaced) <= kTagTextMax) return spaced;
+  }
   const std::string joined = JoinWords(words, "");
   if (Length(joined) <= kTagTextMax) return joined;
+  // "Frankfurt am Main", "Newcastle upon Tyne": the name before the small
+  // word that joins it to its river or region.
+  for (size_t k = 1; k < words.size(); ++k) {
+    if (!std::islower(static_cast<unsigned char>(words[k][0]))) continue;
+    const std::string before = JoinWords(std::vector<std::string>(words.begin(), words.begin() + k), " ");
+    if (Length(before) >= 4 && Length(before) <= kTagTextMax) return before;
+    break;
+  }
   // A double name ("Lagunitas-Forest Knolls") is known by its first part.
   const size_t hyphen = spaced.find('-');
   if (hyphen != std::string::npos && hyphen >= 3 && static_cast<int>(hyphen) <= kTagTextMax)
     return RTrim(spaced.substr(0, hyphen));
   if (cut) *cut = true;
-  return RTrim(Left(spaced, kTagTextMax));
+  std::string left = Left(spaced, kTagTextMax);
+  // A name of hyphened parts is cut after a whole part, when that leaves
+  // enough of it.
+  const size_t last_hyphen = left.rfind('-');
+  if (spaced.size() > left.size() && spaced[left.size()] != '-' && last_hyphen != std::string::npos &&
+      last_hyphen >= 6)
+    left.resize(last_hyphen);
+  while (!left.empty() && (left.back() == ' ' || left.back() == '-')) left.pop_back();
+  return left;
 }
 
 std::string ZoneCityName(std::string_view zone) {
@@ -273,6 +256,79 @@ bool ReadZoneTab(const std::string& path, std::vector<Place>* places, std::strin
     place.name = ZoneCityName(Trim(fields[2]));
     place.kind = kZoneCity;
     if (!place.name.empty()) places->push_back(place);
+  }
+  return true;
+}
+
+bool ParseGeoNamesLine(std::string_view line, Place* place) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  if (fields.size() < 15 || (!fields[6].empty() && fields[6] != "P")) return false;
+  auto number = [](std::string_view text, double* value) {
+    const std::string t(text);
+    char* end = nullptr;
+    *value = std::strtod(t.c_str(), &end);
+    return !t.empty() && *end == '\0' && std::isfinite(*value);
+  };
+  double lat = 0, lon_east = 0, population = 0;
+  if (!number(fields[4], &lat) || !number(fields[5], &lon_east) || std::fabs(lat) > 90 || std::fabs(lon_east) > 180)
+    return false;
+  if (!fields[14].empty() && !number(fields[14], &population)) return false;
+  Place p;
+  p.name = TagName(fields[1]);
+  // A name in letters of another script has its ASCII form beside it.
+  if (p.name.empty()) p.name = TagName(fields[2]);
+  if (p.name.empty()) return false;
+  p.pos = {lat, -lon_east};
+  p.kind = kCity;
+  p.population = population > 0 ? static_cast<long>(population) : 0;
+  *place = std::move(p);
+  return true;
+}
+
+bool ReadWorldPlaces(const std::string& source, std::vector<Place>* places, std::string* error) {
+  if (source == kNoGazetteer) return true;
+  if (source == kBuiltInGazetteer) {
+#ifdef ZOLT_HAVE_GEONAMES
+    const int count = geonames_get_n_cities();
+    if (count <= 0) {
+      *error = "libgeonames holds no places: install the Debian package libgeonames-dev";
+      return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      GeonamesCity* city = geonames_get_city(i);
+      if (!city) continue;
+      Place p;
+      p.name = TagName(geonames_city_get_name(city));
+      p.pos = {geonames_city_get_latitude(city), -geonames_city_get_longitude(city)};
+      p.kind = kCity;
+      p.population = geonames_city_get_population(city);
+      geonames_city_free(city);
+      if (!p.name.empty() && std::fabs(p.pos.lat) <= 90 && std::fabs(p.pos.lon) <= 180) places->push_back(p);
+    }
+    return true;
+#else
+    *error = "this zolt-mkmap was built without the world gazetteer: install the Debian package libgeonames-dev "
+             "and build again, or give --world-places with a GeoNames file";
+    return false;
+#endif
+  }
+  std::ifstream in(source);
+  if (!in) {
+    *error = "cannot read " + source + ": give a GeoNames file such as cities15000.txt, or " + kBuiltInGazetteer +
+             " for the places of the Debian package libgeonames-dev";
+    return false;
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    Place p;
+    if (ParseGeoNamesLine(line, &p)) places->push_back(std::move(p));
   }
   return true;
 }
@@ -438,6 +494,7 @@ void WeighPlaces(std::vector<Place>* places, const std::vector<GeoPoint>& zip_ar
 }
 
 bool MoreImportant(const Place& a, const Place& b) {
+  if (a.population != b.population) return a.population > b.population;
   const bool zone_a = a.kind == kZoneCity, zone_b = b.kind == kZoneCity;
   if (zone_a != zone_b) return zone_a;
   if (a.weight != b.weight) return a.weight > b.weight;
@@ -453,9 +510,12 @@ std::vector<Place> DropDuplicates(std::vector<Place> places) {
   std::unordered_map<std::string, std::vector<size_t>> by_name;
   for (Place& p : places) {
     std::vector<size_t>& same = by_name[Upper(p.name)];
-    const bool duplicate =
-        std::any_of(same.begin(), same.end(), [&](size_t k) { return FlatDistance(kept[k].pos, p.pos) < kNear; });
-    if (duplicate) continue;
+    const auto duplicate =
+        std::find_if(same.begin(), same.end(), [&](size_t k) { return FlatDistance(kept[k].pos, p.pos) < kNear; });
+    if (duplicate != same.end()) {
+      kept[*duplicate].population = std::max(kept[*duplicate].population, p.population);
+      continue;
+    }
     same.push_back(kept.size());
     kept.push_back(std::move(p));
   }

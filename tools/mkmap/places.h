@@ -1,4 +1,7 @@
 // Place names with positions, for the city tags of the maps:
+// - the world gazetteer: the places of 15,000 people or more that Debian's
+//   libgeonames holds (from GeoNames), or a GeoNames dump file the operator
+//   names (cities15000.txt, cities1000.txt ...), with their population;
 // - tzdata's zone1970.tab: the principal city of every time zone worldwide,
 //   its position in ISO 6709 form;
 // - weather-util-data's places.gz: the US Census Bureau's gazetteer places
@@ -19,9 +22,10 @@
 
 namespace zolt::mkmap {
 
-// What a place is: time-zone cities rank above all others; among the rest
-// the weight decides and the kind breaks ties (incorporated cities, then
-// towns, villages and boroughs, then other places).
+// What a place is: places of known population rank first, the larger
+// first; then time-zone cities; among the rest the weight decides and the
+// kind breaks ties (incorporated cities, then towns, villages and boroughs,
+// then other places).
 enum PlaceKind { kOtherPlace = 0, kTown = 1, kCity = 2, kZoneCity = 3 };
 
 struct Place {
@@ -30,7 +34,12 @@ struct Place {
   int kind = kOtherPlace;
   int weight = 0;
   std::string state;  // the state's two-digit census code, for census places
+  long population = 0;  // people, from the world gazetteer; 0 when unknown
 };
+
+// The world gazetteer compiled into libgeonames; "none" reads no world places.
+inline constexpr char kBuiltInGazetteer[] = "geonames";
+inline constexpr char kNoGazetteer[] = "none";
 
 // The points of the county subdivisions of each county, by the state's code
 // and the county's tag name ("06|SANFRANCISCO").
@@ -59,6 +68,13 @@ bool CensusName(std::string_view description, std::string* name, int* kind);
 // Readers; false and a message naming the package when the file is missing.
 bool ReadZoneTab(const std::string& path, std::vector<Place>* places, std::string* error);
 bool ReadCensusPlaces(const std::string& path, std::vector<Place>* places, CountyParts* counties, std::string* error);
+// One line of a GeoNames dump (tab-separated: id, name, ASCII name,
+// alternate names, latitude, longitude east positive, feature class and
+// code, country, ..., population in the 15th field); false for lines that
+// are no populated place.
+bool ParseGeoNamesLine(std::string_view line, Place* place);
+// Reads the world gazetteer: kBuiltInGazetteer, kNoGazetteer or a dump file.
+bool ReadWorldPlaces(const std::string& source, std::vector<Place>* places, std::string* error);
 bool ReadZipAreas(const std::string& path, std::vector<GeoPoint>* centroids, std::string* error);
 
 // Gives every place the number of ZIP code areas nearer to it than to any
@@ -77,12 +93,12 @@ void WeighPlaces(std::vector<Place>* places, const std::vector<GeoPoint>& zip_ar
 void MovePlacesAtSea(std::vector<Place>* places, const std::vector<bool>& at_sea, const CountyParts& counties,
                      const std::vector<GeoPoint>& zip_areas);
 
-// The larger place first: time-zone cities, then weight, kind and name (for
-// a stable order).
+// The larger place first: population, then time-zone cities, then weight,
+// kind and name (for a stable order).
 bool MoreImportant(const Place& a, const Place& b);
 
 // The same town from two sources (same tag text, within 20 miles): the more
-// important one is kept.
+// important one is kept, with the largest population any of them gave.
 std::vector<Place> DropDuplicates(std::vector<Place> places);
 
 }  // namespace zolt::mkmap

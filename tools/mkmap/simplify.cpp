@@ -92,7 +92,7 @@ std::vector<FileLine> SimplifyAll(const std::vector<SourceLine>& lines, double t
   std::vector<FileLine> out;
   for (const SourceLine& source : lines) {
     if (source.points.size() < 2 || Reach(source.points, x_scale) < 3 * tolerance) continue;
-    FileLine file{source.colour, {}};
+    FileLine file{source.colour, {}, source.priority};
     for (const UnitPoint& p : SimplifyLine(source.points, tolerance, x_scale)) {
       const IntPoint q{std::clamp(Round(p.x), 1, kMaxX), std::clamp(Round(p.y), 0, kMaxY)};
       if (file.points.empty() || !(file.points.back() == q)) file.points.push_back(q);
@@ -108,19 +108,51 @@ int RecordsFor(const std::vector<FileLine>& lines) {
   return records;
 }
 
-FitResult SimplifyToFit(const std::vector<SourceLine>& lines, double x_scale, int max_records, double start_tolerance) {
+FitResult SimplifyToFit(const std::vector<SourceLine>& lines, double x_scale, int max_records, double start_tolerance,
+                        double max_tolerance) {
   FitResult result;
-  for (const SourceLine& line : lines) result.source_points += static_cast<int>(line.points.size());
+  for (const SourceLine& line : lines) {
+    result.source_points += static_cast<int>(line.points.size());
+    ++result.kept[line.priority].source_lines;
+  }
   double tolerance = std::max(start_tolerance, 1e-3);
   for (;;) {
     std::vector<FileLine> simplified = SimplifyAll(lines, tolerance, x_scale);
     const int records = RecordsFor(simplified);
     // Once the tolerance exceeds the units across a file nothing is left,
     // so the series always ends.
-    if (records <= max_records || simplified.empty()) {
+    const bool fits = records <= max_records || simplified.empty();
+    if (fits || tolerance * 1.1 > max_tolerance) {
+      result.by_priority = !fits;
+      if (!fits) {
+        // Records by priority, the lines of most records first.
+        std::vector<size_t> order(simplified.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+          if (simplified[a].priority != simplified[b].priority) return simplified[a].priority < simplified[b].priority;
+          return simplified[a].points.size() > simplified[b].points.size();
+        });
+        std::vector<bool> take(simplified.size(), false);
+        int left = max_records;
+        for (size_t i : order) {
+          const int need = 1 + static_cast<int>(simplified[i].points.size());
+          if (need > left) continue;
+          take[i] = true;
+          left -= need;
+        }
+        std::vector<FileLine> taken;
+        for (size_t i = 0; i < simplified.size(); ++i)
+          if (take[i]) taken.push_back(std::move(simplified[i]));
+        simplified = std::move(taken);
+      }
+      for (const FileLine& line : simplified) {
+        PriorityCount& count = result.kept[line.priority];
+        ++count.lines;
+        count.records += 1 + static_cast<int>(line.points.size());
+      }
+      result.records = RecordsFor(simplified);
       result.lines = std::move(simplified);
       result.tolerance = tolerance;
-      result.records = records;
       return result;
     }
     tolerance *= 1.1;
@@ -131,16 +163,16 @@ std::vector<SourceLine> JoinLines(std::vector<SourceLine> lines) {
   std::vector<SourceLine> out;
   std::vector<bool> used(lines.size(), false);
   // Line ends by colour and point.
-  std::map<std::pair<int, Key>, std::vector<size_t>> ends;
+  std::map<std::pair<std::pair<int, int>, Key>, std::vector<size_t>> ends;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].points.size() < 2) {
       used[i] = true;
       continue;
     }
-    ends[{lines[i].colour, KeyOf(lines[i].points.front())}].push_back(i);
-    ends[{lines[i].colour, KeyOf(lines[i].points.back())}].push_back(i);
+    ends[{{lines[i].colour, lines[i].priority}, KeyOf(lines[i].points.front())}].push_back(i);
+    ends[{{lines[i].colour, lines[i].priority}, KeyOf(lines[i].points.back())}].push_back(i);
   }
-  auto take_at = [&](int colour, UnitPoint p) -> long {
+  auto take_at = [&](std::pair<int, int> colour, UnitPoint p) -> long {
     auto it = ends.find({colour, KeyOf(p)});
     if (it == ends.end()) return -1;
     for (size_t j : it->second)
@@ -151,7 +183,7 @@ std::vector<SourceLine> JoinLines(std::vector<SourceLine> lines) {
     if (used[i]) continue;
     used[i] = true;
     SourceLine chain = std::move(lines[i]);
-    const int colour = chain.colour;
+    const std::pair<int, int> colour{chain.colour, chain.priority};
     auto closed = [&] { return chain.points.size() >= 3 && chain.points.front() == chain.points.back(); };
     for (long j; !closed() && (j = take_at(colour, chain.points.back())) >= 0;) {
       used[j] = true;

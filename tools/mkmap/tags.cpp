@@ -1,6 +1,8 @@
 #include "mkmap/tags.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "text/text.h"
 
@@ -27,6 +29,12 @@ bool Overlap(const Box& a, const Box& b) {
 
 }  // namespace
 
+bool InSquare(const MapFrame& frame, GeoPoint p) {
+  const double cos_lat = frame.lon_factor / 1.2;
+  return std::fabs(p.lat - frame.centre_lat) * 60 <= frame.half_size &&
+         std::fabs(NearLon(p.lon, frame.centre_lon) - frame.centre_lon) * 60 * cos_lat <= frame.half_size;
+}
+
 bool TagsOverlap(const std::string& a, GeoPoint pa, const std::string& b, GeoPoint pb, double range,
                  double lon_factor) {
   const double ppd = 12000 / range;
@@ -41,12 +49,16 @@ std::vector<double> RangeSteps(double min_range, double top_range) {
 
 std::vector<ChosenTag> ChooseTags(const MapFrame& frame, std::vector<Place> places, double min_range, double top_range,
                                   int max_tags) {
-  std::erase_if(places, [&](const Place& p) { return !Inside(frame, p.pos) || p.name.empty(); });
+  std::erase_if(places, [&](const Place& p) { return !InSquare(frame, p.pos) || p.name.empty(); });
   std::sort(places.begin(), places.end(), MoreImportant);
   const std::vector<double> steps = RangeSteps(min_range, top_range);
   std::vector<ChosenTag> chosen;
+  // One tag a text: a second Springfield on the map would say nothing that
+  // tells the two apart.
+  std::set<std::string> texts;
   for (const Place& place : places) {
     if (static_cast<int>(chosen.size()) >= max_tags) break;
+    if (texts.count(Upper(place.name))) continue;
     const GeoPoint pos{place.pos.lat, NearLon(place.pos.lon, frame.centre_lon)};
     // The widest range from MinRange up at which this tag and every one
     // shown with it, at that range and all closer ones, stand clear.
@@ -58,7 +70,10 @@ std::vector<ChosenTag> ChooseTags(const MapFrame& frame, std::vector<Place> plac
       if (!clear) break;
       widest = range;
     }
-    if (widest > 0) chosen.push_back({place.name, pos, widest});
+    if (widest > 0) {
+      chosen.push_back({place.name, pos, widest});
+      texts.insert(Upper(place.name));
+    }
   }
   return chosen;
 }

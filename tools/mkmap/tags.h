@@ -6,8 +6,8 @@
 // neither it nor any larger tag shown with it would overlap another (with a
 // column to spare at each end and a free row between rows of tags), at that
 // range and at every closer one down to the map's MinRange. A place that
-// would overlap a larger one even at MinRange gets no tag; at most 80 are
-// kept. At wide ranges only a few large places are far enough apart, so the
+// would overlap a larger one even at MinRange gets no tag, nor does a place
+// whose text a larger one's tag already has; at most 80 are kept. At wide ranges only a few large places are far enough apart, so the
 // map is not crowded.
 #pragma once
 
@@ -35,7 +35,11 @@ bool TagsOverlap(const std::string& a, GeoPoint pa, const std::string& b, GeoPoi
 // The ranges a map is drawn at: powers of two from min_range to top_range.
 std::vector<double> RangeSteps(double min_range, double top_range);
 
-// Places inside the frame's area, in order of importance, with their ranges.
+// Whether a point lies in the map's square (the map list's centre and
+// half-size), not only in the area the file holds beyond it at the sides.
+bool InSquare(const MapFrame& frame, GeoPoint p);
+
+// Places inside the map's square, in order of importance, with their ranges.
 std::vector<ChosenTag> ChooseTags(const MapFrame& frame, std::vector<Place> places, double min_range, double top_range,
                                   int max_tags = kTagsPerMap);
 

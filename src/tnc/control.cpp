@@ -86,13 +86,20 @@ void InitTnc(App& app, const std::string& path) {
     const char* text;
     bool hf_only;
   };
-  static constexpr std::array<Command, 17> kCommands = {{
+  // SCReenln, not SCRn, which a TNC-2 does not take ("?EH"): a TNC left at
+  // its screen length breaks long monitor lines in two. PAClen 0 lifts the
+  // 96-character frame length, which would split a long beacon. MYCALL comes
+  // before anything goes on the air, so that nothing leaves under the call a
+  // fresh TNC holds (NOCALL).
+  static constexpr std::array<Command, 19> kCommands = {{
       {"Echo off", false},
       {"MRPT off", false},
       {"FLow off", false},
       {"MCOM off", false},
       {"MSTamp off", false},
-      {"SCRn 0", false},
+      {"SCReenln 0", false},
+      {"PAClen 0", false},
+      {"", false},
       {"HEaderln off", false},
       {nullptr, false},
       {"DIGi on", false},
@@ -107,8 +114,12 @@ void InitTnc(App& app, const std::string& path) {
   }};
   for (const Command& command : kCommands) {
     if (command.hf_only && !st.HfBand) continue;
+    const bool mycall = command.text && !*command.text;
+    if (mycall && st.MyCallTrimmed.empty()) continue;
     WaitSeconds(app, 0.05);
-    TncSendLine(app, command.text ? std::string(command.text) : "UN ZOLT via " + path);
+    TncSendLine(app, !command.text ? "UN ZOLT via " + path
+                     : mycall      ? "MYCALL " + st.MyCallTrimmed
+                                   : std::string(command.text));
   }
   WaitSeconds(app, 0.05);
   app.scr.PrintAt(23, 60, Spaces(20));

@@ -14,7 +14,8 @@ constexpr uint32_t kYellow = 0xFFFF55;
 
 const std::vector<std::string> kInitVhf = {
     "\\x03",       "\\r",           "Echo off\\r",   "MRPT off\\r",     "FLow off\\r",
-    "MCOM off\\r", "MSTamp off\\r", "SCRn 0\\r",     "HEaderln off\\r", "UN ZOLT via RELAY\\r",
+    "MCOM off\\r", "MSTamp off\\r", "SCReenln 0\\r", "PAClen 0\\r", "MYCALL N0CALL\\r",
+    "HEaderln off\\r", "UN ZOLT via RELAY\\r",
     "DIGi on\\r",  "LFadd off\\r",  "AUTOLF off\\r", "B E 0\\r",        "MYA RELAY\\r",
     "conv\\r",     "?ZOLT?\\r",
 };
@@ -103,9 +104,9 @@ TEST(FirstStart, HfSendsItsThreeCommandsBeforeTheAlias) {
   const auto alias = std::find(expected.begin(), expected.end(), "MYA RELAY\\r");
   expected.insert(alias, {"MAX 1\\r", "AX25 off\\r", "TXD 50\\r"});
   EXPECT_EQ(run.TxLines(), expected);
-  // The 0.05 s pauses: 18 of them on HF before the query goes out.
+  // The 0.05 s pauses: 20 of them on HF before the query goes out.
   const std::string log = run.TxLog();
-  EXPECT_NE(log.find("14:30:00.90|?ZOLT?\\r"), std::string::npos) << log;
+  EXPECT_NE(log.find("14:30:01.00|?ZOLT?\\r"), std::string::npos) << log;
 }
 
 TEST(FirstStart, TitleAndPromptOnEgaAndCga) {

@@ -2,6 +2,8 @@
 
 #include "support/test_app.h"
 #include "tnc/control.h"
+#include "text/text.h"
+#include "tncsim/tnc.h"
 
 namespace zolt {
 namespace {
@@ -110,6 +112,28 @@ TEST(InitTnc, EmptyPathSendsNothingAfterVia) {
   const auto tx = t.TxLines();
   EXPECT_NE(std::find(tx.begin(), tx.end(), "UN ZOLT via \\r"), tx.end());
   EXPECT_EQ(t.app().scr.RowText(23), "");  // the notice is blanked again
+}
+
+// A fresh TNC-2 refuses SCRn, cuts frames at 96 characters and calls itself
+// NOCALL: the list leaves it with no screen length, no frame length limit
+// and the operator's call before the first frame goes out.
+TEST(InitTnc, LeavesAFreshTncWithTheOwnCallAndNoLineLimits) {
+  TestApp t("init_fresh_tnc", "wait 5\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  InitTnc(t.app(), "RELAY");
+  const std::string beacon = "!3745.00N/12225.00W/" + std::string(100, 'b');
+  TncSendLine(t.app(), beacon);
+  auto* link = dynamic_cast<InjectLink*>(t.pf().Port(1));
+  ASSERT_TRUE(link && link->Simulator());
+  const tncsim::Tnc& tnc = *link->Simulator();
+  EXPECT_EQ(tnc.Setting("SCREENLN"), "0");
+  EXPECT_EQ(tnc.Setting("PACLEN"), "0");
+  EXPECT_EQ(tnc.Setting("MYCALL"), "N0CALL");
+  ASSERT_EQ(tnc.SentFrames().size(), 1u);
+  EXPECT_EQ(tnc.SentFrames()[0].source, "N0CALL");
+  EXPECT_EQ(tnc.SentFrames()[0].text, beacon);
+  for (const std::string& command : tnc.Commands()) EXPECT_NE(Upper(command).rfind("SCRN", 0), 0u) << command;
 }
 
 TEST(FlushPort, DiscardsWhatThePortHolds) {

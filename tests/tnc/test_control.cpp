@@ -97,6 +97,93 @@ TEST(TncCommandVisit, PromptWithTextBeforeItCountsButNotWithTextAfter) {
   }
 }
 
+// On a busy channel a frame often follows the prompt on the same line, and
+// others come while the commands are answered. The TNC did answer; the
+// frames reach the received-line handler whole, and the answers stay in step
+// with the commands instead of showing up as heard lines.
+TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
+  TestApp t("visit_busy",
+            "wait 0.5\nrx W6FRY>ZOLT:!3745.00N/12225.00W/ferry\nwait 0.7\nrx K6TWP>BEACON:digi\nwait 20\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  t.st().PendingTncCommand = "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only";
+  // Echo off, as the initialisation list leaves it.
+  tncsim::Tnc& tnc = *dynamic_cast<InjectLink*>(t.pf().Port(1))->Simulator();
+  tnc.FromHost("\x03Echo off\rconv\r");
+  tnc.TakeOutput();
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos) << t.app().scr.RowText(2);
+  // What the received-line handler reads next: the two frames, nothing else.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) {
+    ReadTncLine(t.app(), 1);
+    if (!TakeTncAnswer(t.app()) && !t.st().WorkText.empty()) lines.push_back(t.st().WorkText);
+  }
+  const std::vector<std::string> expected = {"W6FRY>ZOLT:!3745.00N/12225.00W/ferry", "K6TWP>BEACON:digi"};
+  EXPECT_EQ(lines, expected);
+}
+
+// After Tab the TNC answers every command of the list; those answers are
+// not something heard, and never reach row 25 or the lists.
+TEST(InitTnc, TheAnswersToTheListAreNotTakenForHeardLines) {
+  TestApp t("init_answers", "wait 0.3\nrx K6TWP>BEACON:digi\nwait 20\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  InitTnc(t.app(), "RELAY");
+  std::vector<std::string> lines;
+  int answers = 0;
+  for (int i = 0; i < 30; ++i) {
+    ReadTncLine(t.app(), 1);
+    if (TakeTncAnswer(t.app())) {
+      ++answers;
+    } else if (!t.st().WorkText.empty()) {
+      lines.push_back(t.st().WorkText);
+    }
+  }
+  EXPECT_GE(answers, 17);  // one for each command, and the echoed first one
+  EXPECT_EQ(lines, std::vector<std::string>{"K6TWP>BEACON:digi"});
+}
+
+// A TNC that restarts on a line that stays open comes up in command mode and
+// prints its prompt unasked: it is initialised again, with a notice. A
+// prompt with a frame behind it, or one that answers ZOLT's own commands, is
+// no restart.
+TEST(TakeTncAnswer, AnUnaskedPromptWithNothingAfterItIsARestart) {
+  struct Case {
+    const char* arrives;
+    bool restart;
+  };
+  for (const Case& c : {Case{"cmd:", true}, Case{"\\r\\ncmd:", true}, Case{"cmd:W6FRY>ZOLT:hi\\r", false},
+                        Case{"cmd: ", false}}) {
+    TestApp t("restart_prompt", std::string("wait 10\nrxraw \"") + c.arrives + "\"\nwait 20\n", "tnc raw\n");
+    t.OpenTnc();
+    t.st().MyCallTrimmed = "N0CALL";
+    t.pf().Wait(12, kWakeOnLink);
+    ASSERT_TRUE(TncBytesWaiting(t.app())) << c.arrives;
+    bool restarted = false;
+    for (int i = 0; i < 3; ++i) {
+      ReadTncLine(t.app(), 1);
+      restarted |= TakeTncAnswer(t.app()) && t.st().WorkText.empty();
+    }
+    const auto tx = t.TxLines();
+    const bool init_sent = std::find(tx.begin(), tx.end(), "Echo off\\r") != tx.end();
+    EXPECT_EQ(init_sent, c.restart) << c.arrives;
+    EXPECT_EQ(restarted, c.restart) << c.arrives;
+    EXPECT_EQ(t.app().scr.RowText(2).find("{TNC restarted}") != std::string::npos, c.restart) << c.arrives;
+  }
+  // The prompts of ZOLT's own visit are expected, whatever comes after them.
+  TestApp t("restart_own_visit", "wait 20\n", "tnc raw\n");
+  t.OpenTnc();
+  TncSend(t.app(), "\x03");
+  t.pf().Port(1)->ReadAll();
+  dynamic_cast<InjectLink*>(t.pf().Port(1))->Inject("cmd:");
+  TncSendLine(t.app(), "conv");
+  ReadTncLine(t.app(), 1);
+  EXPECT_TRUE(TakeTncAnswer(t.app()));
+  const auto tx = t.TxLines();
+  EXPECT_EQ(std::find(tx.begin(), tx.end(), "Echo off\\r"), tx.end());
+}
+
 TEST(TncCommandVisit, NoNoticeOnTheReducedDisplay) {
   TestApp t("visit_reduced", "wait 20\n", "tnc raw\n");
   t.OpenTnc();

@@ -109,7 +109,7 @@ TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
   t.st().PendingTncCommand = "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only";
   // Echo off, as the initialisation list leaves it.
   tncsim::Tnc& tnc = *dynamic_cast<InjectLink*>(t.pf().Port(1))->Simulator();
-  tnc.FromHost("\x03Echo off\rconv\r");
+  tnc.FromHost("\x03" "Echo off\rconv\r");
   tnc.TakeOutput();
   TncCommandVisit(t.app());
   EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos) << t.app().scr.RowText(2);

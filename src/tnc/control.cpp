@@ -280,6 +280,9 @@ bool ReadTncAnswer(App& app, double timeout, std::vector<std::string>* held) {
 
 void TncCommandVisit(App& app) {
   State& st = app.st;
+  // With the link down there is no TNC to visit, and its notice stands.
+  TncLinkCheck(app);
+  if (app.tnc.down) return;
   std::vector<std::string> held;
   app.scr.Locate(2, 60);
   TncSend(app, "\x03");

@@ -49,6 +49,14 @@ void DropLeadingControls(std::string* text) {
   text->erase(0, lead);
 }
 
+// The prompts and line ends at the start of what has arrived.
+void DropPrompts(std::string* text) {
+  for (;;) {
+    DropLeadingControls(text);
+    if (!StripPrompts(text)) return;
+  }
+}
+
 // Notes what ZOLT's own bytes do to the TNC's mode: byte 3 puts it in
 // command mode, "conv" (or "K") takes it back to converse mode, after which
 // the answers to the commands may still be arriving for a while.
@@ -284,6 +292,17 @@ void TncCommandVisit(App& app) {
   TncLinkCheck(app);
   if (app.tnc.down) return;
   std::vector<std::string> held;
+  // What came before the visit is no answer to it: the frames heard wait for
+  // the received-line handler, and the answers to earlier commands (the list
+  // sent by Tab just before) go, so that they are not taken for the prompt.
+  if (Link* link = app.pf.Port(1); link && link->BytesWaiting() > 0) st.PortBuffer += link->ReadAll();
+  const bool answers = TncAnswerExpected(app, app.pf.Monotonic());
+  for (std::string line; TakeLine(&st.PortBuffer, &line);) {
+    DropLeadingControls(&line);
+    StripPrompts(&line);
+    if (!line.empty() && (!answers || IsMonitorLine(line))) held.push_back(line);
+  }
+  DropPrompts(&st.PortBuffer);
   app.scr.Locate(2, 60);
   TncSend(app, "\x03");
   WaitSeconds(app, 0.1);
@@ -307,10 +326,7 @@ void TncCommandVisit(App& app) {
   WaitSeconds(app, 0.05);
   // The prompts left over go (a second prompt before a frame would be taken
   // for its sender); the frames heard during the visit come first.
-  for (;;) {
-    DropLeadingControls(&st.PortBuffer);
-    if (!StripPrompts(&st.PortBuffer)) break;
-  }
+  DropPrompts(&st.PortBuffer);
   std::string frames;
   for (const std::string& line : held) frames += line + "\r";
   st.PortBuffer = frames + st.PortBuffer;

@@ -123,6 +123,23 @@ TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
   EXPECT_EQ(lines, expected);
 }
 
+// Tab just before a beacon's visit: the answers to the list still wait when
+// the visit begins, and are not taken for the answer to its Ctrl-C.
+TEST(TncCommandVisit, RightAfterTabTheListsAnswersAreNotTakenForThePrompt) {
+  TestApp t("visit_after_tab", "wait 0.2\nrx W6FRY>ZOLT:!3745.00N/12225.00W/ferry\nwait 20\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  InitTnc(t.app(), "RELAY");
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos) << t.app().scr.RowText(2);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4; ++i) {
+    ReadTncLine(t.app(), 1);
+    if (!TakeTncAnswer(t.app()) && !t.st().WorkText.empty()) lines.push_back(t.st().WorkText);
+  }
+  EXPECT_EQ(lines, std::vector<std::string>{"W6FRY>ZOLT:!3745.00N/12225.00W/ferry"});
+}
+
 // After Tab the TNC answers every command of the list; those answers are
 // not something heard, and never reach row 25 or the lists.
 TEST(InitTnc, TheAnswersToTheListAreNotTakenForHeardLines) {

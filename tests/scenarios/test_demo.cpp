@@ -100,7 +100,13 @@ TEST(Demo, TheStationQueryBringsTheOwnReportsForward) {
 TEST(Demo, NeitherTheNotRespondingNoticeNorTheTncsAnswersAppear) {
   std::string script = "start\n";
   for (int i = 1; i <= 120; ++i) {
-    if (i == 30 || i == 75) script += "key Tab\n";
+    // Once just before the first beacon's visit, while the answers to the
+    // list still wait, and once between visits.
+    if (i == 20) {
+      script += "wait 0.5\nkey Tab\nwait 0.5\nsnap s20\n";
+      continue;
+    }
+    if (i == 75) script += "key Tab\n";
     script += "wait 1\nsnap s" + std::to_string(i) + "\n";
   }
   ScenarioRun run = RunDemo(script, "demo_no_tnc_notice");

@@ -212,11 +212,27 @@ TEST(Startup, TabReinitialisesAndCtrlQQueries) {
   EXPECT_EQ(tx.back(), "?ZOLT?\\r");
 }
 
+// The quit screen names the settings as a TNC-2 takes them, so that the
+// operator can set them back.
+TEST(Startup, QuitNamesTheScreenAndFrameLengthsAsTheTncTakesThem) {
+  ScenarioRun run =
+      RunScenarioText(std::string(kConfig) + "start\nwait 2\nkey \"q\" \"q\" Enter\nwait 1\nsnap q\nkey Enter\nwait 1\n",
+                      "quit_settings");
+  const auto q = run.Snap("q");
+  EXPECT_EQ(Row(q, 18), "MRPt off   MCOM off    BKonDel  off   AUTOlf off   SCReenln 0   PAClen 0");
+}
+
 TEST(Startup, NavigationPortThatCannotBeOpenedIsRetriedUntilEscape) {
   std::string config = kConfig;
   config.replace(config.find("4800\n 0 \n"), 9, "4800\n-1 \n");  // a SATNAV receiver on COM2
+  testing::internal::CaptureStderr();
   ScenarioRun run = RunScenarioText(config + "start\nwait 3\nsnap s\nkey Esc\nwait 2\n", "nav_port_missing");
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.status, 1);
+  // Tried every second, and standard error told once, not at every try.
+  const std::string told = "zolt: Cannot open COM2: /dev/ttyS1: No such file or directory\n";
+  EXPECT_NE(err.find(told), std::string::npos) << err;
+  EXPECT_EQ(err.find(told), err.rfind(told)) << err;
   const auto s = run.Snap("s");
   EXPECT_EQ(FromColumn(Row(s, 2), 60), "  I/O-error-User-");
   EXPECT_EQ(Row(s, 22), "Cannot open COM2: /dev/ttyS1: No such file or directory  (Esc quits)");

@@ -396,6 +396,47 @@ TEST(TcpLink, RoundTripPeerCloseAndReconnect) {
   close(again);
 }
 
+// A networked TNC that stops reading: as on a serial line, no write waits,
+// the queue stays bounded and the oldest unsent texts make room.
+TEST(TcpLink, WritesToAPeerThatStopsReadingNeverWait) {
+  const int listener = Listen(AF_INET, 0);
+  ASSERT_GE(listener, 0);
+  const int small = 4096;
+  setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  std::string error;
+  std::unique_ptr<Link> link = OpenLink("tcp:127.0.0.1:" + std::to_string(PortOf(listener)), 9600, nullptr, &error);
+  ASSERT_TRUE(link) << error;
+  setsockopt(link->PollFd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  const int peer = AcceptWithin(listener, 2000);
+  ASSERT_GE(peer, 0);
+  const int texts = 6000;
+  int refused = 0;
+  double slowest = 0;
+  for (int i = 0; i < texts; ++i) {
+    char text[48];
+    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
+    const double start = Seconds();
+    refused += link->Write(text) ? 0 : 1;
+    slowest = std::max(slowest, Seconds() - start);
+  }
+  EXPECT_LT(slowest, 0.05);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(static_cast<size_t>(refused), link->DroppedTexts());
+  EXPECT_LE(link->Unsent(), SendQueue::kLimit);
+  EXPECT_TRUE(link->IsUp());
+
+  std::string got;
+  const double end = Seconds() + 5;
+  while (got.find("ack05999") == std::string::npos && Seconds() < end) {
+    link->BytesWaiting();  // drains the queue as the peer makes room
+    got += ReadFd(peer, 1);
+  }
+  EXPECT_EQ(got.rfind("N0CALL   :ack05999 and some more text\r"), got.size() - 38);
+  EXPECT_EQ(link->Unsent(), 0u);
+  close(peer);
+  close(listener);
+}
+
 TEST(TcpLink, BracketedIpv6Address) {
   const int listener = Listen(AF_INET6, 0);
   if (listener < 0) GTEST_SKIP() << "no IPv6 loopback here";

@@ -429,7 +429,11 @@ TEST(TcpLink, WritesToAPeerThatStopsReadingNeverWait) {
   const double end = Seconds() + 5;
   while (got.find("ack05999") == std::string::npos && Seconds() < end) {
     link->BytesWaiting();  // drains the queue as the peer makes room
-    got += ReadFd(peer, 1);
+    pollfd p{peer, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char chunk[8192];
+    const ssize_t n = read(peer, chunk, sizeof chunk);
+    if (n > 0) got.append(chunk, static_cast<size_t>(n));
   }
   EXPECT_EQ(got.rfind("N0CALL   :ack05999 and some more text\r"), got.size() - 38);
   EXPECT_EQ(link->Unsent(), 0u);

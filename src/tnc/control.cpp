@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cmath>
-
 #include <cstdio>
+#include <vector>
 
 #include "core/errors.h"
 #include "text/text.h"
@@ -16,7 +15,6 @@ namespace {
 // Clock readings are hundredths held in doubles; comparisons allow for the
 // last bit so that a wait of 0.05 s ends at the fifth hundredth.
 constexpr double kClockSlack = 1e-6;
-
 
 // Lines read up to this long after ZOLT leaves command mode may still be the
 // TNC's answers to the commands it was sent (a slow link delivers them late).
@@ -202,7 +200,8 @@ void InitTnc(App& app, const std::string& path) {
   // its screen length breaks long monitor lines in two. PAClen 0 lifts the
   // 96-character frame length, which would split a long beacon. MYCALL comes
   // before anything goes on the air, so that nothing leaves under the call a
-  // fresh TNC holds (NOCALL).
+  // fresh TNC holds (NOCALL). In the table, nullptr stands for the path
+  // command and "" for MYCALL with the own call.
   static constexpr std::array<Command, 19> kCommands = {{
       {"Echo off", false},
       {"MRPT off", false},

@@ -42,14 +42,17 @@ void ChooseGraphicsMode(App& app) {
 // A port stays in error for as long as it cannot be opened, each try
 // reported; the operator can leave with Escape (or by closing the window).
 void OpenPortRetrying(App& app, int number, const std::string& port_name, int baud) {
+  std::string told;
   for (;;) {
     std::string error;
     if (app.pf.OpenPort(number, port_name, baud, &error)) return;
     ErrorHandler(app, 57);
-    // The link's reason names the device the port stands for.
+    // The link's reason names the device the port stands for. Standard
+    // error hears it once, and again only when it changes.
     const std::string why = "Cannot open " + port_name + " " + error;
     app.scr.PrintAt(22, 1, Left(why, 66) + "  (Esc quits)");
-    std::fprintf(stderr, "zolt: %s\n", why.c_str());
+    if (why != told) std::fprintf(stderr, "zolt: %s\n", why.c_str());
+    told = why;
     if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
   }
 }

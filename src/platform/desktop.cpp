@@ -83,12 +83,15 @@ class DesktopPlatform::PortWatcher {
 
   bool Working() const { return thread_.joinable(); }
 
-  void Watch(const std::vector<int>& fds) {
+  // `fds` are watched for bytes to read, `out_fds` for room to write.
+  void Watch(const std::vector<int>& fds, const std::vector<int>& out_fds = {}) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (armed_ == !fds.empty() && fds == fds_) return;
+      const bool any = !fds.empty() || !out_fds.empty();
+      if (armed_ == any && fds == fds_ && out_fds == out_fds_) return;
       fds_ = fds;
-      armed_ = !fds.empty();
+      out_fds_ = out_fds;
+      armed_ = any;
     }
     Poke();
   }
@@ -108,8 +111,10 @@ class DesktopPlatform::PortWatcher {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (quit_) return;
-        if (armed_)
+        if (armed_) {
           for (const int fd : fds_) polls.push_back(pollfd{fd, POLLIN, 0});
+          for (const int fd : out_fds_) polls.push_back(pollfd{fd, POLLOUT, 0});
+        }
       }
       if (poll(polls.data(), polls.size(), -1) < 0) {
         if (errno == EINTR) continue;
@@ -136,6 +141,7 @@ class DesktopPlatform::PortWatcher {
   int pipe_[2] = {-1, -1};
   std::mutex mutex_;
   std::vector<int> fds_;
+  std::vector<int> out_fds_;
   bool armed_ = false;
   bool quit_ = false;
   std::thread thread_;
@@ -354,6 +360,16 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
     double left = deadline - now;
     if (left <= 0) return;
 
+    // Text queued for a link that could not take it at once goes on as the
+    // device makes room, whatever the wait is for.
+    std::vector<int> out_fds;
+    for (int number : {1, 2}) {
+      Link* port = ports_[static_cast<size_t>(number)].get();
+      if (!port || port->Unsent() == 0) continue;
+      port->Drain();
+      if (port->Unsent() > 0 && port->PollFd() >= 0) out_fds.push_back(port->PollFd());
+    }
+
     std::vector<int> fds;
     if (links) {
       // A port that is down reopens when it is asked for its bytes.
@@ -367,13 +383,14 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
         left = std::fmin(left, watch_again_at - now);
       }
     }
-    watcher_->Watch(fds);
+    watcher_->Watch(fds, out_fds);
 
     SDL_Event event;
     const int ms = static_cast<int>(std::fmin(std::ceil(left * 1000), INT_MAX / 2));
     if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) {
       if (event.type == WakeEventType()) {
-        if (!PortsWaiting(wake)) watch_again_at = Monotonic() + kStuckLinkPause;
+        const bool room = !out_fds.empty();
+        if (!PortsWaiting(wake) && !room) watch_again_at = Monotonic() + kStuckLinkPause;
       } else {
         HandleEvent(event);
       }

@@ -40,4 +40,8 @@ class InputFile {
 // the whole file is written. Returns false after reporting a failure.
 bool WriteTextFile(App& app, const std::string& name, const std::vector<std::string>& lines);
 
+// Prints the names in the current folder that match a wildcard ("*.BK"),
+// several to a row, from the cursor on. Returns how many there were.
+int PrintFileNames(App& app, const std::string& pattern);
+
 }  // namespace zolt

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/close_signals.h"
 #include "platform/font.h"
 #include "platform/keymap.h"
 #include "platform/platform_base.h"
@@ -55,6 +56,7 @@ class DesktopPlatform : public PlatformBase {
   void Wait(double seconds, unsigned wake = kWakeOnAny) override;
   void Tone(double frequency, double ticks) override;
   void Bell() override;
+  bool CloseRequested() const override { return closed_; }
 
   // Shows the page if it changed or the window needs it (waits do this).
   void Present();
@@ -83,6 +85,7 @@ class DesktopPlatform : public PlatformBase {
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<PortWatcher> watcher_;
   bool sdl_started_ = false;
+  std::unique_ptr<CloseSignals> signals_;
 };
 
 }  // namespace zolt

@@ -5,7 +5,8 @@
 // The window shows the page at the 4:3 shape of the original monitor,
 // letterboxed in whatever size the window has, and is repainted whenever the
 // program waits. Closing it ends the program (ProgramExit{0} from the next
-// wait or key read).
+// wait or key read, with CloseRequested() set); SIGTERM and SIGHUP close it
+// too.
 #pragma once
 
 #include <SDL.h>

@@ -139,10 +139,17 @@ struct Desktop {
     pid = fork();
     if (pid == 0) {
       if (chdir((dir / "run").c_str()) != 0) _exit(126);
-      setenv("DISPLAY", display.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
-      unsetenv("SDL_VIDEODRIVER");
+      if (display.empty()) {
+        // No X server: SDL's display-less driver still takes the signals.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+      } else {
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+      }
       execl(program.c_str(), program.c_str(), "--com1", channel.c_str(), "--mute", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -230,8 +237,8 @@ class WindowClose : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
   XServer x;
-  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
   const std::string how = GetParam();
+  if (x.Display().empty() && how == "window") GTEST_SKIP() << "no Xvfb";
   Desktop zolt("window_close_" + how, true);
   zolt.Start(x.Display());
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the channel is heard
@@ -258,11 +265,11 @@ TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
   CheckRestored(zolt.dir / "run", "window_close_" + how);
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, WindowClose, ::testing::Values("window", "SIGTERM", "SIGHUP"));
+INSTANTIATE_TEST_SUITE_P(Closes, WindowClose, ::testing::Values("window", "SIGTERM", "SIGHUP"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(WindowCloseAtStart, ACloseDuringTheFirstQuestionsKeepsTheOldBackup) {
   XServer x;
-  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
   Desktop zolt("window_close_at_start", false);
   const std::string old = " 0             0             0             0 \r\n 1  2  64 \r\n";
   WriteFile(zolt.dir / "run" / "BACKUP.BK", old);

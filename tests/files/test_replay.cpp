@@ -91,6 +91,11 @@ TEST_F(ReplayTest, MemoryReplayRightAfterStartWaitsNoTime) {
   InMemory(records);
   EXPECT_EQ(Replay(), 0);
   EXPECT_EQ(Trails(records), std::vector<bool>(4, true));
+  // Each record's symbol is erased when the next is drawn; the last stays.
+  for (size_t k = 0; k < records.size(); ++k) {
+    const ScreenPoint p = ToScreen(s->st, 37 + (33 + 6 * k) / 60.0, 122 + (3 + 8 * k) / 60.0);
+    EXPECT_EQ(s->app.scr.PixelAt(Round(p.x) + 8, Round(p.y)), k + 1 == records.size() ? 15 : 0) << k;
+  }
   EXPECT_EQ(s->Row(25), records.back());
   EXPECT_EQ(s->Row(5), "(S)low,(F)ast,(W)arp,(Q)uit or spc");
   EXPECT_EQ(s->st.CurrentScreen, "MAP");
@@ -117,6 +122,25 @@ TEST_F(ReplayTest, FirstRecordErasesTheOwnSymbolTheRedrawDrewLast) {
   EXPECT_EQ(s->app.scr.PixelAt(x + 8, y), 0);
   EXPECT_EQ(s->app.scr.PixelAt(x - 8, y), 0);
   EXPECT_TRUE(TrailAt(records[0]));
+}
+
+TEST_F(ReplayTest, AutomaticCentringFollowsAStationThatLeavesTheMiddle) {
+  Start("key Enter Enter \"a\" Enter\n");
+  // 64 miles: a station more than 64/55 degrees of latitude or 64/38 of
+  // longitude from the centre moves the centre to it.
+  InMemory({Rec("KB6A", 50, 40), Rec("KB6B", 59, 50)});
+  s->st.TrackHistory[2] = "KB6B      151430 !******/3900.00N/12230.00W/far north";
+  Replay();
+  EXPECT_FLOAT_EQ(s->st.MapCenterLat, 39.0f);
+  EXPECT_FLOAT_EQ(s->st.MapCenterLon, 122.5f);
+}
+
+TEST_F(ReplayTest, FixedCentreStaysWhereTheOperatorSetIt) {
+  Start("key Enter Enter Enter\n");
+  InMemory({"KB6B      151430 !******/3900.00N/12230.00W/far north"});
+  Replay();
+  EXPECT_FLOAT_EQ(s->st.MapCenterLat, 37.75f);
+  EXPECT_FLOAT_EQ(s->st.MapCenterLon, 122.25f);
 }
 
 TEST_F(ReplayTest, UpperCaseKeysDoNothing) {

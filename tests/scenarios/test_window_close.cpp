@@ -233,6 +233,21 @@ void CheckRestored(const fs::path& run_dir, const std::string& name) {
   EXPECT_EQ(state["LatestList[3]"].substr(17), "hello there");
 }
 
+TEST(Restore, WithoutABackupStartsAsUsual) {
+  const fs::path dir = fs::path(ZOLT_BINARY_DIR) / "scenario-out" / "restore_without_backup";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  WriteFile(dir / "CFIG108.ZOL", kConfig);
+  WriteFile(dir / "s.zs", "tnc raw\nstart\nwait 1\nstate s\n");
+  const std::string command = std::string(ZOLT_BINARY_DIR) + "/zolt --restore --script " + (dir / "s.zs").string() +
+                              " --dir " + dir.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string state = ReadBytes(dir / "s.state");
+  EXPECT_NE(state.find("\nCurrentScreen=MAP\n"), std::string::npos);
+  EXPECT_NE(state.find("\nLatestCount=0\n"), std::string::npos);
+  EXPECT_NE(state.find("\nLastError=0\n"), std::string::npos);
+}
+
 class WindowClose : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {

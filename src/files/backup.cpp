@@ -123,8 +123,8 @@ std::string BackupText(const State& st) {
   const int posits = std::clamp(st.PositCount, 0, PositMax);
   const int all = std::clamp(st.AllCount, 0, AllMax);
   const int hours = std::clamp(st.HourColumn, 0, HourSlots);
-  std::string text = Pad(NumItem(latest), kZone) + Pad(NumItem(posits), kZone) + Pad(NumItem(all), kZone) +
-                     NumItem(hours) + "\r\n";
+  std::string text =
+      Pad(NumItem(latest), kZone) + Pad(NumItem(posits), kZone) + Pad(NumItem(all), kZone) + NumItem(hours) + "\r\n";
   text += NumItem(st.MapCenterLat) + NumItem(st.MapCenterLon) + NumItem(st.ViewRange) + "\r\n";
   for (int i = 1; i <= latest; ++i) text += st.LatestList[i].Trimmed() + "\r\n";
   for (int i = 1; i <= posits; ++i) text += st.PositList[i].Trimmed() + "\r\n";

@@ -39,7 +39,7 @@ std::vector<std::string> PictureLines(const State& st) {
   std::vector<std::string> out;
   std::istringstream in(DumpState(st));
   std::string line;
-  const char* keys[] = {"LatestList[", "PositList[", "AllList[",  "HeardCounts[", "LatestCount=", "PositCount=",
+  const char* keys[] = {"LatestList[", "PositList[",  "AllList[",  "HeardCounts[", "LatestCount=", "PositCount=",
                         "AllCount=",   "HourColumn=", "MapCenter", "ViewRange=",   "PositMarks["};
   while (std::getline(in, line)) {
     for (const char* key : keys) {
@@ -94,7 +94,9 @@ TEST_F(BackupTest, ExitBackupIsTheFixedLayoutByteForByte) {
   for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++ends;
   EXPECT_EQ(ends, 8u);
   // The banner and its "Complete" run on into row 24.
-  EXPECT_EQ(s.Row(23), "***********  SAVING ALL FILES TO DISK in file name: BACKUP.BK *************" "***");
+  EXPECT_EQ(s.Row(23),
+            "***********  SAVING ALL FILES TO DISK in file name: BACKUP.BK *************"
+            "***");
   EXPECT_EQ(s.Row(24), "SAVE  Complete...");
   bool bell = false;
   for (const std::string& line : s.FileLines("sound.log")) bell = bell || EndsWith(line, " bell");

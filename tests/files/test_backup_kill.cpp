@@ -32,7 +32,8 @@ using testing::StationDir;
 void LargePicture(State& st) {
   st.LatestCount = LatestMax;
   for (int i = 1; i <= LatestMax; ++i)
-    st.LatestList[i] = Pad("W" + NumBare(i) + "XYZ", 10) + "151430 " + std::string(100, static_cast<char>('a' + i % 26));
+    st.LatestList[i] =
+        Pad("W" + NumBare(i) + "XYZ", 10) + "151430 " + std::string(100, static_cast<char>('a' + i % 26));
   st.PositCount = PositMax;
   for (int i = 1; i <= PositMax; ++i)
     st.PositList[i] = Pad("W" + NumBare(i) + "XYZ", 10) + "151430 !******/3745.00N/12225.00W/" + std::string(30, 'p');

@@ -22,15 +22,16 @@ using testing::StationDir;
 // A track record of `call` at 37 degrees `lat_min` north, 122 degrees
 // `lon_min` west, standing still.
 std::string Rec(const std::string& call, int lat_min, int lon_min) {
-  return Pad(call, 9) + " 151430 !******/37" + TwoDigits(lat_min) + ".00N/122" + TwoDigits(lon_min) +
-         ".00W/track of " + call;
+  return Pad(call, 9) + " 151430 !******/37" + TwoDigits(lat_min) + ".00N/122" + TwoDigits(lon_min) + ".00W/track of " +
+         call;
 }
 
 // Records on a diagonal, 6 minutes apart, so that no trail, symbol or tag
 // touches another.
 std::vector<std::string> Diagonal(const std::vector<std::string>& calls) {
   std::vector<std::string> out;
-  for (size_t k = 0; k < calls.size(); ++k) out.push_back(Rec(calls[k], 33 + 6 * static_cast<int>(k), 3 + 8 * static_cast<int>(k)));
+  for (size_t k = 0; k < calls.size(); ++k)
+    out.push_back(Rec(calls[k], 33 + 6 * static_cast<int>(k), 3 + 8 * static_cast<int>(k)));
   return out;
 }
 

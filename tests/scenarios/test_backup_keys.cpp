@@ -107,7 +107,8 @@ TEST(BackupKeys, ReloadListsBackupsWhateverTheirCase) {
 }
 
 TEST(BackupKeys, SaveWithLoggingOffStillWritesBothLogs) {
-  ScenarioRun run = RunScenarioText(kSetup + "key Alt-G\nwait 1\nstate off\nkey Ctrl-S\nwait 1\n", "backup_keys_log_off");
+  ScenarioRun run =
+      RunScenarioText(kSetup + "key Alt-G\nwait 1\nstate off\nkey Ctrl-S\nwait 1\n", "backup_keys_log_off");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.State("off").at("LogOn"), "0");
   EXPECT_TRUE(run.HasFile("BK151430.BK"));
@@ -120,12 +121,12 @@ TEST(BackupKeys, SaveWithLoggingOffStillWritesBothLogs) {
 }
 
 TEST(BackupKeys, QuitHandsTheTncBackAndWritesOnlyTheExitBackup) {
-  ScenarioRun run = RunScenarioText(kSetup + "key \"q\"\nwait 1\nsnap quit\nkey \"Q\"\nwait 1\nkey Enter\nwait 1\n"
-                                             "snap told\nkey Enter\nwait 1\n",
+  ScenarioRun run = RunScenarioText(kSetup +
+                                        "key \"q\"\nwait 1\nsnap quit\nkey \"Q\"\nwait 1\nkey Enter\nwait 1\n"
+                                        "snap told\nkey Enter\nwait 1\n",
                                     "backup_keys_quit");
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(Row(run.Snap("quit"), 1),
-            "The current situation will be saved in BACKUP.BK for restart. To save all data");
+  EXPECT_EQ(Row(run.Snap("quit"), 1), "The current situation will be saved in BACKUP.BK for restart. To save all data");
   EXPECT_EQ(Row(run.Snap("told"), 15), "ZOLT has modified a few of your TNC parameters as follows:");
   const std::vector<std::string> names = FilesIn(run.dir);
   EXPECT_TRUE(Has(names, "BACKUP.BK"));
@@ -139,8 +140,8 @@ TEST(BackupKeys, QuitHandsTheTncBackAndWritesOnlyTheExitBackup) {
   const std::vector<std::string> tx = run.TxLines();
   ASSERT_GE(tx.size(), 7u);
   const std::vector<std::string> tail(tx.end() - 7, tx.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"\\x03", "B E 100\\r", "Echo on\\r", "Flow on\\r", "AUTO ON\\r",
-                                            "\\r", "\\x0A"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"\\x03", "B E 100\\r", "Echo on\\r", "Flow on\\r", "AUTO ON\\r", "\\r",
+                                            "\\x0A"}));
 }
 
 TEST(BackupKeys, GoingBackFromTheQuitScreenSavesAndSendsNothing) {

@@ -239,8 +239,8 @@ TEST(Restore, WithoutABackupStartsAsUsual) {
   fs::create_directories(dir);
   WriteFile(dir / "CFIG108.ZOL", kConfig);
   WriteFile(dir / "s.zs", "tnc raw\nstart\nwait 1\nstate s\n");
-  const std::string command = std::string(ZOLT_BINARY_DIR) + "/zolt --restore --script " + (dir / "s.zs").string() +
-                              " --dir " + dir.string();
+  const std::string command =
+      std::string(ZOLT_BINARY_DIR) + "/zolt --restore --script " + (dir / "s.zs").string() + " --dir " + dir.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string state = ReadBytes(dir / "s.state");
   EXPECT_NE(state.find("\nCurrentScreen=MAP\n"), std::string::npos);

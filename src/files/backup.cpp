@@ -191,7 +191,7 @@ void ReloadBackup(App& app) {
     ShowHelpPage(app);
     return;
   }
-  LoadBackup(app, name);
+  LoadBackup(app, NameOnDisk(app, name));
 }
 
 void ClearLists(App& app) {

@@ -84,7 +84,7 @@ void TrackReplay(App& app) {
 
   std::optional<InputFile> file;
   if (from_file) {
-    file = InputFile::Open(app, file_name);
+    file = InputFile::Open(app, NameOnDisk(app, file_name));
     st.ReplayDelay = kFilePace;
     if (!file) {
       st.LastError = 0;  // the handler has shown its notice

@@ -53,6 +53,12 @@ bool WriteTextFile(App& app, const std::string& name, const std::vector<std::str
   }
 }
 
+std::string NameOnDisk(App& app, const std::string& name) {
+  if (name.find_first_of("*?/\\") != std::string::npos || app.pf.files().Exists(name)) return name;
+  const std::vector<std::string> matches = app.pf.files().List(name);
+  return matches.empty() ? name : matches.front();
+}
+
 int PrintFileNames(App& app, const std::string& pattern) {
   Screen& scr = app.scr;
   const std::vector<std::string> names = app.pf.files().List(pattern);

@@ -216,7 +216,7 @@ TEST_F(ReplayTest, ReceivedLinesWaitAtThePortWhileTheReplayRuns) {
 }
 
 TEST_F(ReplayTest, FileReplayShowsTheTitleAndRecordsAfterItASecondEach) {
-  Start("key \"F\" Enter \"TKTEST.HST\" Enter Enter Enter\n");
+  Start("key \"F\" Enter \"tktest.hst\" Enter Enter Enter\n");  // DOS names are the same in any case
   const auto lines = Diagonal({"TITLE", "KB6A", "KB6B"});
   TrackFile("TKTEST.HST", lines);
   TrackFile("old.hst", {lines[1]});

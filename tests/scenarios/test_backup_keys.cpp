@@ -91,19 +91,31 @@ TEST(BackupKeys, SaveClearAndReloadGiveBackTheSameLists) {
   EXPECT_EQ(Row(run.Snap("latest"), 7), "KB6AAA    151430 a second text");
 }
 
-TEST(BackupKeys, ReloadListsBackupsWhateverTheirCase) {
+TEST(BackupKeys, ReloadListsAndFindsBackupsWhateverTheirCase) {
   ScenarioRun run = RunScenarioText(
       "file bk010000.bk\n 0             0             0             0 \n 1  2  8 \nend\n"
       "file NOTES.TXT\nnot a backup\nend\n" +
-          kSetup + "key Ctrl-S\nwait 1\nkey Ctrl-L\nwait 1\nsnap list\nkey Enter\nwait 1\nstate s\n",
+          kSetup + "key Ctrl-S\nwait 1\nkey Ctrl-L\nwait 1\nsnap list\nkey \"BK010000.BK\" Enter\nwait 1\nstate s\n",
       "backup_keys_listing");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto list = run.Snap("list");
   EXPECT_EQ(Row(list, 3), "BK151430.BK     bk010000.bk");
-  // An empty answer reads nothing.
+  // The name typed in capitals reads the file saved in small letters.
   const auto st = run.State("s");
+  EXPECT_EQ(st.at("LastError"), "0");
+  EXPECT_EQ(st.at("LatestCount"), "0");
+  EXPECT_EQ(st.at("MapCenterLat"), "1");
+  EXPECT_EQ(st.at("ViewRange"), "8");
+}
+
+TEST(BackupKeys, AnEmptyAnswerReloadsNothing) {
+  ScenarioRun run = RunScenarioText(kSetup + "key Ctrl-S\nwait 1\nkey Ctrl-L\nwait 1\nkey Enter\nwait 1\nstate s\n",
+                                    "backup_keys_reload_aborted");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto st = run.State("s");
+  EXPECT_EQ(st.at("LastError"), "0");
   EXPECT_EQ(st.at("LatestCount"), "3");
-  EXPECT_EQ(st.at("ViewRange"), "64");
+  EXPECT_NE(st.at("CurrentScreen"), "LATEST");
 }
 
 TEST(BackupKeys, SaveWithLoggingOffStillWritesBothLogs) {

@@ -141,6 +141,9 @@ struct Desktop {
       if (chdir((dir / "run").c_str()) != 0) _exit(126);
       setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // In a sanitizer build the leak checker would blame the display's own
+      // libraries (D-Bus, the GL driver) for what they keep until exit.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       if (display.empty()) {
         // No X server: SDL's display-less driver still takes the signals.
         unsetenv("DISPLAY");

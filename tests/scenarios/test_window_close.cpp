@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -276,6 +277,7 @@ TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_EQ(*status, 0);
   EXPECT_LT(seconds, 1.0);
+  std::cout << how << ": ended " << seconds << " s after the close\n";
   // No quit screen, no hand-back, no dated files: the exit backup alone.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(zolt.dir / "run")) names.push_back(entry.path().filename().string());

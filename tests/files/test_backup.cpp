@@ -195,7 +195,7 @@ TEST_F(BackupTest, ClearKeepsTheOwnEntriesAllListCountsAndMarks) {
 }
 
 // A backup cut short or with counts the tables cannot hold changes nothing
-// and says so; the Part's own order of reading would leave half-read lists.
+// and says so; reading straight into the lists would leave them half read.
 TEST_F(BackupTest, DamagedBackupChangesNothing) {
   const std::string good = ReadBytes(kFixture);
   const std::string line1_end = good.substr(0, good.find("\r\n") + 2);

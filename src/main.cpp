@@ -16,7 +16,7 @@ namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo] [--display ega|cga|mono] [--mute]\n"
+               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo] [--display ega|cga|mono] [--mute] [--restore]\n"
                "       zolt --script FILE --dir DIR [--data DIR]\n"
                "\n"
                "  --com1, --com2 DEVICE  what COM1: and COM2: stand for: a serial device\n"
@@ -25,6 +25,7 @@ void Usage(FILE* out) {
                "  --demo                 run on the built-in simulator with a demo channel\n"
                "  --display cga|mono     make the window refuse EGA (and CGA 16 colours)\n"
                "  --mute                 no sound\n"
+               "  --restore              read back BACKUP.BK of the current folder at start\n"
                "  --script FILE          run headless on a simulated clock, fed by FILE\n"
                "  --dir DIR              the scenario's folder (current and configuration folder)\n"
                "  --data DIR             where the shipped maps are found\n");
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
       desktop.refuse_cga16 = mode == "mono";
     } else if (arg == "--mute") {
       desktop.sound = false;
+    } else if (arg == "--restore") {
+      options.restore = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--help" || arg == "-h") {

@@ -1,10 +1,12 @@
 #include "core/startup.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "core/errors.h"
 #include "core/mainloop.h"
 #include "core/state_dump.h"
+#include "files/backup.h"
 #include "files/config.h"
 #include "map/maplist.h"
 #include "map/title.h"
@@ -183,11 +185,20 @@ void StartUp(App& app, const Options& options) {
 int RunProgram(App& app, const Options& options) {
   app.pf.state_dumper = [&app] { return DumpState(app.st); };
   int status = 0;
+  // A close saves the picture only once there is one: a close during the
+  // start-up questions must not replace a good BACKUP.BK with empty lists.
+  bool running = false;
   try {
     StartUp(app, options);
+    if (options.restore) RestoreBackup(app);
+    running = true;
     MainLoop(app);
   } catch (const ProgramExit& exit) {
     status = exit.status;
+    if (running && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
+      std::cerr << "zolt: cannot save BACKUP.BK in " << app.pf.files().CurrentDir() << "\n";
+      status = 1;
+    }
   }
   app.pf.state_dumper = nullptr;
   app.pf.ClosePort(1);

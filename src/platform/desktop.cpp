@@ -170,6 +170,13 @@ bool DesktopPlatform::Open(std::string* error) {
   // drawn faster in the calling thread, and an idle ZOLT then stays well
   // under 1% of a core. Graphics card drivers ignore the setting.
   setenv("LP_NUM_THREADS", "0", 0);
+  // SIGTERM and SIGHUP close the window as its close button does; taken
+  // before SDL and the other threads start, so that none of them gets them.
+  signals_ = std::make_unique<CloseSignals>([](int) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot start the display (SDL): ") + SDL_GetError();
     return false;
@@ -223,6 +230,7 @@ bool DesktopPlatform::Open(std::string* error) {
 }
 
 DesktopPlatform::~DesktopPlatform() {
+  signals_.reset();
   watcher_.reset();
   speaker_.reset();
   if (texture_) SDL_DestroyTexture(texture_);

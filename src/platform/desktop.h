@@ -5,7 +5,8 @@
 // The window shows the page at the 4:3 shape of the original monitor,
 // letterboxed in whatever size the window has, and is repainted whenever the
 // program waits. Closing it ends the program (ProgramExit{0} from the next
-// wait or key read).
+// wait or key read, with CloseRequested() set); SIGTERM and SIGHUP close it
+// too.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/close_signals.h"
 #include "platform/font.h"
 #include "platform/keymap.h"
 #include "platform/platform_base.h"
@@ -55,6 +57,7 @@ class DesktopPlatform : public PlatformBase {
   void Wait(double seconds, unsigned wake = kWakeOnAny) override;
   void Tone(double frequency, double ticks) override;
   void Bell() override;
+  bool CloseRequested() const override { return closed_; }
 
   // Shows the page if it changed or the window needs it (waits do this).
   void Present();
@@ -84,6 +87,7 @@ class DesktopPlatform : public PlatformBase {
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<PortWatcher> watcher_;
   bool sdl_started_ = false;
+  std::unique_ptr<CloseSignals> signals_;
 };
 
 }  // namespace zolt

@@ -74,6 +74,11 @@ class Platform {
   // Bytes free for texts, as FRE("") reported them.
   virtual long FreeMemory() = 0;
 
+  // True once the window was closed or the desktop asked the program to
+  // end (SIGTERM, SIGHUP): the ProgramExit that follows is such a close, and
+  // the program saves its picture before it goes.
+  virtual bool CloseRequested() const { return false; }
+
   // The scenario runner's state files are written through this, which the
   // program sets when it starts.
   std::function<std::string()> state_dumper;

@@ -27,6 +27,7 @@ struct Options {
   std::string places = "/usr/share/weather-util/places.gz";
   std::string zip_areas = "/usr/share/weather-util/zctas.gz";
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr int kSmallestSide = 2;

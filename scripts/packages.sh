@@ -26,4 +26,5 @@ zolt_install_packages() {
 
 ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
 ZOLT_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev gmt gmt-gshhg-low
-                    gmt-gshhg-high gmt-dcw weather-util-data tzdata libgeonames-dev libgdal-dev xvfb xauth)
+                    gmt-gshhg-high gmt-dcw weather-util-data tzdata libgeonames-dev libgdal-dev xvfb xauth
+                    desktop-file-utils man-db groff-base dpkg-dev)

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/keys.h"
+#include "platform/png.h"
 #include "text/number.h"
 
 namespace zolt {
@@ -29,6 +30,9 @@ constexpr int kShownHeight = 480;
 // A link that woke the wait but had nothing to read is not watched again at
 // once, so that a descriptor stuck readable cannot spin the wait.
 constexpr double kStuckLinkPause = 0.05;
+// The text cursor blinks as a text screen's did: shown, then hidden, each
+// for this long.
+constexpr double kBlinkHalfPeriod = 0.25;
 
 Uint32 WakeEventType() {
   static const Uint32 type = SDL_RegisterEvents(1);
@@ -187,25 +191,21 @@ bool DesktopPlatform::Open(std::string* error) {
     return false;
   }
 
-  // The largest 4:3 window of a few steps that fits on the desktop.
-  int height = kShownHeight;
+  // The largest whole multiple of 640 x 480 that fits the work area. Sizes
+  // are in the desktop's units: on a scaled high-DPI desktop the window has
+  // the same physical size as elsewhere, and draws at the display's pixels.
+  int scale = 1;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    for (const int h : {960, 720}) {
-      if (h * 4 / 3 <= usable.w && h <= usable.h * 9 / 10) {
-        height = h;
-        break;
-      }
-    }
-  }
-  window_ = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height * 4 / 3, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = FirstWindowScale(usable.w, usable.h);
+  window_ = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kShownWidth * scale,
+                             kShownHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     *error = std::string("cannot open the ZOLT window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kShownWidth / 2, kShownHeight / 2);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Nearest neighbour: every pixel of the page stays one solid colour.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // No flags: the best renderer there is, or the one SDL_RENDER_DRIVER names.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -258,19 +258,16 @@ bool DesktopPlatform::EnterMode(VideoMode mode) {
 }
 
 void DesktopPlatform::Present() {
-  if (!renderer_ || (!screen_.dirty && !exposed_)) return;
+  if (!renderer_ || (!screen_.dirty && !exposed_ && BlinkOn() == blink_shown_)) return;
   if (!texture_ || texture_height_ != screen_.Height()) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen_.Width(),
                                  screen_.Height());
     texture_height_ = texture_ ? screen_.Height() : 0;
     if (!texture_) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
-  screen_.ToRgb(&rgb_);
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_.Width() * static_cast<int>(sizeof(uint32_t)));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  DrawFrame();
   SDL_RenderPresent(renderer_);
   screen_.dirty = false;
   exposed_ = false;
@@ -303,6 +300,7 @@ void DesktopPlatform::HandleEvent(const SDL_Event& event) {
       }
       return;
     default:
+      if (HandleWindowKey(event)) return;
       for (std::string& key : keymap_.Translate(event)) keys_.push_back(std::move(key));
       return;
   }
@@ -367,6 +365,7 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
     const double now = Monotonic();
     double left = deadline - now;
     if (left <= 0) return;
+    if (text_cursor_) left = std::fmin(left, std::fmax(NextBlink() - now, 0.001));
 
     // Text queued for a link that could not take it at once goes on as the
     // device makes room, whatever the wait is for.
@@ -404,6 +403,121 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
       }
     }
   }
+}
+
+int FirstWindowScale(int usable_width, int usable_height) {
+  return std::max(1, std::min(usable_width / kShownWidth, usable_height / kShownHeight));
+}
+
+std::string ScreenshotName(const std::tm& when, int repeat) {
+  const int year = when.tm_year + 1900;
+  std::string name = "zolt-" + TwoDigits(year / 100) + TwoDigits(year % 100) + TwoDigits(when.tm_mon + 1) +
+                     TwoDigits(when.tm_mday) + "-" + TwoDigits(when.tm_hour) + TwoDigits(when.tm_min) +
+                     TwoDigits(when.tm_sec);
+  if (repeat > 1) name += "-" + std::to_string(repeat);
+  return name + ".png";
+}
+
+// F11 and Alt-Enter belong to the window (full screen), Print Screen to the
+// screenshot; the program never sees them.
+bool DesktopPlatform::HandleWindowKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return false;
+  const SDL_Keysym& key = event.key.keysym;
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  if (key.sym == SDLK_F11 || ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt)) {
+    if (!event.key.repeat) ToggleFullScreen();
+    return true;
+  }
+  if (key.sym == SDLK_PRINTSCREEN) {
+    if (!event.key.repeat) SaveScreenshot();
+    return true;
+  }
+  return false;
+}
+
+void DesktopPlatform::ToggleFullScreen() {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::cerr << "zolt: cannot change to or from full screen: " << SDL_GetError() << "\n";
+  exposed_ = true;
+}
+
+bool DesktopPlatform::FullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+std::string DesktopPlatform::SaveScreenshot() {
+  const LocalNow now = ReadLocalNow();
+  std::string name;
+  std::error_code ec;
+  for (int repeat = 1; repeat < 100; ++repeat) {
+    name = ScreenshotName(now.tm, repeat);
+    if (!std::filesystem::exists(files_.Resolve(name), ec)) break;
+  }
+  const std::string path = files_.Resolve(name);
+  std::string why;
+  const bool saved = WritePng(screen_, path, &why);
+  if (!saved) std::cerr << "zolt: cannot write the screenshot: " << why << "\n";
+  // Said where the program's notices go, without moving its text cursor.
+  const Screen::TextPlace place = screen_.Place();
+  const std::string stamp = name.substr(5, 15);  // the date and time
+  screen_.PrintAt(2, 60, saved ? "Saved " + stamp : "Screenshot failed    ");
+  screen_.Restore(place);
+  return saved ? path : std::string();
+}
+
+// The frame as it is shown: black bars around the page, scaled by whole
+// source pixels, and the text cursor while an answer is read.
+void DesktopPlatform::DrawFrame() {
+  screen_.ToRgb(&rgb_);
+  blink_shown_ = BlinkOn();
+  if (blink_shown_) DrawTextCursor(&rgb_);
+  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_.Width() * static_cast<int>(sizeof(uint32_t)));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+bool DesktopPlatform::BlinkOn() const {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  return text_cursor_ && std::fmod(now, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
+}
+
+double DesktopPlatform::NextBlink() const {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  return (std::floor(now / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
+}
+
+// An underline across the bottom two pixel rows of the cursor's cell, in
+// the text colour.
+void DesktopPlatform::DrawTextCursor(std::vector<uint32_t>* rgb) const {
+  const int ch = screen_.CharHeight();
+  const int col = std::min(screen_.CursorCol(), static_cast<int>(Screen::kCols));
+  const int x0 = (col - 1) * 8;
+  const int y1 = screen_.CursorRow() * ch;
+  int colour = screen_.TextColour() & 15;
+  if (screen_.Mode() == VideoMode::Cga2) colour = colour ? 15 : 0;
+  const uint32_t shown = Screen::PaletteRgb(colour);
+  for (int y = y1 - 2; y < y1; ++y)
+    for (int x = x0; x < x0 + 8; ++x)
+      if (y >= 0 && y < screen_.Height()) (*rgb)[static_cast<size_t>(y * screen_.Width() + x)] = shown;
+}
+
+std::vector<uint32_t> DesktopPlatform::ReadWindowPixels(int* width, int* height) {
+  *width = *height = 0;
+  std::vector<uint32_t> pixels;
+  if (!renderer_ || !texture_ || SDL_GetRendererOutputSize(renderer_, width, height) != 0) return pixels;
+  DrawFrame();
+  pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height));
+  // The whole output, bars included: the logical size would clip to the page.
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), *width * 4);
+  SDL_RenderSetLogicalSize(renderer_, kShownWidth, kShownHeight);
+  SDL_RenderPresent(renderer_);
+  if (read != 0) pixels.clear();
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
 }
 
 void DesktopPlatform::Tone(double frequency, double ticks) {

@@ -83,8 +83,15 @@ class Platform {
   // program sets when it starts.
   std::function<std::string()> state_dumper;
 
+  // Set while a question or a line read waits for its answer: the window
+  // shows a blinking underline at the text cursor, as a text screen's
+  // keyboard input did. The page itself (and every snapshot) is unchanged.
+  void SetTextCursor(bool shown) { text_cursor_ = shown; }
+  bool TextCursorShown() const { return text_cursor_; }
+
  protected:
   Screen screen_;
+  bool text_cursor_ = false;
 };
 
 }  // namespace zolt

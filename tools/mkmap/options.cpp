@@ -118,7 +118,8 @@ std::string Usage() {
          "  --help, -h           this text\n"
          "  --version            the version\n"
          "Options take their value after a blank or an equals sign (--name=HOME).\n"
-         "It needs Debian's gmt, gmt-gshhg-low, gmt-gshhg-high, tzdata and weather-util-data.\n"
+         "It needs Debian's gmt, gmt-gshhg-low, gmt-gshhg-high, gmt-dcw, tzdata, weather-util-data and\n"
+         "libgeonames-dev; --roads, --lines and --water need a build with libgdal-dev.\n"
          "See zolt-mkmap(1).\n";
 }
 

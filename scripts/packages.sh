@@ -25,5 +25,8 @@ zolt_install_packages() {
 }
 
 ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
-ZOLT_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev gmt gmt-gshhg-low
-                    gmt-gshhg-high gmt-dcw weather-util-data tzdata libgeonames-dev libgdal-dev xvfb xauth)
+# What zolt-mkmap draws its maps from (coasts, rivers, borders, places, time
+# zones), so that a map of the operator's own area can be made right away.
+ZOLT_MAP_PACKAGES=(gmt gmt-gshhg-low gmt-gshhg-high gmt-dcw weather-util-data tzdata libgeonames-dev)
+ZOLT_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libgdal-dev xvfb xauth
+                    desktop-file-utils man-db groff-base dpkg-dev)

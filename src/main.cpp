@@ -17,17 +17,31 @@ namespace {
 void Usage(FILE* out) {
   std::fprintf(out,
                "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo] [--display ega|cga|mono] [--mute]\n"
-               "       zolt --script FILE --dir DIR [--data DIR]\n"
+               "       zolt --script FILE [--dir DIR] [--data DIR] [--demo]\n"
+               "       zolt --help | --version\n"
+               "\n"
+               "ZOLT shows the stations heard on a packet-radio channel on a map of your\n"
+               "area, from the monitor lines of a TNC, and sends your beacon, position,\n"
+               "objects and messages.\n"
                "\n"
                "  --com1, --com2 DEVICE  what COM1: and COM2: stand for: a serial device\n"
                "                         (/dev/ttyUSB0), tcp:HOST:PORT, or sim (the built-in\n"
                "                         TNC simulator); defaults /dev/ttyS0 and /dev/ttyS1\n"
                "  --demo                 run on the built-in simulator with a demo channel\n"
-               "  --display cga|mono     make the window refuse EGA (and CGA 16 colours)\n"
+               "  --display ega|cga|mono the modes the window accepts: all (ega, the default),\n"
+               "                         all but EGA (cga), or only the 2-colour one (mono)\n"
                "  --mute                 no sound\n"
+               "  --restore              read back BACKUP.BK of the current folder at start\n"
                "  --script FILE          run headless on a simulated clock, fed by FILE\n"
-               "  --dir DIR              the scenario's folder (current and configuration folder)\n"
-               "  --data DIR             where the shipped maps are found\n");
+               "  --dir DIR              the scenario's folder (current and configuration\n"
+               "                         folder; default the current folder)\n"
+               "  --data DIR             where the shipped maps and the demo channel are found\n"
+               "  --help, -h             this text\n"
+               "  --version              the version of ZOLT\n"
+               "\n"
+               "In the window: F11 or Alt-Enter for full screen, Print Screen saves the screen\n"
+               "as a PNG in the current folder. The configuration is kept in ~/.config/zolt;\n"
+               "logs and backups go to the current folder. See zolt(1).\n");
 }
 
 // The demo runs on the simulated TNC playing the demo channel, keeps its
@@ -86,10 +100,15 @@ int main(int argc, char** argv) {
       desktop.refuse_cga16 = mode == "mono";
     } else if (arg == "--mute") {
       desktop.sound = false;
+    } else if (arg == "--restore") {
+      options.restore = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--help" || arg == "-h") {
       Usage(stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("zolt %s\n", ZOLT_VERSION);
       return 0;
     } else {
       std::fprintf(stderr, "zolt: unknown argument %s\n", arg.c_str());

@@ -55,13 +55,20 @@ struct Options {
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: zolt-tnc [--pty] [--listen PORT [--bind ADDR]] [--scenario FILE] [--verbose]\n"
+               "       zolt-tnc --kiss-hub PORT [--bind ADDR] [--verbose]\n"
+               "       zolt-tnc --help | --version\n"
+               "Plays a TNC-2 class TNC for ZOLT or any serial program: converse and command\n"
+               "mode, monitor lines from a scenario, and one shared channel for every host.\n"
+               "Give --pty, --listen PORT or both.\n"
                "  --pty            serve a TNC on a new pseudo-terminal; its path is printed on stdout\n"
                "  --listen PORT    serve a TNC to each TCP client on PORT (address 127.0.0.1)\n"
                "  --bind ADDR      listen on ADDR instead (0.0.0.0 or :: for every interface)\n"
                "  --scenario FILE  play the scenario FILE into the channel\n"
                "  --verbose        log every frame sent to stderr\n"
-               "       zolt-tnc --kiss-hub PORT [--bind ADDR] [--verbose]\n"
-               "  --kiss-hub PORT  a KISS-over-TCP hub: every frame a client sends, the others hear\n");
+               "  --kiss-hub PORT  a KISS-over-TCP hub: every frame a client sends, the others hear\n"
+               "  --help, -h       this text\n"
+               "  --version        the version\n"
+               "It runs until interrupted (Ctrl-C). See zolt-tnc(1).\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -97,6 +104,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--scenario" && value(&options->scenario)) {
     } else if (arg == "--help" || arg == "-h") {
       Usage(stdout);
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::printf("zolt-tnc %s\n", ZOLT_VERSION);
       std::exit(0);
     } else {
       std::fprintf(stderr, "zolt-tnc: unknown or incomplete option %s\n", arg.c_str());

@@ -30,6 +30,16 @@ struct App {
   bool received_cut_short = false;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
+  // What the TNC code keeps about the link and the TNC's mode (tnc/control).
+  struct TncLink {
+    bool command_mode = false;  // byte 3 sent, "conv" not yet
+    double answers_until = -1;  // lines read before then may still be answers
+    double read_started = 0;    // when the last ReadTncLine began
+    bool read_timed_out = false;
+    unsigned opens_seen = 0;    // the link's open count last seen
+    bool down = false;          // the link is down and the operator told so
+    bool initialising = false;
+  } tnc;
 };
 
 }  // namespace zolt

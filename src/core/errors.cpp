@@ -2,8 +2,17 @@
 
 #include "platform/prompt.h"
 #include "text/number.h"
+#include "text/text.h"
 
 namespace zolt {
+
+void ClearNotice(App& app) { app.scr.PrintAt(2, 60, Spaces(21)); }
+
+void ShowNotice(App& app, const std::string& text) {
+  ClearNotice(app);
+  app.scr.Locate(2, 60);
+  app.scr.Print(text);
+}
 
 ErrorAction ErrorHandler(App& app, int number) {
   State& st = app.st;
@@ -11,21 +20,21 @@ ErrorAction ErrorHandler(App& app, int number) {
   app.scr.Locate(2, 60);
   switch (number) {
     case 57:
-      app.scr.Print("  I/O-error-User-");
+      ShowNotice(app, "  I/O-error-User-");
       return ErrorAction::Repeat;
     case 69:
-      app.scr.Print("  Comm-buffer-overflow");
+      ShowNotice(app, "  Comm-buffer-overflow");
       return ErrorAction::Repeat;
     case 53:
-      app.scr.Print(st.OpenFileName + "-NotFound");
+      ShowNotice(app, st.OpenFileName + "-NotFound");
       app.scr.NewLine();
       return ErrorAction::Skip;
     case 52:
-      app.scr.Print(st.OpenFileName + "-Bad#");
+      ShowNotice(app, st.OpenFileName + "-Bad#");
       app.scr.NewLine();
       return ErrorAction::Skip;
     case 64:
-      app.scr.Print(st.OpenFileName + "-BadName");
+      ShowNotice(app, st.OpenFileName + "-BadName");
       app.scr.NewLine();
       return ErrorAction::Skip;
     case 62:

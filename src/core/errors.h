@@ -13,6 +13,12 @@ enum class ErrorAction { Repeat, Skip };
 
 ErrorAction ErrorHandler(App& app, int number);
 
+// A short notice at row 2, column 60, over whatever notice stood there
+// before (the columns up to 80 are blanked first). The cursor stays after
+// the text. ClearNotice blanks the place.
+void ShowNotice(App& app, const std::string& text);
+void ClearNotice(App& app);
+
 // Closes all files and ports, tells the operator, waits for Enter and ends
 // the program with a non-zero status.
 [[noreturn]] void CrashExit(App& app, int number);

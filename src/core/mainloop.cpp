@@ -129,6 +129,7 @@ void MainLoopPass(App& app) {
   // (a stuck line, a flood) must not lock the operator out: after a pass
   // whose handling was cut short, a waiting key gets its turn.
   const bool tnc = st.LinkType == "TNC";
+  if (tnc) TncLinkCheck(app);
   if (tnc && ReceivedWaiting(app) && !(app.received_cut_short && pf.KeyWaiting())) {
     HandleReceived(app);
   } else {

@@ -55,7 +55,7 @@ void QuitScreen(App& app) {
                       "ZOLT has modified a few of your TNC parameters as follows:",
                       "",
                       "Echo off   MStamp off  HEAderln off   LFadd  off   FLow off",
-                      "MRPt off   MCOM off    BKonDel  off   AUTOlf off   SCRn 0",
+                      "MRPt off   MCOM off    BKonDel  off   AUTOlf off   SCReenln 0   PAClen 0",
                       "",
                   });
   AskQuestion(app.pf, "Hit RETURN to return to DOS");

@@ -1,10 +1,12 @@
 #include "core/startup.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "core/errors.h"
 #include "core/mainloop.h"
 #include "core/state_dump.h"
+#include "files/backup.h"
 #include "files/config.h"
 #include "map/maplist.h"
 #include "map/title.h"
@@ -42,14 +44,17 @@ void ChooseGraphicsMode(App& app) {
 // A port stays in error for as long as it cannot be opened, each try
 // reported; the operator can leave with Escape (or by closing the window).
 void OpenPortRetrying(App& app, int number, const std::string& port_name, int baud) {
+  std::string told;
   for (;;) {
     std::string error;
     if (app.pf.OpenPort(number, port_name, baud, &error)) return;
     ErrorHandler(app, 57);
-    // The link's reason names the device the port stands for.
+    // The link's reason names the device the port stands for. Standard
+    // error hears it once, and again only when it changes.
     const std::string why = "Cannot open " + port_name + " " + error;
     app.scr.PrintAt(22, 1, Left(why, 66) + "  (Esc quits)");
-    std::fprintf(stderr, "zolt: %s\n", why.c_str());
+    if (why != told) std::fprintf(stderr, "zolt: %s\n", why.c_str());
+    told = why;
     if (WaitForKeyFor(app.pf, 1) == "\x1b") throw ProgramExit{1};
   }
 }
@@ -180,11 +185,20 @@ void StartUp(App& app, const Options& options) {
 int RunProgram(App& app, const Options& options) {
   app.pf.state_dumper = [&app] { return DumpState(app.st); };
   int status = 0;
+  // A close saves the picture only once there is one: a close during the
+  // start-up questions must not replace a good BACKUP.BK with empty lists.
+  bool running = false;
   try {
     StartUp(app, options);
+    if (options.restore) RestoreBackup(app);
+    running = true;
     MainLoop(app);
   } catch (const ProgramExit& exit) {
     status = exit.status;
+    if (running && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
+      std::cerr << "zolt: cannot save BACKUP.BK in " << app.pf.files().CurrentDir() << "\n";
+      status = 1;
+    }
   }
   app.pf.state_dumper = nullptr;
   app.pf.ClosePort(1);

@@ -9,6 +9,8 @@ namespace zolt {
 // How the program was started (the command line of zolt).
 struct Options {
   bool demo = false;
+  // zolt --restore: BACKUP.BK of the current folder is read back at start.
+  bool restore = false;
 };
 
 // Start-up, then the main loop; returns the exit status when the program

@@ -255,6 +255,16 @@ struct State {
   std::string OpenFileName;
   float MorseSpeed = 15;
   std::string BackupName;
+
+  // --- Track replay ------------------------------------------------------------
+  // Counting steps (of 1 ms) waited after each record replayed; kept from
+  // one replay to the next.
+  int ReplayDelay = 0;
+  // Where the plotter last drew a symbol, and the end of its leader.
+  float PlotX = 0;
+  float PlotY = 0;
+  float PlotEndX = 0;
+  float PlotEndY = 0;
 };
 
 // Sets every value to its initial value for the display type ("EGA" or

@@ -1,9 +1,216 @@
 #include "files/backup.h"
 
-namespace zolt {
+#include <algorithm>
+#include <vector>
 
-void SaveBackup(App&) {}
-void ReloadBackup(App&) {}
-void ClearLists(App&) {}
+#include "core/errors.h"
+#include "files/logs.h"
+#include "files/textfile.h"
+#include "platform/prompt.h"
+#include "screens/help.h"
+#include "screens/lists.h"
+#include "text/items.h"
+#include "text/number.h"
+#include "text/text.h"
+
+namespace zolt {
+namespace {
+
+constexpr const char* kExitBackup = "BACKUP.BK";
+// The first line's counts stand in print zones of 14 columns.
+constexpr int kZone = 14;
+// A disk that keeps failing is given up after a few tries.
+constexpr int kDeviceRetries = 3;
+
+// Everything a backup holds, read whole before any list is touched.
+struct Picture {
+  int latest_count = 0;
+  int posit_count = 0;
+  int all_count = 0;
+  int hour_column = 0;
+  float center_lat = 0;
+  float center_lon = 0;
+  float view_range = 0;
+  std::vector<std::string> latest, posits, all;
+  // counts[t - 1][i] for hour column t and entry i (0 the hour number).
+  std::vector<std::vector<int16_t>> counts;
+};
+
+// A count of the first line: a whole number the table has room for.
+bool ReadCount(ItemReader& in, int limit, int* out) {
+  double value = 0;
+  if (!in.ReadNumber(&value) || value < 0 || value > limit || value != static_cast<double>(Round(value))) return false;
+  *out = Round(value);
+  return true;
+}
+
+bool ReadFloat(ItemReader& in, float* out) {
+  double value = 0;
+  if (!in.ReadNumber(&value)) return false;
+  *out = static_cast<float>(value);
+  return true;
+}
+
+bool ReadLines(ItemReader& in, int count, std::vector<std::string>* out) {
+  for (int k = 0; k < count; ++k) {
+    std::string line;
+    if (!in.ReadLine(&line)) return false;
+    out->push_back(std::move(line));
+  }
+  return true;
+}
+
+// False when the file ends early or its counts do not fit the tables.
+bool ReadPicture(std::string content, Picture* p) {
+  ItemReader in(std::move(content));
+  if (!ReadCount(in, LatestMax, &p->latest_count) || !ReadCount(in, PositMax, &p->posit_count) ||
+      !ReadCount(in, AllMax, &p->all_count) || !ReadCount(in, HourSlots, &p->hour_column)) {
+    return false;
+  }
+  if (!ReadFloat(in, &p->center_lat) || !ReadFloat(in, &p->center_lon) || !ReadFloat(in, &p->view_range)) return false;
+  if (!ReadLines(in, p->latest_count, &p->latest) || !ReadLines(in, p->posit_count, &p->posits) ||
+      !ReadLines(in, p->all_count, &p->all)) {
+    return false;
+  }
+  for (int t = 1; t <= p->hour_column; ++t) {
+    std::vector<int16_t>& column = p->counts.emplace_back();
+    for (int i = 0; i <= p->latest_count; ++i) {
+      double value = 0;
+      if (!in.ReadNumber(&value)) return false;
+      column.push_back(static_cast<int16_t>(std::clamp(Round(value), -32768, 32767)));
+    }
+  }
+  return true;
+}
+
+// The lists take the picture; entries beyond its counts keep what they held.
+void TakePicture(State& st, const Picture& p) {
+  st.LatestCount = p.latest_count;
+  st.PositCount = p.posit_count;
+  st.AllCount = p.all_count;
+  st.HourColumn = p.hour_column;
+  st.MapCenterLat = p.center_lat;
+  st.MapCenterLon = p.center_lon;
+  st.ViewRange = p.view_range;
+  for (int i = 1; i <= p.latest_count; ++i) st.LatestList[i] = p.latest[i - 1];
+  for (int i = 1; i <= p.posit_count; ++i) {
+    Record80& record = st.PositList[i];
+    record = p.posits[i - 1];
+    // Own objects come back as objects others reported: they are not sent
+    // again until the operator marks them.
+    if (record.At(18) == '+') record.SetCols(18, "*");
+  }
+  for (int i = 1; i <= p.all_count; ++i) st.AllList[i] = p.all[i - 1];
+  for (int t = 1; t <= p.hour_column; ++t) {
+    for (int i = 0; i <= p.latest_count; ++i) st.HeardCounts[t][i] = p.counts[t - 1][i];
+  }
+}
+
+bool WriteBackupFile(App& app, const std::string& name, const std::string& content) {
+  app.st.OpenFileName = name;
+  for (int attempt = 0;; ++attempt) {
+    const int error = app.pf.files().WriteBytes(name, content);
+    if (error == 0) return true;
+    if (ErrorHandler(app, error) != ErrorAction::Repeat || attempt + 1 >= kDeviceRetries) return false;
+    app.pf.Wait(1, kWakeOnTime);
+  }
+}
+
+}  // namespace
+
+std::string BackupText(const State& st) {
+  const int latest = std::clamp(st.LatestCount, 0, LatestMax);
+  const int posits = std::clamp(st.PositCount, 0, PositMax);
+  const int all = std::clamp(st.AllCount, 0, AllMax);
+  const int hours = std::clamp(st.HourColumn, 0, HourSlots);
+  std::string text =
+      Pad(NumItem(latest), kZone) + Pad(NumItem(posits), kZone) + Pad(NumItem(all), kZone) + NumItem(hours) + "\r\n";
+  text += NumItem(st.MapCenterLat) + NumItem(st.MapCenterLon) + NumItem(st.ViewRange) + "\r\n";
+  for (int i = 1; i <= latest; ++i) text += st.LatestList[i].Trimmed() + "\r\n";
+  for (int i = 1; i <= posits; ++i) text += st.PositList[i].Trimmed() + "\r\n";
+  for (int i = 1; i <= all; ++i) text += st.AllList[i].Trimmed() + "\r\n";
+  for (int t = 1; t <= hours; ++t) {
+    for (int i = 0; i <= latest; ++i) text += NumItem(st.HeardCounts[t][i]);
+  }
+  return text;
+}
+
+void SaveBackup(App& app) {
+  State& st = app.st;
+  const std::string name = st.BackupName;
+  const std::string banner = "***********  SAVING ALL FILES TO DISK in file name: " + name + " *************";
+  app.scr.PrintAt(23, 1, banner);
+  if (WriteBackupFile(app, name, BackupText(st))) {
+    app.scr.PrintAt(23, 1 + Length(banner), "***  SAVE  Complete...");
+    app.pf.Bell();
+  }
+  if (name != kExitBackup) {
+    st.LogNow = true;
+    SaveTrackHistory(app);
+    st.LogNow = true;
+    SaveBeaconLog(app);
+  }
+}
+
+void LoadBackup(App& app, const std::string& name) {
+  State& st = app.st;
+  st.OpenFileName = name;
+  std::string content;
+  int error = 0;
+  for (int attempt = 0; attempt < kDeviceRetries; ++attempt) {
+    error = app.pf.files().Read(name, &content);
+    if (error != 57) break;
+    app.pf.Wait(1, kWakeOnTime);
+  }
+  Picture picture;
+  if (error == 0 && !ReadPicture(std::move(content), &picture)) error = 62;  // short or damaged
+  if (error == 0) TakePicture(st, picture);
+  st.LastKey = "L";
+  st.LatestPage = st.LatestCount - 16;
+  ShowLatest(app);
+  if (error == 0) return;
+  // The notice goes on the screen the operator is left with.
+  ErrorHandler(app, error);
+  if (error == 62) app.scr.PrintAt(2, 60, name + "-Short");
+}
+
+void ReloadBackup(App& app) {
+  State& st = app.st;
+  Screen& scr = app.scr;
+  scr.Clear();
+  st.CurrentScreen = "OTHR";
+  scr.Print("Following backup files available on disk:");
+  scr.NewLine();
+  scr.NewLine();
+  PrintFileNames(app, "*.BK");
+  scr.NewLine();
+  const std::string name = AskQuestion(app.pf, "Enter file for reload (or CR for none):");
+  if (name.empty()) {
+    scr.NewLine();
+    scr.Print("load aborted... ");
+    ShowHelpPage(app);
+    return;
+  }
+  LoadBackup(app, NameOnDisk(app, name));
+}
+
+void ClearLists(App& app) {
+  State& st = app.st;
+  for (int i = 1; i <= std::clamp(st.LatestCount, 0, LatestMax); ++i) st.LatestList[i] = Record128();
+  for (int i = 1; i <= std::clamp(st.PositCount, 0, PositMax); ++i) st.PositList[i] = Record80();
+  st.LatestCount = 0;
+  st.PositCount = 0;
+  st.LastKey = "L";
+  ShowLatest(app);
+}
+
+bool SaveBackupOnClose(App& app) {
+  app.st.BackupName = kExitBackup;
+  return app.pf.files().WriteBytes(kExitBackup, BackupText(app.st)) == 0;
+}
+
+void RestoreBackup(App& app) {
+  if (app.pf.files().Exists(kExitBackup)) LoadBackup(app, kExitBackup);
+}
 
 }  // namespace zolt

@@ -1,6 +1,9 @@
 #include "files/textfile.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
+#include "text/text.h"
 
 namespace zolt {
 namespace {
@@ -48,6 +51,31 @@ bool WriteTextFile(App& app, const std::string& name, const std::vector<std::str
     if (ErrorHandler(app, error) != ErrorAction::Repeat || attempt + 1 >= kDeviceRetries) return false;
     app.pf.Wait(1, kWakeOnTime);
   }
+}
+
+std::string NameOnDisk(App& app, const std::string& name) {
+  if (name.find_first_of("*?/\\") != std::string::npos || app.pf.files().Exists(name)) return name;
+  const std::vector<std::string> matches = app.pf.files().List(name);
+  return matches.empty() ? name : matches.front();
+}
+
+int PrintFileNames(App& app, const std::string& pattern) {
+  Screen& scr = app.scr;
+  const std::vector<std::string> names = app.pf.files().List(pattern);
+  std::string row;
+  for (const std::string& name : names) {
+    if (!row.empty() && Length(row) + Length(name) > Screen::kCols - 1) {
+      scr.Print(RTrim(row));
+      scr.NewLine();
+      row.clear();
+    }
+    row += Pad(name, std::max(Length(name) + 2, 16));
+  }
+  if (!row.empty()) {
+    scr.Print(RTrim(row));
+    scr.NewLine();
+  }
+  return static_cast<int>(names.size());
 }
 
 }  // namespace zolt

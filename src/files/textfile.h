@@ -40,4 +40,13 @@ class InputFile {
 // the whole file is written. Returns false after reporting a failure.
 bool WriteTextFile(App& app, const std::string& name, const std::vector<std::string>& lines);
 
+// The name a file typed by the operator has on disk: DOS names were the same
+// in any case, so "bk151430.bk" finds BK151430.BK when no file has the name
+// exactly as typed. Names with wildcards or folders are left as they are.
+std::string NameOnDisk(App& app, const std::string& name);
+
+// Prints the names in the current folder that match a wildcard ("*.BK"),
+// several to a row, from the cursor on. Returns how many there were.
+int PrintFileNames(App& app, const std::string& pattern);
+
 }  // namespace zolt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/errors.h"
 #include "map/view.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -82,7 +83,7 @@ void DrawMap(App& app) {
   scr.Box(0, 348 * st.TextYScale, 200, 349 * st.TextYScale, 14);
 
   if (st.FullDisplay && !st.MapNotice.empty()) {
-    scr.PrintAt(2, 60, st.MapNotice);
+    ShowNotice(app, st.MapNotice);
     st.MapNotice.clear();
   }
 }

@@ -64,7 +64,12 @@ double ElapsedHours(const State& st) {
 void LoadStation(App& app, int index) {
   State& st = app.st;
   const bool in_table = index >= 0 && index < static_cast<int>(st.PositList.size());
-  const Record80 record = in_table ? st.PositList[static_cast<size_t>(index)] : Record80();
+  LoadStationRecord(app, in_table ? st.PositList[static_cast<size_t>(index)] : Record80(),
+                    in_table ? st.PositMarks[static_cast<size_t>(index)] : 0);
+}
+
+void LoadStationRecord(App& app, const Record80& record, int mark) {
+  State& st = app.st;
   st.StationCall = record.Cols(1, 9);
   st.StationKind = record.At(18);
   st.ReportTime = record.Cols(19, 24);
@@ -82,7 +87,7 @@ void LoadStation(App& app, int index) {
   st.CommentColumn = has_course_speed ? 53 : 45;
   st.StationComment = record.Cols(st.CommentColumn, 80);
   st.IsWeather = Upper(record.Cols(45, 47)) == "WX:" || Upper(record.Cols(53, 55)) == "WX:";
-  st.StationMarked = in_table ? st.PositMarks[static_cast<size_t>(index)] : 0;
+  st.StationMarked = mark;
 }
 
 void PlotStation(App& app) {
@@ -98,6 +103,10 @@ void PlotStation(App& app) {
   if (!(st.FullDisplay || st.StationMarked != 0 || (st.LastKey == "J" && st.IsWeather))) return;
   scr.Circle(p.x, p.y, 8, StationColour(st));
   scr.Line(p.x, p.y, end_x, end_y, 15);
+  st.PlotX = static_cast<float>(p.x);
+  st.PlotY = static_cast<float>(p.y);
+  st.PlotEndX = static_cast<float>(end_x);
+  st.PlotEndY = static_cast<float>(end_y);
   const double row_height = 14 * st.MapYScale;
   if (st.TagsOn && p.y > row_height && p.y < 350 * st.MapYScale && p.x > 8 && p.x < 560) {
     scr.PrintAtClipped(Round(p.y / row_height), Round(p.x / 8 + 3), RTrim(st.StationCall));

@@ -7,6 +7,9 @@
 namespace zolt {
 
 void LoadStation(App& app, int index);
+// Loads a record that is not a list entry (a replayed track line), with the
+// mark it is to be drawn with.
+void LoadStationRecord(App& app, const Record80& record, int mark);
 void PlotStation(App& app);
 void PlotStations(App& app);
 // The end point of a line of `miles` from the loaded station along its course.

@@ -43,6 +43,20 @@ void DrawLetter(App& app, const std::string& header, const std::string& strokes)
 
 }  // namespace
 
+std::vector<std::vector<std::pair<double, double>>> LogoStrokes() {
+  std::vector<std::vector<std::pair<double, double>>> letters;
+  for (size_t k = 0; k < kLetterHeaders.size(); ++k) {
+    const std::string header = kLetterHeaders[k];
+    const std::string strokes = kStrokeLists[k];
+    const int n = static_cast<int>(Val(Mid(header, 2, 3)));
+    std::vector<std::pair<double, double>> letter = {{Val(Mid(header, 6, 3)), Val(Mid(header, 10, 3))}};
+    for (int m = 2; m <= n; ++m)
+      letter.emplace_back(Val(Mid(strokes, (m - 2) * 9 + 2, 3)), Val(Mid(strokes, (m - 2) * 9 + 6, 3)));
+    letters.push_back(std::move(letter));
+  }
+  return letters;
+}
+
 void ShowTitle(App& app) {
   Screen& scr = app.scr;
   const State& st = app.st;

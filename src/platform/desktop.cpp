@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/keys.h"
+#include "platform/png.h"
 #include "text/number.h"
 
 namespace zolt {
@@ -29,6 +30,9 @@ constexpr int kShownHeight = 480;
 // A link that woke the wait but had nothing to read is not watched again at
 // once, so that a descriptor stuck readable cannot spin the wait.
 constexpr double kStuckLinkPause = 0.05;
+// The text cursor blinks as a text screen's did: shown, then hidden, each
+// for this long.
+constexpr double kBlinkHalfPeriod = 0.25;
 
 Uint32 WakeEventType() {
   static const Uint32 type = SDL_RegisterEvents(1);
@@ -83,12 +87,15 @@ class DesktopPlatform::PortWatcher {
 
   bool Working() const { return thread_.joinable(); }
 
-  void Watch(const std::vector<int>& fds) {
+  // `fds` are watched for bytes to read, `out_fds` for room to write.
+  void Watch(const std::vector<int>& fds, const std::vector<int>& out_fds = {}) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (armed_ == !fds.empty() && fds == fds_) return;
+      const bool any = !fds.empty() || !out_fds.empty();
+      if (armed_ == any && fds == fds_ && out_fds == out_fds_) return;
       fds_ = fds;
-      armed_ = !fds.empty();
+      out_fds_ = out_fds;
+      armed_ = any;
     }
     Poke();
   }
@@ -108,8 +115,10 @@ class DesktopPlatform::PortWatcher {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (quit_) return;
-        if (armed_)
+        if (armed_) {
           for (const int fd : fds_) polls.push_back(pollfd{fd, POLLIN, 0});
+          for (const int fd : out_fds_) polls.push_back(pollfd{fd, POLLOUT, 0});
+        }
       }
       if (poll(polls.data(), polls.size(), -1) < 0) {
         if (errno == EINTR) continue;
@@ -136,6 +145,7 @@ class DesktopPlatform::PortWatcher {
   int pipe_[2] = {-1, -1};
   std::mutex mutex_;
   std::vector<int> fds_;
+  std::vector<int> out_fds_;
   bool armed_ = false;
   bool quit_ = false;
   std::thread thread_;
@@ -164,6 +174,13 @@ bool DesktopPlatform::Open(std::string* error) {
   // drawn faster in the calling thread, and an idle ZOLT then stays well
   // under 1% of a core. Graphics card drivers ignore the setting.
   setenv("LP_NUM_THREADS", "0", 0);
+  // SIGTERM and SIGHUP close the window as its close button does; taken
+  // before SDL and the other threads start, so that none of them gets them.
+  signals_ = std::make_unique<CloseSignals>([](int) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot start the display (SDL): ") + SDL_GetError();
     return false;
@@ -174,25 +191,21 @@ bool DesktopPlatform::Open(std::string* error) {
     return false;
   }
 
-  // The largest 4:3 window of a few steps that fits on the desktop.
-  int height = kShownHeight;
+  // The largest whole multiple of 640 x 480 that fits the work area. Sizes
+  // are in the desktop's units: on a scaled high-DPI desktop the window has
+  // the same physical size as elsewhere, and draws at the display's pixels.
+  int scale = 1;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    for (const int h : {960, 720}) {
-      if (h * 4 / 3 <= usable.w && h <= usable.h * 9 / 10) {
-        height = h;
-        break;
-      }
-    }
-  }
-  window_ = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height * 4 / 3, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = FirstWindowScale(usable.w, usable.h);
+  window_ = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kShownWidth * scale,
+                             kShownHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     *error = std::string("cannot open the ZOLT window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kShownWidth / 2, kShownHeight / 2);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Nearest neighbour: every pixel of the page stays one solid colour.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // No flags: the best renderer there is, or the one SDL_RENDER_DRIVER names.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -217,6 +230,7 @@ bool DesktopPlatform::Open(std::string* error) {
 }
 
 DesktopPlatform::~DesktopPlatform() {
+  signals_.reset();
   watcher_.reset();
   speaker_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -244,19 +258,16 @@ bool DesktopPlatform::EnterMode(VideoMode mode) {
 }
 
 void DesktopPlatform::Present() {
-  if (!renderer_ || (!screen_.dirty && !exposed_)) return;
+  if (!renderer_ || (!screen_.dirty && !exposed_ && BlinkOn() == blink_shown_)) return;
   if (!texture_ || texture_height_ != screen_.Height()) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen_.Width(),
                                  screen_.Height());
     texture_height_ = texture_ ? screen_.Height() : 0;
     if (!texture_) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   }
-  screen_.ToRgb(&rgb_);
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_.Width() * static_cast<int>(sizeof(uint32_t)));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  DrawFrame();
   SDL_RenderPresent(renderer_);
   screen_.dirty = false;
   exposed_ = false;
@@ -289,6 +300,7 @@ void DesktopPlatform::HandleEvent(const SDL_Event& event) {
       }
       return;
     default:
+      if (HandleWindowKey(event)) return;
       for (std::string& key : keymap_.Translate(event)) keys_.push_back(std::move(key));
       return;
   }
@@ -353,6 +365,17 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
     const double now = Monotonic();
     double left = deadline - now;
     if (left <= 0) return;
+    if (text_cursor_) left = std::fmin(left, std::fmax(NextBlink() - now, 0.001));
+
+    // Text queued for a link that could not take it at once goes on as the
+    // device makes room, whatever the wait is for.
+    std::vector<int> out_fds;
+    for (int number : {1, 2}) {
+      Link* port = ports_[static_cast<size_t>(number)].get();
+      if (!port || port->Unsent() == 0) continue;
+      port->Drain();
+      if (port->Unsent() > 0 && port->PollFd() >= 0) out_fds.push_back(port->PollFd());
+    }
 
     std::vector<int> fds;
     if (links) {
@@ -367,18 +390,134 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
         left = std::fmin(left, watch_again_at - now);
       }
     }
-    watcher_->Watch(fds);
+    watcher_->Watch(fds, out_fds);
 
     SDL_Event event;
     const int ms = static_cast<int>(std::fmin(std::ceil(left * 1000), INT_MAX / 2));
     if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) {
       if (event.type == WakeEventType()) {
-        if (!PortsWaiting(wake)) watch_again_at = Monotonic() + kStuckLinkPause;
+        const bool room = !out_fds.empty();
+        if (!PortsWaiting(wake) && !room) watch_again_at = Monotonic() + kStuckLinkPause;
       } else {
         HandleEvent(event);
       }
     }
   }
+}
+
+int FirstWindowScale(int usable_width, int usable_height) {
+  return std::max(1, std::min(usable_width / kShownWidth, usable_height / kShownHeight));
+}
+
+std::string ScreenshotName(const std::tm& when, int repeat) {
+  const int year = when.tm_year + 1900;
+  std::string name = "zolt-" + TwoDigits(year / 100) + TwoDigits(year % 100) + TwoDigits(when.tm_mon + 1) +
+                     TwoDigits(when.tm_mday) + "-" + TwoDigits(when.tm_hour) + TwoDigits(when.tm_min) +
+                     TwoDigits(when.tm_sec);
+  if (repeat > 1) name += "-" + std::to_string(repeat);
+  return name + ".png";
+}
+
+// F11 and Alt-Enter belong to the window (full screen), Print Screen to the
+// screenshot; the program never sees them.
+bool DesktopPlatform::HandleWindowKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return false;
+  const SDL_Keysym& key = event.key.keysym;
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  if (key.sym == SDLK_F11 || ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt)) {
+    if (!event.key.repeat) ToggleFullScreen();
+    return true;
+  }
+  if (key.sym == SDLK_PRINTSCREEN) {
+    if (!event.key.repeat) SaveScreenshot();
+    return true;
+  }
+  return false;
+}
+
+void DesktopPlatform::ToggleFullScreen() {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::cerr << "zolt: cannot change to or from full screen: " << SDL_GetError() << "\n";
+  exposed_ = true;
+}
+
+bool DesktopPlatform::FullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+std::string DesktopPlatform::SaveScreenshot() {
+  const LocalNow now = ReadLocalNow();
+  std::string name;
+  std::error_code ec;
+  for (int repeat = 1; repeat < 100; ++repeat) {
+    name = ScreenshotName(now.tm, repeat);
+    if (!std::filesystem::exists(files_.Resolve(name), ec)) break;
+  }
+  const std::string path = files_.Resolve(name);
+  std::string why;
+  const bool saved = WritePng(screen_, path, &why);
+  if (!saved) std::cerr << "zolt: cannot write the screenshot: " << why << "\n";
+  // Said where the program's notices go, without moving its text cursor.
+  const Screen::TextPlace place = screen_.Place();
+  const std::string stamp = name.substr(5, 15);  // the date and time
+  screen_.PrintAt(2, 60, saved ? "Saved " + stamp : "Screenshot failed    ");
+  screen_.Restore(place);
+  return saved ? path : std::string();
+}
+
+// The frame as it is shown: black bars around the page, scaled by whole
+// source pixels, and the text cursor while an answer is read.
+void DesktopPlatform::DrawFrame() {
+  screen_.ToRgb(&rgb_);
+  blink_shown_ = BlinkOn();
+  if (blink_shown_) DrawTextCursor(&rgb_);
+  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_.Width() * static_cast<int>(sizeof(uint32_t)));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+bool DesktopPlatform::BlinkOn() const {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  return text_cursor_ && std::fmod(now, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
+}
+
+double DesktopPlatform::NextBlink() const {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  return (std::floor(now / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
+}
+
+// An underline across the bottom two pixel rows of the cursor's cell, in
+// the text colour.
+void DesktopPlatform::DrawTextCursor(std::vector<uint32_t>* rgb) const {
+  const int ch = screen_.CharHeight();
+  const int col = std::min(screen_.CursorCol(), static_cast<int>(Screen::kCols));
+  const int x0 = (col - 1) * 8;
+  const int y1 = screen_.CursorRow() * ch;
+  int colour = screen_.TextColour() & 15;
+  if (screen_.Mode() == VideoMode::Cga2) colour = colour ? 15 : 0;
+  const uint32_t shown = Screen::PaletteRgb(colour);
+  for (int y = y1 - 2; y < y1; ++y)
+    for (int x = x0; x < x0 + 8; ++x)
+      if (y >= 0 && y < screen_.Height()) (*rgb)[static_cast<size_t>(y * screen_.Width() + x)] = shown;
+}
+
+std::vector<uint32_t> DesktopPlatform::ReadWindowPixels(int* width, int* height) {
+  *width = *height = 0;
+  std::vector<uint32_t> pixels;
+  if (!renderer_ || !texture_ || SDL_GetRendererOutputSize(renderer_, width, height) != 0) return pixels;
+  DrawFrame();
+  pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height));
+  // The whole output, bars included: the logical size would clip to the page.
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), *width * 4);
+  SDL_RenderSetLogicalSize(renderer_, kShownWidth, kShownHeight);
+  SDL_RenderPresent(renderer_);
+  if (read != 0) pixels.clear();
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
 }
 
 void DesktopPlatform::Tone(double frequency, double ticks) {

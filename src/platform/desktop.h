@@ -2,15 +2,19 @@
 // for the speaker, the serial and TCP links, the real clock and the user's
 // folders.
 //
-// The window shows the page at the 4:3 shape of the original monitor,
-// letterboxed in whatever size the window has, and is repainted whenever the
-// program waits. Closing it ends the program (ProgramExit{0} from the next
-// wait or key read).
+// The window shows the page at the 4:3 shape of the original monitor, as
+// large as the window allows, with black bars on the other two sides and
+// its pixels kept sharp (nearest neighbour, never blurred), and is repainted
+// whenever the program waits. F11 or Alt-Enter switch full screen on and
+// off; Print Screen writes the page as a PNG into the current folder. Closing
+// it ends the program (ProgramExit{0} from the next wait or key read, with
+// CloseRequested() set); SIGTERM and SIGHUP close it too.
 #pragma once
 
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/close_signals.h"
 #include "platform/font.h"
 #include "platform/keymap.h"
 #include "platform/platform_base.h"
@@ -35,6 +40,16 @@ struct DesktopOptions {
   // configuration apart from the operator's.
   std::string config_dir;
 };
+
+// The first window size: the largest whole multiple of 640 x 480 that fits
+// a desktop work area of this size (in the desktop's own units, so that a
+// scaled high-DPI desktop gets the same physical size), at least 1.
+int FirstWindowScale(int usable_width, int usable_height);
+
+// The screenshot's file name for a local date and time ("zolt-20261223-
+// 180501.png"), with "-2", "-3"... before the extension for the second and
+// later shots in the same second.
+std::string ScreenshotName(const std::tm& when, int repeat);
 
 class DesktopPlatform : public PlatformBase {
  public:
@@ -55,10 +70,21 @@ class DesktopPlatform : public PlatformBase {
   void Wait(double seconds, unsigned wake = kWakeOnAny) override;
   void Tone(double frequency, double ticks) override;
   void Bell() override;
+  bool CloseRequested() const override { return closed_; }
 
   // Shows the page if it changed or the window needs it (waits do this).
   void Present();
-  SDL_Window* window() const { return window_; }
+
+  // The window's own controls, as their keys give them.
+  void ToggleFullScreen();
+  bool FullScreen() const;
+  // Writes the page at its own size into the current folder and says so at
+  // row 2, column 60; the file's path, "" when it could not be written.
+  std::string SaveScreenshot();
+  // The window's drawing as it now stands, read back from the renderer
+  // (0xRRGGBB, row by row), with its size in pixels.
+  std::vector<uint32_t> ReadWindowPixels(int* width, int* height);
+  SDL_Window* Window() const { return window_; }
 
  private:
   class PortWatcher;
@@ -68,6 +94,11 @@ class DesktopPlatform : public PlatformBase {
   void PumpEvents();
   void HandleEvent(const SDL_Event& event);
   void ThrowIfClosed() const;
+  bool HandleWindowKey(const SDL_Event& event);
+  void DrawFrame();
+  void DrawTextCursor(std::vector<uint32_t>* rgb) const;
+  bool BlinkOn() const;
+  double NextBlink() const;
 
   DesktopOptions options_;
   std::chrono::steady_clock::time_point start_;
@@ -77,6 +108,7 @@ class DesktopPlatform : public PlatformBase {
   int texture_height_ = 0;
   std::vector<uint32_t> rgb_;
   bool exposed_ = true;
+  bool blink_shown_ = false;  // whether the last frame showed the cursor
   bool closed_ = false;
   KeyMapper keymap_;
   std::deque<std::string> keys_;
@@ -84,6 +116,7 @@ class DesktopPlatform : public PlatformBase {
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<PortWatcher> watcher_;
   bool sdl_started_ = false;
+  std::unique_ptr<CloseSignals> signals_;
 };
 
 }  // namespace zolt

@@ -81,12 +81,17 @@ std::string Files::UserConfigDir() {
   return ".";
 }
 
+// The folder this program runs from.
+static std::filesystem::path ProgramDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
 // Whether this program runs from a build folder (a CMakeCache.txt beside it
 // or above it), where the maps are still in the source tree.
-static bool RunningFromBuildTree() {
+static bool RunningFromBuildTree(std::filesystem::path dir) {
   std::error_code ec;
-  std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return false;
   for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
     if (std::filesystem::exists(dir / "CMakeCache.txt", ec)) return true;
     if (dir == dir.parent_path()) break;
@@ -96,8 +101,14 @@ static bool RunningFromBuildTree() {
 
 std::vector<std::string> Files::DataDirs() {
   std::vector<std::string> dirs;
-  if (RunningFromBuildTree()) dirs.push_back(ZOLT_SOURCE_DATA_DIR);
-  dirs.push_back(ZOLT_DATA_INSTALL_DIR);
+  const std::filesystem::path program = ProgramDir();
+  // An installed program finds its data beside it, wherever the install
+  // was put or moved: bin/zolt and share/zolt.
+  std::error_code ec;
+  const std::filesystem::path beside = program.empty() ? program : program.parent_path() / "share" / "zolt";
+  if (!beside.empty() && std::filesystem::is_directory(beside, ec)) dirs.push_back(beside.lexically_normal().string());
+  if (dirs.empty() && !program.empty() && RunningFromBuildTree(program)) dirs.push_back(ZOLT_SOURCE_DATA_DIR);
+  if (std::find(dirs.begin(), dirs.end(), ZOLT_DATA_INSTALL_DIR) == dirs.end()) dirs.push_back(ZOLT_DATA_INSTALL_DIR);
   return dirs;
 }
 

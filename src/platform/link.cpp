@@ -47,6 +47,45 @@ std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::functio
   return OpenSerialLink(device, baud, error);
 }
 
+bool SendQueue::Add(std::string_view text, double now) {
+  if (text.size() > kLimit) {
+    // Longer than the whole queue can hold: refused, the queue left alone.
+    ++dropped_;
+    return false;
+  }
+  if (texts_.empty()) progress_ = now;
+  bool room_made = false;
+  auto drop_oldest_unsent = [&] {
+    // A text the device has begun is finished rather than cut.
+    const size_t first = sent_ > 0 ? 1 : 0;
+    if (texts_.size() <= first) return false;
+    bytes_ -= texts_[first].size();
+    texts_.erase(texts_.begin() + static_cast<long>(first));
+    ++dropped_;
+    room_made = true;
+    return true;
+  };
+  if (now - progress_ >= kStuckAfter) drop_oldest_unsent();
+  while (bytes_ + text.size() > kLimit && drop_oldest_unsent()) {
+  }
+  if (bytes_ + text.size() > kLimit) {
+    // Only the text the device has begun is left, and the new one does not
+    // fit beside it.
+    ++dropped_;
+    return false;
+  }
+  texts_.emplace_back(text);
+  bytes_ += text.size();
+  return !room_made;
+}
+
+void SendQueue::Clear() {
+  dropped_ += texts_.size();
+  texts_.clear();
+  sent_ = 0;
+  bytes_ = 0;
+}
+
 double LocalEpochSeconds(const std::string& date_mm_dd_yyyy, double seconds_since_midnight) {
   const int month = Round(Val(Cols(date_mm_dd_yyyy, 1, 2)));
   const int day = Round(Val(Cols(date_mm_dd_yyyy, 4, 5)));

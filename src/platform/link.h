@@ -7,13 +7,21 @@
 //   sim                           the built-in TNC simulator
 // A link that drops (an adaptor unplugged, the peer gone) stays an object:
 // it reports itself down, drops what is written meanwhile, and reopens
-// itself when the device comes back.
+// itself when the device comes back (only when asked for its bytes, never
+// while writing, so that the program sees the new device before it sends).
+//
+// Writing never waits: what the device does not take at once goes to a
+// bounded send queue, handed on as the device accepts it (Drain, which the
+// wait service calls when the device has room). A queue that stays full, or
+// that the device has taken nothing from for a while, makes Write fail and
+// drops the oldest unsent text to make room; the link counts those.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolt {
 
@@ -34,6 +42,60 @@ class Link {
   // A descriptor that becomes readable when bytes arrive (for the wait
   // service), or -1 when the link has none (the simulator).
   virtual int PollFd() const { return -1; }
+  // How often the device has been opened: 1, and one more each time it
+  // came back after going down.
+  virtual unsigned Opens() const { return 1; }
+  // Why the link went down ("" while it is up).
+  virtual std::string DownReason() const { return {}; }
+  // Bytes written and not yet taken by the device; texts dropped unsent.
+  virtual size_t Unsent() const { return 0; }
+  virtual size_t DroppedTexts() const { return 0; }
+  // Hands the device as much of the queue as it takes now, never waiting.
+  virtual void Drain() {}
+};
+
+// The send queue of a link: texts in the order written, the first perhaps
+// partly sent. `write` gives the device bytes and returns how many it took
+// (0 when full, -1 when it failed).
+class SendQueue {
+ public:
+  // The queue holds at most this many bytes.
+  static constexpr size_t kLimit = 16 * 1024;
+  // A queue the device has taken nothing from for this long is stuck.
+  static constexpr double kStuckAfter = 2.0;
+
+  // Adds a text; false when room had to be made (the queue full, or stuck
+  // since `now` - kStuckAfter), the oldest unsent texts then dropped.
+  bool Add(std::string_view text, double now);
+  // Gives the device what it takes; false when the device failed.
+  template <typename WriteFn>
+  bool Drain(WriteFn write, double now) {
+    while (!texts_.empty()) {
+      std::string& front = texts_.front();
+      const long n = write(front.data() + sent_, front.size() - sent_);
+      if (n < 0) return false;
+      if (n == 0) return true;
+      sent_ += static_cast<size_t>(n);
+      bytes_ -= static_cast<size_t>(n);
+      progress_ = now;
+      if (sent_ == front.size()) {
+        texts_.erase(texts_.begin());
+        sent_ = 0;
+      }
+    }
+    progress_ = now;
+    return true;
+  }
+  size_t Bytes() const { return bytes_; }
+  size_t Dropped() const { return dropped_; }
+  void Clear();
+
+ private:
+  std::vector<std::string> texts_;
+  size_t sent_ = 0;  // bytes of the first text already taken
+  size_t bytes_ = 0;
+  size_t dropped_ = 0;
+  double progress_ = 0;  // when the device last took bytes, or the queue was empty
 };
 
 namespace tncsim {

@@ -74,12 +74,24 @@ class Platform {
   // Bytes free for texts, as FRE("") reported them.
   virtual long FreeMemory() = 0;
 
+  // True once the window was closed or the desktop asked the program to
+  // end (SIGTERM, SIGHUP): the ProgramExit that follows is such a close, and
+  // the program saves its picture before it goes.
+  virtual bool CloseRequested() const { return false; }
+
   // The scenario runner's state files are written through this, which the
   // program sets when it starts.
   std::function<std::string()> state_dumper;
 
+  // Set while a question or a line read waits for its answer: the window
+  // shows a blinking underline at the text cursor, as a text screen's
+  // keyboard input did. The page itself (and every snapshot) is unchanged.
+  void SetTextCursor(bool shown) { text_cursor_ = shown; }
+  bool TextCursorShown() const { return text_cursor_; }
+
  protected:
   Screen screen_;
+  bool text_cursor_ = false;
 };
 
 }  // namespace zolt

@@ -8,8 +8,23 @@ namespace {
 // The longest answer a line read takes, as the original's input buffer.
 constexpr int kMaxAnswer = 255;
 
+// Shows the text cursor for as long as an answer is being read, however the
+// read ends.
+class TextCursorShown {
+ public:
+  explicit TextCursorShown(Platform& pf) : pf_(pf), before_(pf.TextCursorShown()) { pf_.SetTextCursor(true); }
+  ~TextCursorShown() { pf_.SetTextCursor(before_); }
+  TextCursorShown(const TextCursorShown&) = delete;
+  TextCursorShown& operator=(const TextCursorShown&) = delete;
+
+ private:
+  Platform& pf_;
+  bool before_;
+};
+
 std::string ReadAnswer(Platform& pf) {
   Screen& scr = pf.screen();
+  const TextCursorShown cursor(pf);
   std::string answer;
   for (;;) {
     const std::string key = WaitForKey(pf);

@@ -68,6 +68,18 @@ class Screen {
   int CursorRow() const { return row_; }
   // 81 while a wrap is pending after column 80.
   int CursorCol() const { return col_; }
+  // The cursor and colours as they stand, to print somewhere else and come
+  // back exactly (a pending wrap included).
+  struct TextPlace {
+    int row, col, fg, bg;
+  };
+  TextPlace Place() const { return {row_, col_, fg_, bg_}; }
+  void Restore(const TextPlace& place) {
+    row_ = place.row;
+    col_ = place.col;
+    fg_ = place.fg;
+    bg_ = place.bg;
+  }
 
   // Shadow grid: the last character printed in each cell (CP437).
   unsigned char CharAt(int row, int col) const;

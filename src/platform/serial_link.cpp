@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 
 #include "platform/link.h"
@@ -14,8 +13,6 @@
 namespace zolt {
 namespace {
 
-// A write that cannot go on for this long is a failure, not a hang.
-constexpr double kWriteLimit = 2.0;
 constexpr double kReopenInterval = 1.0;
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -64,9 +61,10 @@ class SerialLink : public Link {
   int BytesWaiting() override {
     if (fd_ < 0) TryReopen();
     if (fd_ >= 0) CheckHangup();
+    if (fd_ >= 0 && queue_.Bytes() > 0) Drain();
     int waiting = 0;
     if (fd_ >= 0 && ioctl(fd_, FIONREAD, &waiting) != 0) {
-      if (DeviceGone(errno)) MarkDown();
+      if (DeviceGone(errno)) MarkDown(std::strerror(errno));
       waiting = 0;
     }
     return waiting + static_cast<int>(buffered_.size());
@@ -83,33 +81,32 @@ class SerialLink : public Link {
   }
 
   bool Write(std::string_view bytes) override {
-    if (fd_ < 0) TryReopen();
     if (fd_ < 0) return false;
-    const double deadline = Now() + kWriteLimit;
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        if (DeviceGone(errno)) MarkDown();
-        return false;
-      }
-      // The driver's buffer is full: wait for room, but not for ever.
-      const double left = deadline - Now();
-      if (left <= 0) return false;
-      pollfd p{fd_, POLLOUT, 0};
-      if (poll(&p, 1, static_cast<int>(std::ceil(left * 1000))) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        MarkDown();
-        return false;
-      }
-    }
-    return true;
+    const bool room = queue_.Add(bytes, Now());
+    Drain();
+    return room && fd_ >= 0;
   }
 
+  void Drain() override {
+    if (fd_ < 0) return;
+    const bool ok = queue_.Drain(
+        [this](const char* data, size_t size) -> long {
+          for (;;) {
+            const ssize_t n = write(fd_, data, size);
+            if (n >= 0) return static_cast<long>(n);
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+            return -1;
+          }
+        },
+        Now());
+    if (!ok) MarkDown(std::strerror(errno));
+  }
+
+  unsigned Opens() const override { return opens_; }
+  std::string DownReason() const override { return fd_ < 0 ? reason_ : std::string(); }
+  size_t Unsent() const override { return queue_.Bytes(); }
+  size_t DroppedTexts() const override { return queue_.Dropped(); }
   bool IsUp() const override { return fd_ >= 0; }
   const std::string& Name() const override { return device_; }
   int PollFd() const override { return fd_; }
@@ -124,7 +121,7 @@ class SerialLink : public Link {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && DeviceGone(errno)) MarkDown();
+      if (n < 0 && DeviceGone(errno)) MarkDown(std::strerror(errno));
       // With VMIN and VTIME 0 a read of nothing returns 0 rather than EAGAIN;
       // a hang-up shows in poll.
       return;
@@ -136,14 +133,16 @@ class SerialLink : public Link {
     if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       // What arrived before the device went is still the host's to read.
       ReadWaiting();
-      MarkDown();
+      MarkDown("the device hung up");
     }
   }
 
-  void MarkDown() {
+  void MarkDown(const std::string& reason) {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     last_attempt_ = Now();
+    reason_ = reason;
+    queue_.Clear();
   }
 
   void TryReopen() {
@@ -151,6 +150,7 @@ class SerialLink : public Link {
     if (now - last_attempt_ < kReopenInterval) return;
     last_attempt_ = now;
     fd_ = OpenConfigured(device_, speed_, nullptr);
+    if (fd_ >= 0) ++opens_;
   }
 
   std::string device_;
@@ -158,6 +158,9 @@ class SerialLink : public Link {
   int fd_;
   double last_attempt_ = 0;
   std::string buffered_;
+  unsigned opens_ = 1;
+  std::string reason_;
+  SendQueue queue_;
 };
 
 }  // namespace

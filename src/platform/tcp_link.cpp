@@ -20,7 +20,6 @@ namespace zolt {
 namespace {
 
 constexpr double kConnectLimit = 3.0;
-constexpr double kWriteLimit = 2.0;
 constexpr double kReconnectInterval = 1.0;
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -112,6 +111,8 @@ class TcpLink : public Link {
   int BytesWaiting() override {
     Reconnect();
     if (fd_ < 0) return static_cast<int>(buffered_.size());
+    if (queue_.Bytes() > 0) Drain();
+    if (fd_ < 0) return static_cast<int>(buffered_.size());
     pollfd p{fd_, POLLIN | POLLRDHUP, 0};
     if (poll(&p, 1, 0) > 0) {
       int waiting = 0;
@@ -131,29 +132,34 @@ class TcpLink : public Link {
   }
 
   bool Write(std::string_view bytes) override {
-    Reconnect();
     if (fd_ < 0) return false;
-    const double deadline = Now() + kWriteLimit;
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        if (SocketGone(errno)) MarkDown();
-        return false;
-      }
-      const double left = deadline - Now();
-      if (left <= 0) return false;
-      pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, Millis(left));
-    }
-    return true;
+    const bool room = queue_.Add(bytes, Now());
+    Drain();
+    return room && fd_ >= 0;
   }
 
+  void Drain() override {
+    if (fd_ < 0) return;
+    int error = 0;
+    const bool ok = queue_.Drain(
+        [this, &error](const char* data, size_t size) -> long {
+          for (;;) {
+            const ssize_t n = send(fd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0) return static_cast<long>(n);
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+            error = errno;
+            return -1;
+          }
+        },
+        Now());
+    if (!ok) MarkDown(std::strerror(error));
+  }
+
+  unsigned Opens() const override { return opens_; }
+  std::string DownReason() const override { return fd_ < 0 ? reason_ : std::string(); }
+  size_t Unsent() const override { return queue_.Bytes(); }
+  size_t DroppedTexts() const override { return queue_.Dropped(); }
   bool IsUp() const override { return fd_ >= 0; }
   const std::string& Name() const override { return name_; }
   int PollFd() const override { return fd_; }
@@ -168,15 +174,18 @@ class TcpLink : public Link {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n == 0 || SocketGone(errno)) MarkDown();
+      if (n == 0) MarkDown("the TNC closed the connection");
+      if (n < 0 && SocketGone(errno)) MarkDown(std::strerror(errno));
       return;
     }
   }
 
-  void MarkDown() {
+  void MarkDown(const std::string& reason) {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     last_attempt_ = Now();
+    reason_ = reason;
+    queue_.Clear();
   }
 
   // While down: one connection attempt at a time, started at most once a
@@ -217,6 +226,7 @@ class TcpLink : public Link {
   void Connected(int fd) {
     NoDelay(fd);
     fd_ = fd;
+    ++opens_;
   }
 
   std::string name_;
@@ -227,6 +237,9 @@ class TcpLink : public Link {
   double last_attempt_ = 0;
   size_t next_address_ = 0;
   std::string buffered_;
+  unsigned opens_ = 1;
+  std::string reason_;
+  SendQueue queue_;
 };
 
 }  // namespace

@@ -144,6 +144,7 @@ void HandleReceived(App& app) {
     ++lines;
     st.StatusTag = "Hrd: ";
     ReadTncLine(app, 1);
+    if (TakeTncAnswer(app)) continue;
     last_line = st.WorkText;
     ProcessLine(app);
     if (st.FullDisplay && !st.Hooked && Length(st.WorkText) > 12) ShowStatusLine(app);

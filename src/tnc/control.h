@@ -16,6 +16,24 @@ void TncSend(App& app, const std::string& bytes);
 void TncSendLine(App& app, const std::string& text);
 bool TncBytesWaiting(App& app);
 
+// Whether a line read at `at` (Monotonic) may be the TNC's answer to one of
+// ZOLT's commands: while ZOLT has it in command mode, and a few seconds
+// after it sends "conv".
+bool TncAnswerExpected(App& app, double at);
+// For the received-line handler, after each ReadTncLine: takes the TNC's
+// prompts off WorkText and says whether the line is to be passed over,
+// being the TNC's answer to a command rather than something heard, or a
+// prompt nobody asked for after which nothing came within the read's
+// second: a TNC that has restarted, which is then initialised again with a
+// notice.
+bool TakeTncAnswer(App& app);
+// Keeps the operator told about the TNC link: a notice at row 2, column 60
+// (and the reason once on stderr) when it goes down, the notice cleared when
+// it is back, and the initialisation list sent again to the fresh TNC
+// behind a link that has reopened. Called by the main loop and before every
+// write.
+void TncLinkCheck(App& app);
+
 void InitTnc(App& app, const std::string& path);
 void TncCommandVisit(App& app);
 // One line into WorkText, waiting at most `timeout` seconds.

@@ -31,6 +31,21 @@ TEST(ErrorHandler, NoticesAndAnswers) {
   }
 }
 
+// A notice at row 2, column 60 replaces the one before it whole, rather
+// than leaving its tail ("I/O-error-User-ng}").
+TEST(ErrorHandler, ANoticeClearsTheNoticeBeforeIt) {
+  TestApp t("errors_over");
+  ShowNotice(t.app(), "{TNC not responding}");
+  EXPECT_EQ(NoticeRow(t).substr(59), "{TNC not responding}");
+  ErrorHandler(t.app(), 57);
+  EXPECT_EQ(NoticeRow(t).substr(59), "  I/O-error-User-");
+  t.st().OpenFileName = "A";
+  ErrorHandler(t.app(), 53);
+  EXPECT_EQ(NoticeRow(t).substr(59), "A-NotFound");
+  ClearNotice(t.app());
+  EXPECT_EQ(NoticeRow(t), "");
+}
+
 TEST(ErrorHandler, ANoticeLeavesTheRestOfTheScreen) {
   TestApp t("errors_keep");
   t.app().scr.Locate(2, 1);

@@ -266,13 +266,13 @@ TEST_F(DesktopTest, AClickMovesTheMapCursorAndADoubleClickHooks) {
   st.ViewRange = 64;
   RedrawMap(app);
   // A wide window: the page stands letterboxed in the middle of it.
-  SDL_SetWindowSize(platform->window(), 1000, 500);
+  SDL_SetWindowSize(platform->Window(), 1000, 500);
   platform->Wait(0.3, kWakeOnTime);
   const Screen& scr = app.scr;
   const std::string centre_lat = scr.RowText(2);
 
   // A click 100 pixels north and 80 east of the centre.
-  PushClick(platform->window(), scr, 400, 100, 1);
+  PushClick(platform->Window(), scr, 400, 100, 1);
   platform->Wait(1, kWakeOnKey);
   DispatchKey(app);
   EXPECT_NEAR(st.CursorX, 400, 2);
@@ -290,8 +290,8 @@ TEST_F(DesktopTest, AClickMovesTheMapCursorAndADoubleClickHooks) {
   // A double click on W1AAA: its first press moves the cursor, the second
   // hooks the station there.
   const ScreenPoint station = ToScreen(st, 40.12, 105.42);
-  PushClick(platform->window(), scr, station.x, station.y, 1);
-  PushClick(platform->window(), scr, station.x, station.y, 2);
+  PushClick(platform->Window(), scr, station.x, station.y, 1);
+  PushClick(platform->Window(), scr, station.x, station.y, 2);
   platform->Wait(1, kWakeOnKey);
   DispatchKey(app);
   EXPECT_FALSE(st.Hooked);
@@ -304,7 +304,7 @@ TEST_F(DesktopTest, AClickMovesTheMapCursorAndADoubleClickHooks) {
   // Off the map a click does nothing.
   st.CurrentScreen = "LATEST";
   const float lon = st.CursorLon;
-  PushClick(platform->window(), scr, 100, 100, 1);
+  PushClick(platform->Window(), scr, 100, 100, 1);
   platform->Wait(1, kWakeOnKey);
   DispatchKey(app);
   EXPECT_EQ(st.CursorLon, lon);

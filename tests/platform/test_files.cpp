@@ -202,3 +202,18 @@ TEST(Wildcard, MatchesLikeDos) {
 
 }  // namespace
 }  // namespace zolt
+
+namespace zolt {
+namespace {
+
+// A program run from the build folder finds the maps in the source tree.
+TEST(DataDirs, ABuildTreeRunFindsTheSourceTreesData) {
+  const std::vector<std::string> dirs = Files::DataDirs();
+  ASSERT_FALSE(dirs.empty());
+  EXPECT_EQ(std::filesystem::weakly_canonical(dirs.front()), std::filesystem::weakly_canonical(ZOLT_TEST_DATA_DIR));
+  EXPECT_NE(Files::FindIn(dirs, "MAPLIST.map"), "");
+  EXPECT_NE(Files::FindIn(dirs, "demo.scn"), "");
+}
+
+}  // namespace
+}  // namespace zolt

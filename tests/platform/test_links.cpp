@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -138,16 +139,98 @@ TEST_F(PtyTest, DeviceThatGoesAwayMarksTheLinkDown) {
   EXPECT_EQ(link->BytesWaiting(), 0);
 }
 
-TEST_F(PtyTest, WriteToADeviceThatTakesNothingFailsInsteadOfHanging) {
+// A TNC that stops reading while the program keeps writing (acknowledgements
+// to a flood of messages): no write waits; the queue stays bounded, the
+// oldest unsent texts make room and are counted, and when the device reads
+// again the newest texts arrive whole and in order.
+TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
   std::string error;
   std::unique_ptr<Link> link = OpenSerialLink(slave_path_, 9600, &error);
   ASSERT_TRUE(link) << error;
-  const double start = Seconds();
-  EXPECT_FALSE(link->Write(std::string(1 << 20, 'x')));  // far more than the driver holds
-  const double took = Seconds() - start;
-  EXPECT_GT(took, 1.5);
-  EXPECT_LT(took, 4);
+  const int texts = 3000;
+  int refused = 0;
+  double slowest = 0;
+  for (int i = 0; i < texts; ++i) {
+    char text[48];
+    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
+    const double start = Seconds();
+    refused += link->Write(text) ? 0 : 1;
+    slowest = std::max(slowest, Seconds() - start);
+  }
+  EXPECT_LT(slowest, 0.05);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(static_cast<size_t>(refused), link->DroppedTexts());
+  EXPECT_GT(link->Unsent(), 0u);
+  EXPECT_LE(link->Unsent(), SendQueue::kLimit);
   EXPECT_TRUE(link->IsUp());  // full, not gone
+
+  // The device reads again: the queue drains as it takes the bytes.
+  std::string got;
+  const double end = Seconds() + 5;
+  while ((link->Unsent() > 0 || got.find("ack02999") == std::string::npos) && Seconds() < end) {
+    link->Drain();
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char chunk[4096];
+    const ssize_t n = read(master_, chunk, sizeof chunk);
+    if (n > 0) got.append(chunk, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(link->Unsent(), 0u);
+  EXPECT_EQ(got.rfind("N0CALL   :ack02999 and some more text\r"), got.size() - 38);
+  EXPECT_NE(got.find("ack00000"), std::string::npos);  // taken before the device filled
+  // Every text that arrived is whole, in the order written.
+  int previous = -1;
+  size_t lines = 0;
+  for (size_t at = 0; at < got.size();) {
+    const size_t end_of = got.find('\r', at);
+    ASSERT_NE(end_of, std::string::npos);
+    const std::string line = got.substr(at, end_of - at);
+    ASSERT_EQ(line.size(), 37u) << line;
+    const int number = std::stoi(line.substr(13, 5));
+    EXPECT_GT(number, previous);
+    previous = number;
+    ++lines;
+    at = end_of + 1;
+  }
+  EXPECT_EQ(lines + link->DroppedTexts(), static_cast<size_t>(texts));
+}
+
+TEST(SendQueue, FullOrStuckQueuesDropTheOldestUnsentText) {
+  std::string device;
+  size_t room = 10;  // what the device takes before it is full
+  auto write = [&](const char* data, size_t size) -> long {
+    const size_t n = std::min(size, room);
+    device.append(data, n);
+    room -= n;
+    return static_cast<long>(n);
+  };
+  SendQueue q;
+  EXPECT_TRUE(q.Add("first\r", 0));
+  EXPECT_TRUE(q.Add("second\r", 0));
+  ASSERT_TRUE(q.Drain(write, 0));
+  EXPECT_EQ(device, "first\rseco");  // the second text begun
+  EXPECT_TRUE(q.Add("third\r", 1));
+  // Nothing taken for two seconds: the oldest text not yet begun goes.
+  EXPECT_FALSE(q.Add("fourth\r", 2.5));
+  EXPECT_EQ(q.Dropped(), 1u);
+  room = 100;
+  ASSERT_TRUE(q.Drain(write, 3));
+  EXPECT_EQ(device, "first\rsecond\rfourth\r");
+  EXPECT_EQ(q.Bytes(), 0u);
+
+  // Full: room is made from the oldest, however many that takes.
+  room = 0;
+  const std::string big(SendQueue::kLimit / 2, 'x');
+  EXPECT_TRUE(q.Add(big, 10));
+  EXPECT_TRUE(q.Add(big, 10));
+  EXPECT_FALSE(q.Add("last\r", 10));
+  EXPECT_EQ(q.Dropped(), 2u);
+  EXPECT_EQ(q.Bytes(), big.size() + 5);
+  // A text longer than the queue holds is refused and counted.
+  EXPECT_FALSE(q.Add(std::string(SendQueue::kLimit + 1, 'y'), 10));
+  EXPECT_EQ(q.Dropped(), 3u);
+  // A device that fails says so.
+  EXPECT_FALSE(q.Drain([](const char*, size_t) -> long { return -1; }, 11));
 }
 
 // The device comes back under the same name (an adaptor plugged in again):
@@ -311,6 +394,51 @@ TEST(TcpLink, RoundTripPeerCloseAndReconnect) {
   EXPECT_EQ(ReadFd(peer, 5), "back\r");
   close(peer);
   close(again);
+}
+
+// A networked TNC that stops reading: as on a serial line, no write waits,
+// the queue stays bounded and the oldest unsent texts make room.
+TEST(TcpLink, WritesToAPeerThatStopsReadingNeverWait) {
+  const int listener = Listen(AF_INET, 0);
+  ASSERT_GE(listener, 0);
+  const int small = 4096;
+  setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  std::string error;
+  std::unique_ptr<Link> link = OpenLink("tcp:127.0.0.1:" + std::to_string(PortOf(listener)), 9600, nullptr, &error);
+  ASSERT_TRUE(link) << error;
+  setsockopt(link->PollFd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  const int peer = AcceptWithin(listener, 2000);
+  ASSERT_GE(peer, 0);
+  const int texts = 6000;
+  int refused = 0;
+  double slowest = 0;
+  for (int i = 0; i < texts; ++i) {
+    char text[48];
+    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
+    const double start = Seconds();
+    refused += link->Write(text) ? 0 : 1;
+    slowest = std::max(slowest, Seconds() - start);
+  }
+  EXPECT_LT(slowest, 0.05);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(static_cast<size_t>(refused), link->DroppedTexts());
+  EXPECT_LE(link->Unsent(), SendQueue::kLimit);
+  EXPECT_TRUE(link->IsUp());
+
+  std::string got;
+  const double end = Seconds() + 5;
+  while (got.find("ack05999") == std::string::npos && Seconds() < end) {
+    link->BytesWaiting();  // drains the queue as the peer makes room
+    pollfd p{peer, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char chunk[8192];
+    const ssize_t n = read(peer, chunk, sizeof chunk);
+    if (n > 0) got.append(chunk, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got.rfind("N0CALL   :ack05999 and some more text\r"), got.size() - 38);
+  EXPECT_EQ(link->Unsent(), 0u);
+  close(peer);
+  close(listener);
 }
 
 TEST(TcpLink, BracketedIpv6Address) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/test_app.h"
 
 namespace zolt {
@@ -43,6 +46,25 @@ TEST(Prompt, TheClockMovesWhileAPromptWaits) {
   const double start = t.pf().Monotonic();
   EXPECT_EQ(AskQuestion(t.pf(), "Band"), "");
   EXPECT_DOUBLE_EQ(t.pf().Monotonic() - start, 30);
+}
+
+TEST(Prompt, TheTextCursorShowsWhileAnAnswerIsRead) {
+  // The state dump runs while the prompt waits for its key.
+  TestApp t("prompt_cursor", "state during\nkey Enter\nstate during\nkey Enter\nwait 5\n");
+  std::vector<bool> during;
+  t.pf().state_dumper = [&] {
+    during.push_back(t.pf().TextCursorShown());
+    return std::string();
+  };
+  EXPECT_FALSE(t.pf().TextCursorShown());
+  EXPECT_EQ(AskQuestion(t.pf(), "Band"), "");
+  EXPECT_FALSE(t.pf().TextCursorShown());
+  EXPECT_EQ(ReadWholeLine(t.pf(), "Call "), "");
+  EXPECT_FALSE(t.pf().TextCursorShown());
+  EXPECT_EQ(during, (std::vector<bool>{true, true}));
+  // A key wait outside a prompt shows none.
+  EXPECT_EQ(WaitForKeyFor(t.pf(), 1), "");
+  t.pf().state_dumper = nullptr;
 }
 
 TEST(Prompt, BoundedKeyWaitGivesNothingAfterItsTime) {

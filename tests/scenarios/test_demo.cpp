@@ -102,5 +102,34 @@ TEST(Demo, TheStationQueryBringsTheOwnReportsForward) {
   EXPECT_GE(beacons, 2u) << log;
 }
 
+// The demo on the built-in simulator for two minutes, with Tab pressed twice:
+// the TNC always answers its command-mode visits, and what it answers to
+// the commands never shows as traffic on row 25.
+TEST(Demo, NeitherTheNotRespondingNoticeNorTheTncsAnswersAppear) {
+  std::string script = "start\n";
+  for (int i = 1; i <= 120; ++i) {
+    // Once just before the first beacon's visit, while the answers to the
+    // list still wait, and once between visits.
+    if (i == 20) {
+      script += "wait 0.5\nkey Tab\nwait 0.5\nsnap s20\n";
+      continue;
+    }
+    if (i == 75) script += "key Tab\n";
+    script += "wait 1\nsnap s" + std::to_string(i) + "\n";
+  }
+  ScenarioRun run = RunDemo(script, "demo_no_tnc_notice");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (int i = 1; i <= 120; ++i) {
+    const auto snap = run.Snap("s" + std::to_string(i));
+    EXPECT_EQ(snap[1].find("{TNC not responding}"), std::string::npos) << i << ": " << snap[1];
+    for (const char* answer : {" was ", "cmd:", "?EH", "No>:"})
+      EXPECT_EQ(snap[24].find(answer), std::string::npos) << i << ": " << snap[24];
+  }
+  // Three command-mode visits at least, and the list sent three times.
+  const auto tx = run.TxLines();
+  EXPECT_GE(std::count(tx.begin(), tx.end(), "MYCALL N0DEMO\\r"), 6);
+  EXPECT_EQ(std::count(tx.begin(), tx.end(), "Echo off\\r"), 3);
+}
+
 }  // namespace
 }  // namespace zolt

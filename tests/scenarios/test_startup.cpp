@@ -14,7 +14,8 @@ constexpr uint32_t kYellow = 0xFFFF55;
 
 const std::vector<std::string> kInitVhf = {
     "\\x03",       "\\r",           "Echo off\\r",   "MRPT off\\r",     "FLow off\\r",
-    "MCOM off\\r", "MSTamp off\\r", "SCRn 0\\r",     "HEaderln off\\r", "UN ZOLT via RELAY\\r",
+    "MCOM off\\r", "MSTamp off\\r", "SCReenln 0\\r", "PAClen 0\\r", "MYCALL N0CALL\\r",
+    "HEaderln off\\r", "UN ZOLT via RELAY\\r",
     "DIGi on\\r",  "LFadd off\\r",  "AUTOLF off\\r", "B E 0\\r",        "MYA RELAY\\r",
     "conv\\r",     "?ZOLT?\\r",
 };
@@ -103,9 +104,9 @@ TEST(FirstStart, HfSendsItsThreeCommandsBeforeTheAlias) {
   const auto alias = std::find(expected.begin(), expected.end(), "MYA RELAY\\r");
   expected.insert(alias, {"MAX 1\\r", "AX25 off\\r", "TXD 50\\r"});
   EXPECT_EQ(run.TxLines(), expected);
-  // The 0.05 s pauses: 18 of them on HF before the query goes out.
+  // The 0.05 s pauses: 20 of them on HF before the query goes out.
   const std::string log = run.TxLog();
-  EXPECT_NE(log.find("14:30:00.90|?ZOLT?\\r"), std::string::npos) << log;
+  EXPECT_NE(log.find("14:30:01.00|?ZOLT?\\r"), std::string::npos) << log;
 }
 
 TEST(FirstStart, TitleAndPromptOnEgaAndCga) {
@@ -236,11 +237,27 @@ TEST(Startup, TabReinitialisesAndCtrlQQueries) {
   EXPECT_EQ(tx.back(), "?ZOLT?\\r");
 }
 
+// The quit screen names the settings as a TNC-2 takes them, so that the
+// operator can set them back.
+TEST(Startup, QuitNamesTheScreenAndFrameLengthsAsTheTncTakesThem) {
+  ScenarioRun run =
+      RunScenarioText(std::string(kConfig) + "start\nwait 2\nkey \"q\" \"q\" Enter\nwait 1\nsnap q\nkey Enter\nwait 1\n",
+                      "quit_settings");
+  const auto q = run.Snap("q");
+  EXPECT_EQ(Row(q, 18), "MRPt off   MCOM off    BKonDel  off   AUTOlf off   SCReenln 0   PAClen 0");
+}
+
 TEST(Startup, NavigationPortThatCannotBeOpenedIsRetriedUntilEscape) {
   std::string config = kConfig;
   config.replace(config.find("4800\n 0 \n"), 9, "4800\n-1 \n");  // a SATNAV receiver on COM2
+  testing::internal::CaptureStderr();
   ScenarioRun run = RunScenarioText(config + "start\nwait 3\nsnap s\nkey Esc\nwait 2\n", "nav_port_missing");
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.status, 1);
+  // Tried every second, and standard error told once, not at every try.
+  const std::string told = "zolt: Cannot open COM2: /dev/ttyS1: No such file or directory\n";
+  EXPECT_NE(err.find(told), std::string::npos) << err;
+  EXPECT_EQ(err.find(told), err.rfind(told)) << err;
   const auto s = run.Snap("s");
   EXPECT_EQ(FromColumn(Row(s, 2), 60), "  I/O-error-User-");
   EXPECT_EQ(Row(s, 22), "Cannot open COM2: /dev/ttyS1: No such file or directory  (Esc quits)");

@@ -2,6 +2,8 @@
 
 #include "support/test_app.h"
 #include "tnc/control.h"
+#include "text/text.h"
+#include "tncsim/tnc.h"
 
 namespace zolt {
 namespace {
@@ -95,6 +97,110 @@ TEST(TncCommandVisit, PromptWithTextBeforeItCountsButNotWithTextAfter) {
   }
 }
 
+// On a busy channel a frame often follows the prompt on the same line, and
+// others come while the commands are answered. The TNC did answer; the
+// frames reach the received-line handler whole, and the answers stay in step
+// with the commands instead of showing up as heard lines.
+TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
+  TestApp t("visit_busy",
+            "wait 0.5\nrx W6FRY>ZOLT:!3745.00N/12225.00W/ferry\nwait 0.7\nrx K6TWP>BEACON:digi\nwait 20\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  t.st().PendingTncCommand = "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only";
+  // Echo off, as the initialisation list leaves it.
+  tncsim::Tnc& tnc = *dynamic_cast<InjectLink*>(t.pf().Port(1))->Simulator();
+  tnc.FromHost("\x03" "Echo off\rconv\r");
+  tnc.TakeOutput();
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos) << t.app().scr.RowText(2);
+  // What the received-line handler reads next: the two frames, nothing else.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) {
+    ReadTncLine(t.app(), 1);
+    if (!TakeTncAnswer(t.app()) && !t.st().WorkText.empty()) lines.push_back(t.st().WorkText);
+  }
+  const std::vector<std::string> expected = {"W6FRY>ZOLT:!3745.00N/12225.00W/ferry", "K6TWP>BEACON:digi"};
+  EXPECT_EQ(lines, expected);
+}
+
+// Tab just before a beacon's visit: the answers to the list still wait when
+// the visit begins, and are not taken for the answer to its Ctrl-C.
+TEST(TncCommandVisit, RightAfterTabTheListsAnswersAreNotTakenForThePrompt) {
+  TestApp t("visit_after_tab", "wait 0.2\nrx W6FRY>ZOLT:!3745.00N/12225.00W/ferry\nwait 20\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  InitTnc(t.app(), "RELAY");
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos) << t.app().scr.RowText(2);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4; ++i) {
+    ReadTncLine(t.app(), 1);
+    if (!TakeTncAnswer(t.app()) && !t.st().WorkText.empty()) lines.push_back(t.st().WorkText);
+  }
+  EXPECT_EQ(lines, std::vector<std::string>{"W6FRY>ZOLT:!3745.00N/12225.00W/ferry"});
+}
+
+// After Tab the TNC answers every command of the list; those answers are
+// not something heard, and never reach row 25 or the lists.
+TEST(InitTnc, TheAnswersToTheListAreNotTakenForHeardLines) {
+  TestApp t("init_answers", "wait 0.3\nrx K6TWP>BEACON:digi\nwait 20\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  InitTnc(t.app(), "RELAY");
+  std::vector<std::string> lines;
+  int answers = 0;
+  for (int i = 0; i < 30; ++i) {
+    ReadTncLine(t.app(), 1);
+    if (TakeTncAnswer(t.app())) {
+      ++answers;
+    } else if (!t.st().WorkText.empty()) {
+      lines.push_back(t.st().WorkText);
+    }
+  }
+  EXPECT_GE(answers, 17);  // one for each command, and the echoed first one
+  EXPECT_EQ(lines, std::vector<std::string>{"K6TWP>BEACON:digi"});
+}
+
+// A TNC that restarts on a line that stays open comes up in command mode and
+// prints its prompt unasked: it is initialised again, with a notice. A
+// prompt with a frame behind it, or one that answers ZOLT's own commands, is
+// no restart.
+TEST(TakeTncAnswer, AnUnaskedPromptWithNothingAfterItIsARestart) {
+  struct Case {
+    const char* arrives;
+    bool restart;
+  };
+  for (const Case& c : {Case{"cmd:", true}, Case{"\\r\\ncmd:", true}, Case{"cmd:W6FRY>ZOLT:hi\\r", false},
+                        Case{"cmd: ", false}}) {
+    TestApp t("restart_prompt", std::string("wait 10\nrxraw \"") + c.arrives + "\"\nwait 20\n", "tnc raw\n");
+    t.OpenTnc();
+    t.st().MyCallTrimmed = "N0CALL";
+    t.pf().Wait(12, kWakeOnLink);
+    ASSERT_TRUE(TncBytesWaiting(t.app())) << c.arrives;
+    bool restarted = false;
+    for (int i = 0; i < 3; ++i) {
+      ReadTncLine(t.app(), 1);
+      restarted |= TakeTncAnswer(t.app()) && t.st().WorkText.empty();
+    }
+    const auto tx = t.TxLines();
+    const bool init_sent = std::find(tx.begin(), tx.end(), "Echo off\\r") != tx.end();
+    EXPECT_EQ(init_sent, c.restart) << c.arrives;
+    EXPECT_EQ(restarted, c.restart) << c.arrives;
+    EXPECT_EQ(t.app().scr.RowText(2).find("{TNC restarted}") != std::string::npos, c.restart) << c.arrives;
+  }
+  // The prompts of ZOLT's own visit are expected, whatever comes after them.
+  TestApp t("restart_own_visit", "wait 20\n", "tnc raw\n");
+  t.OpenTnc();
+  TncSend(t.app(), "\x03");
+  t.pf().Port(1)->ReadAll();
+  dynamic_cast<InjectLink*>(t.pf().Port(1))->Inject("cmd:");
+  TncSendLine(t.app(), "conv");
+  ReadTncLine(t.app(), 1);
+  EXPECT_TRUE(TakeTncAnswer(t.app()));
+  const auto tx = t.TxLines();
+  EXPECT_EQ(std::find(tx.begin(), tx.end(), "Echo off\\r"), tx.end());
+}
+
 TEST(TncCommandVisit, NoNoticeOnTheReducedDisplay) {
   TestApp t("visit_reduced", "wait 20\n", "tnc raw\n");
   t.OpenTnc();
@@ -110,6 +216,28 @@ TEST(InitTnc, EmptyPathSendsNothingAfterVia) {
   const auto tx = t.TxLines();
   EXPECT_NE(std::find(tx.begin(), tx.end(), "UN ZOLT via \\r"), tx.end());
   EXPECT_EQ(t.app().scr.RowText(23), "");  // the notice is blanked again
+}
+
+// A fresh TNC-2 refuses SCRn, cuts frames at 96 characters and calls itself
+// NOCALL: the list leaves it with no screen length, no frame length limit
+// and the operator's call before the first frame goes out.
+TEST(InitTnc, LeavesAFreshTncWithTheOwnCallAndNoLineLimits) {
+  TestApp t("init_fresh_tnc", "wait 5\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  InitTnc(t.app(), "RELAY");
+  const std::string beacon = "!3745.00N/12225.00W/" + std::string(100, 'b');
+  TncSendLine(t.app(), beacon);
+  auto* link = dynamic_cast<InjectLink*>(t.pf().Port(1));
+  ASSERT_TRUE(link && link->Simulator());
+  const tncsim::Tnc& tnc = *link->Simulator();
+  EXPECT_EQ(tnc.Setting("SCREENLN"), "0");
+  EXPECT_EQ(tnc.Setting("PACLEN"), "0");
+  EXPECT_EQ(tnc.Setting("MYCALL"), "N0CALL");
+  ASSERT_EQ(tnc.SentFrames().size(), 1u);
+  EXPECT_EQ(tnc.SentFrames()[0].source, "N0CALL");
+  EXPECT_EQ(tnc.SentFrames()[0].text, beacon);
+  for (const std::string& command : tnc.Commands()) EXPECT_NE(Upper(command).rfind("SCRN", 0), 0u) << command;
 }
 
 TEST(FlushPort, DiscardsWhatThePortHolds) {

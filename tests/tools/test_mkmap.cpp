@@ -508,6 +508,24 @@ TEST(MkmapOptions, RefusesWhatWouldNotMakeAReadableSet) {
   }
 }
 
+TEST(MkmapOptions, VersionAndHelpNeedNoOtherOption) {
+  const struct {
+    std::vector<std::string> args;
+    bool help, version;
+  } cases[] = {{{"--version"}, false, true}, {{"--help"}, true, false}, {{"-h", "--version"}, true, true}};
+  for (const auto& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(c.args, &o, &error)) << error;
+    EXPECT_EQ(o.help, c.help);
+    EXPECT_EQ(o.version, c.version);
+  }
+  // Every option the map maker takes is in its help.
+  for (const char* option : {"--centre", "--center", "--sizes", "--name", "--range", "--gps-offset", "--out",
+                             "--resolution", "--gmt", "--zone-tab", "--places", "--zip-areas", "--help", "--version"})
+    EXPECT_NE(Usage().find(option), std::string::npos) << option;
+}
+
 TEST(MkmapOptions, PlanNestsTheMapsWidestFirst) {
   Options o;
   std::string error;

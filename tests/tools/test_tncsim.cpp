@@ -51,7 +51,8 @@ TEST(TncCommands, InitialisationListAnswersWithOldValues) {
       {"FLow off", "FLOW     was ON"},
       {"MCOM off", "MCOM     was OFF"},
       {"MSTamp off", "MSTAMP   was OFF"},
-      {"SCRn 0", "SCREENLN was 80"},
+      {"SCReenln 0", "SCREENLN was 80"},
+      {"PAClen 0", "PACLEN   was 96"},
       {"HEaderln off", "HEADERLN was ON"},
       {"UN ZOLT via RELAY", "UNPROTO  was CQ"},
       {"DIGi on", "DIGIPEAT was ON"},
@@ -79,6 +80,7 @@ TEST(TncCommands, InitialisationListAnswersWithOldValues) {
   EXPECT_EQ(tnc.Setting("MYALIAS"), "RELAY");
   EXPECT_EQ(tnc.Setting("BEACON"), "EVERY 100");
   EXPECT_EQ(tnc.Setting("SCREENLN"), "0");
+  EXPECT_EQ(tnc.Setting("PACLEN"), "0");
   EXPECT_EQ(tnc.Setting("BTEXT"), "@151430/ZOLT 1.14 on line.");
   EXPECT_EQ(tnc.Commands().size(), std::size(cases) + 3);
 }
@@ -114,6 +116,13 @@ TEST(TncCommands, UnknownCommandsAndBadValuesChangeNothing) {
       {"XYZZY", "?EH", "", ""},
       {"F on", "?EH", "FLOW", "ON"},  // shorter than FLow
       {"MRPTX off", "?EH", "MRPT", "ON"},
+      // SCRN is no abbreviation of SCREENLN (the letters must run on from its
+      // start), so a TNC-2 refuses it and keeps its screen length.
+      {"SCRn 0", "?EH", "SCREENLN", "80"},
+      {"SCRN 0", "?EH", "SCREENLN", "80"},
+      {"PA 0", "?EH", "PACLEN", "96"},
+      {"PACLENX 0", "?EH", "PACLEN", "96"},
+      {"PAC 300", "?bad", "PACLEN", "96"},
       {"MRPT maybe", "?bad", "MRPT", "ON"},
       {"MAX 9", "?bad", "MAXFRAME", "4"},
       {"TXD 5x", "?bad", "TXDELAY", "30"},
@@ -178,6 +187,33 @@ TEST(TncEcho, TypedLinesAndLineEnds) {
   }
 }
 
+// A fresh TNC sends a typed line as a frame by itself at 96 characters, so a
+// longer beacon goes out in two frames; PAClen 0 lets a line run to 256.
+TEST(TncConverse, PaclenSplitsLongLinesUntilSet) {
+  Tnc tnc;
+  Quiet(tnc, "N0CALL");
+  const std::string beacon(120, 'b');
+  Say(tnc, beacon + "\r");
+  ASSERT_EQ(tnc.SentFrames().size(), 2u);
+  EXPECT_EQ(tnc.SentFrames()[0].text, beacon.substr(0, 96));
+  EXPECT_EQ(tnc.SentFrames()[1].text, beacon.substr(96));
+
+  Say(tnc, "\003PAClen 0\rconv\r");
+  Say(tnc, beacon + "\r");
+  ASSERT_EQ(tnc.SentFrames().size(), 3u);
+  EXPECT_EQ(tnc.SentFrames()[2].text, beacon);
+  const std::string longest(300, 'x');
+  Say(tnc, longest + "\r");
+  ASSERT_EQ(tnc.SentFrames().size(), 5u);
+  EXPECT_EQ(tnc.SentFrames()[3].text, longest.substr(0, 256));
+  EXPECT_EQ(tnc.SentFrames()[4].text, longest.substr(256));
+
+  Say(tnc, "\003PAC 40\rconv\r");
+  Say(tnc, beacon + "\r");
+  ASSERT_EQ(tnc.SentFrames().size(), 8u);
+  EXPECT_EQ(tnc.SentFrames()[7].text, beacon.substr(80));
+}
+
 TEST(TncChannel, ConverseLinesAreHeardByTheOthers) {
   Channel channel;
   Tnc a(&channel), b(&channel), c(&channel);
@@ -206,10 +242,10 @@ TEST(TncChannel, ConverseLinesAreHeardByTheOthers) {
   Say(a, "third\r");
   EXPECT_EQ(b.TakeOutput(), "cmd:N0AAA>ZOLT,RELAY:third\r");
 
-  // A long line goes out in pieces of 128 characters, as PACLEN cuts it.
-  Say(a, std::string(130, 'x') + "\r");
+  // A long line goes out in pieces of 96 characters, as PACLEN cuts it.
+  Say(a, std::string(98, 'x') + "\r");
   ASSERT_EQ(a.SentFrames().size(), 5u);
-  EXPECT_EQ(a.SentFrames()[3].text, std::string(128, 'x'));
+  EXPECT_EQ(a.SentFrames()[3].text, std::string(96, 'x'));
   EXPECT_EQ(a.SentFrames()[4].text, "xx");
 }
 

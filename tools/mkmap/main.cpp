@@ -20,5 +20,9 @@ int main(int argc, char** argv) {
     std::cout << Usage();
     return 0;
   }
+  if (options.version) {
+    std::cout << "zolt-mkmap " << ZOLT_VERSION << "\n";
+    return 0;
+  }
   return RunMkmap(options, std::cout, std::cerr);
 }

@@ -95,7 +95,7 @@ bool ValidName(const std::string& name) {
 std::string Usage() {
   return "usage: zolt-mkmap --centre LAT,LON --sizes SIDE,SIDE... --name NAME [options]\n"
          "Writes MAPLIST.map and one map file per size (NAME followed by the side, .map) for ZOLT.\n"
-         "  --centre LAT,LON     centre of every map, degrees, north and west positive\n"
+         "  --centre LAT,LON     centre of every map, degrees, north and west positive (or --center)\n"
          "                       (eastern longitudes are negative, as ZOLT holds them)\n"
          "  --sizes LIST         sides of the nested map squares in miles, powers of two from 2 to 4096,\n"
          "                       for example 512,128,32,8 (the map list holds half of each)\n"
@@ -114,7 +114,13 @@ std::string Usage() {
          "  --credit TEXT        the source and licence of that data, added to every map's title line\n"
          "  --zone-tab FILE      time-zone cities (/usr/share/zoneinfo/zone1970.tab)\n"
          "  --places FILE        US Census places (/usr/share/weather-util/places.gz)\n"
-         "  --zip-areas FILE     ZIP code areas that weigh the places (/usr/share/weather-util/zctas.gz)\n";
+         "  --zip-areas FILE     ZIP code areas that weigh the places (/usr/share/weather-util/zctas.gz)\n"
+         "  --help, -h           this text\n"
+         "  --version            the version\n"
+         "Options take their value after a blank or an equals sign (--name=HOME).\n"
+         "It needs Debian's gmt, gmt-gshhg-low, gmt-gshhg-high, gmt-dcw, tzdata, weather-util-data and\n"
+         "libgeonames-dev; --roads, --lines and --water need a build with libgdal-dev.\n"
+         "See zolt-mkmap(1).\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error) {
@@ -130,6 +136,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     }
     if (key == "--help" || key == "-h") {
       o.help = true;
+      continue;
+    }
+    if (key == "--version") {
+      o.version = true;
       continue;
     }
     static const std::set<std::string> kKeys = {"--centre", "--center",   "--range",      "--sizes",
@@ -207,7 +217,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       o.zip_areas = value;
     }
   }
-  if (!o.help) {
+  if (!o.help && !o.version) {
     if (!o.centre_given) {
       *error = "--centre LAT,LON is needed";
       return false;

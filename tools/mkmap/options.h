@@ -34,6 +34,7 @@ struct Options {
   // operator's data.
   std::string credit;
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr int kSmallestSide = 2;

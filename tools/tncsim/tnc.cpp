@@ -18,8 +18,9 @@ void KeepRecent(std::vector<T>* records) {
   if (records->size() > 2 * kKeptRecords) records->erase(records->begin(), records->end() - kKeptRecords);
 }
 
-// TNC-2 sends a frame by itself when a typed line reaches PACLEN.
-constexpr size_t kPaclen = 128;
+// TNC-2 sends a frame by itself when a typed line reaches PACLEN (96 on a
+// fresh TNC; 0 stands for 256).
+constexpr size_t kPaclenZero = 256;
 constexpr size_t kCommandLineMax = 256;
 constexpr size_t kBtextMax = 120;
 constexpr size_t kMaxDigipeaters = 8;
@@ -43,6 +44,7 @@ constexpr Command kCommands[] = {
     {"MCOM", "MCOM", Kind::kBool, 0, 0, "OFF"},
     {"MSTAMP", "MST", Kind::kBool, 0, 0, "OFF"},
     {"SCREENLN", "SCR", Kind::kNumber, 0, 255, "80"},
+    {"PACLEN", "PAC", Kind::kNumber, 0, 255, "96"},
     {"HEADERLN", "HE", Kind::kBool, 0, 0, "ON"},
     {"UNPROTO", "UN", Kind::kUnproto},
     {"DIGIPEAT", "DIG", Kind::kBool, 0, 0, "ON"},
@@ -63,10 +65,9 @@ constexpr Command kCommands[] = {
 };
 
 // The word typed must be at least the abbreviation and no more than the name.
+// Anything else ("SCRN" for SCREENLN) is answered "?EH", as the firmware does.
 bool Takes(const Command& command, const std::string& word) {
-  if (StartsWith(command.name, word) && StartsWith(word, command.abbrev)) return true;
-  // The screen-length command is also known by its short form SCRN.
-  return std::string_view(command.name) == "SCREENLN" && word == "SCRN";
+  return StartsWith(command.name, word) && StartsWith(word, command.abbrev);
 }
 
 const Command* FindCommand(const std::string& word) {
@@ -225,6 +226,11 @@ std::string Tnc::Setting(const std::string& name) const {
 
 bool Tnc::On(const std::string& name) const { return Setting(name) == "ON"; }
 
+size_t Tnc::Paclen() const {
+  const int n = Round(Val(Setting("PACLEN")));
+  return n <= 0 ? kPaclenZero : static_cast<size_t>(n);
+}
+
 void Tnc::Print(std::string_view text) { output_.append(text); }
 
 void Tnc::PrintLine(std::string_view text) {
@@ -257,7 +263,7 @@ void Tnc::FromHost(std::string_view bytes) {
         if (line_.size() >= kCommandLineMax) break;
         line_ += c;
         if (On("ECHO")) Print(std::string_view(&c, 1));
-        if (!command_mode_ && line_.size() >= kPaclen) {
+        if (!command_mode_ && line_.size() >= Paclen()) {
           std::string full;
           full.swap(line_);
           ConverseLine(full);

@@ -97,6 +97,8 @@ class Tnc {
   void ConverseLine(const std::string& line);
   void SendFrame(SentFrame frame);
   bool On(const std::string& name) const;
+  // The length at which a typed converse line is sent by itself.
+  size_t Paclen() const;
 
   Channel* channel_;
   bool command_mode_ = false;

@@ -1,0 +1,362 @@
+// The window as a desktop program's: scaling, full screen, screenshots, the
+// text cursor and closing at any moment. These run on an X server: the one
+// DISPLAY names, else an Xvfb started for the test program; without either
+// they are skipped.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+
+#include "core/startup.h"
+#include "platform/desktop.h"
+#include "support/png_read.h"
+
+namespace zolt {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// An Xvfb of its own when no display is named (each test program is its own
+// process under CTest).
+class XServer {
+ public:
+  static bool Ensure() {
+    static XServer server;
+    return server.ok_;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  XServer() {
+    if (kSanitized) return;  // the display's libraries would be blamed for their leaks
+    if (std::getenv("DISPLAY")) {
+      ok_ = true;
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (pid_ < 0 || number.empty()) return;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    ok_ = true;
+  }
+  pid_t pid_ = -1;
+  bool ok_ = false;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!XServer::Ensure()) GTEST_SKIP() << "no X server";
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    folder_ = fs::path(ZOLT_BINARY_DIR) / "window-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "config");
+    old_dir_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    platform.reset();
+    if (!old_dir_.empty()) fs::current_path(old_dir_);
+  }
+
+  bool Start() {
+    DesktopOptions options;
+    options.sound = false;
+    options.config_dir = (folder_ / "config").string();
+    std::string why;
+    platform = DesktopPlatform::Create(options, &why);
+    EXPECT_TRUE(platform) << why;
+    if (platform) {
+      EXPECT_TRUE(platform->EnterMode(VideoMode::Ega));
+    }
+    return platform != nullptr;
+  }
+
+  // Resizes the window and lets the resize arrive.
+  void Resize(int w, int h) {
+    SDL_SetWindowSize(platform->Window(), w, h);
+    for (int i = 0; i < 50; ++i) {
+      platform->Wait(0.02, kWakeOnTime);
+      int pw = 0, ph = 0;
+      SDL_GetWindowSize(platform->Window(), &pw, &ph);
+      if (pw == w && ph == h) return;
+    }
+  }
+
+  void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = sym;
+    down.key.keysym.mod = mod;
+    down.key.windowID = SDL_GetWindowID(platform->Window());
+    SDL_PushEvent(&down);
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    SDL_PushEvent(&up);
+  }
+
+  fs::path folder_;
+  fs::path old_dir_;
+  std::unique_ptr<DesktopPlatform> platform;
+};
+
+TEST(WindowSize, TheFirstSizeIsTheLargestWholeMultipleThatFits) {
+  const struct {
+    int w, h, scale;
+  } cases[] = {{1920, 1050, 2}, {1280, 1024, 2}, {1366, 728, 1}, {3840, 2100, 4},
+               {2560, 1400, 2}, {1279, 1000, 1}, {600, 400, 1},  {0, 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(FirstWindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(WindowSize, ScreenshotNamesCarryTheDateAndTime) {
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 11;
+  when.tm_mday = 3;
+  when.tm_hour = 8;
+  when.tm_min = 5;
+  when.tm_sec = 9;
+  EXPECT_EQ(ScreenshotName(when, 1), "zolt-20261203-080509.png");
+  EXPECT_EQ(ScreenshotName(when, 2), "zolt-20261203-080509-2.png");
+}
+
+// A page of fine detail: one-pixel columns and rows of white and red on blue,
+// which any blending between neighbours would turn into other colours.
+void DrawFineDetail(Screen& scr) {
+  scr.FilledBox(0, 0, 639, 349, 1);
+  for (int x = 100; x < 540; x += 2) scr.Line(x, 50, x, 150, 15);
+  for (int y = 200; y < 300; y += 2) scr.Line(100, y, 540, y, 4);
+  scr.SetTextColour(15, 1);
+  scr.PrintAt(10, 10, "ZOLT");
+}
+
+TEST_F(WindowTest, AResizedWindowDrawsThePageAsLargeAsItAllowsWithoutBlur) {
+  if (!Start()) return;
+  DrawFineDetail(platform->screen());
+  const std::set<uint32_t> palette = {Screen::PaletteRgb(1), Screen::PaletteRgb(4), Screen::PaletteRgb(15)};
+
+  Resize(1200, 900);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels = platform->ReadWindowPixels(&w, &h);
+  ASSERT_EQ(w, 1200);
+  ASSERT_EQ(h, 900);
+  ASSERT_EQ(pixels.size(), 1200u * 900u);
+  // Across the whole width and height, and nothing but the page's colours.
+  std::set<uint32_t> seen(pixels.begin(), pixels.end());
+
+  for (const uint32_t c : seen) EXPECT_TRUE(palette.count(c)) << std::hex << c;
+  EXPECT_EQ(seen.size(), 3u);
+
+  // A wider window: the page keeps its 4:3 shape between black bars.
+  Resize(1400, 900);
+  pixels = platform->ReadWindowPixels(&w, &h);
+  ASSERT_EQ(w, 1400);
+  ASSERT_EQ(h, 900);
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * w + x)]; };
+  for (const int y : {0, 450, 899}) {
+    EXPECT_EQ(at(0, y), 0u);
+    EXPECT_EQ(at(99, y), 0u);
+    EXPECT_EQ(at(1300, y), 0u);
+    EXPECT_EQ(at(1399, y), 0u);
+    EXPECT_EQ(at(100, y), Screen::PaletteRgb(1));
+    EXPECT_EQ(at(1299, y), Screen::PaletteRgb(1));
+  }
+}
+
+TEST_F(WindowTest, PrintScreenWritesThePageAtItsOwnSizeAndSaysSo) {
+  if (!Start()) return;
+  Screen& scr = platform->screen();
+  DrawFineDetail(scr);
+  scr.Locate(23, 7);
+  PushKey(SDLK_PRINTSCREEN);
+  platform->Wait(0.2, kWakeOnTime);
+  EXPECT_EQ(platform->ReadKey(), "");  // the key is the window's, not the program's
+
+  std::vector<fs::path> shots;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    if (entry.path().extension() == ".png") shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  const std::string name = shots[0].filename().string();
+  EXPECT_TRUE(name.rfind("zolt-", 0) == 0 && name.size() == 24) << name;
+  const Picture picture = ReadPicture(shots[0].string());
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 350);
+  EXPECT_EQ(picture.At(100, 60), Screen::PaletteRgb(15));
+  EXPECT_EQ(picture.At(101, 60), Screen::PaletteRgb(1));
+  EXPECT_EQ(picture.At(300, 200), Screen::PaletteRgb(4));
+
+  // The notice fills row 2 from column 60 to the end, and the program's
+  // cursor is where it was.
+  EXPECT_EQ(scr.RowText(2).substr(59), "Saved " + name.substr(5, 15));
+  EXPECT_EQ(scr.CursorRow(), 23);
+  EXPECT_EQ(scr.CursorCol(), 7);
+
+  // A second shot in the same second does not replace the first.
+  EXPECT_NE(platform->SaveScreenshot(), "");
+  EXPECT_NE(platform->SaveScreenshot(), "");
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder_)) count += entry.path().extension() == ".png";
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(WindowTest, F11AndAltEnterSwitchFullScreen) {
+  if (!Start()) return;
+  auto settle = [&](bool want) {
+    for (int i = 0; i < 50 && platform->FullScreen() != want; ++i) platform->Wait(0.02, kWakeOnTime);
+    return platform->FullScreen();
+  };
+  PushKey(SDLK_F11);
+  EXPECT_TRUE(settle(true));
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(settle(false));
+  PushKey(SDLK_F11);
+  EXPECT_TRUE(settle(true));
+  EXPECT_EQ(platform->ReadKey(), "");
+}
+
+// Samples the underline place of the cursor's cell for a second.
+std::set<uint32_t> CursorCellOverASecond(DesktopPlatform& pf, int row, int col) {
+  std::set<uint32_t> seen;
+  const double end = Now() + 1.0;
+  while (Now() < end) {
+    pf.Wait(0.05, kWakeOnTime);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = pf.ReadWindowPixels(&w, &h);
+    if (pixels.empty()) continue;
+    // The page fills the 4:3 window (1280 x 960 on the test's screen).
+    const int x = ((col - 1) * 8 + 4) * w / 640;
+    const int y = static_cast<int>((row * 14 - 1.5) * h / 350.0);
+    seen.insert(pixels[static_cast<size_t>(y * w + x)]);
+  }
+  return seen;
+}
+
+TEST_F(WindowTest, AWaitingAnswerShowsABlinkingUnderlineAtTheCursor) {
+  if (!Start()) return;
+  Resize(1280, 960);
+  Screen& scr = platform->screen();
+  scr.SetTextColour(14, 1);
+  scr.PrintAt(23, 1, "Band HF or VHF (VHF)? ");
+  const int col = scr.CursorCol();
+
+  std::set<uint32_t> idle = CursorCellOverASecond(*platform, 23, col);
+  EXPECT_EQ(idle, std::set<uint32_t>{Screen::PaletteRgb(1)});
+
+  platform->SetTextCursor(true);
+  const std::set<uint32_t> waiting = CursorCellOverASecond(*platform, 23, col);
+  EXPECT_EQ(waiting, (std::set<uint32_t>{Screen::PaletteRgb(1), Screen::PaletteRgb(14)}));
+  // Never on the page itself: snapshots stay as they were.
+  EXPECT_EQ(scr.ShownColour((col - 1) * 8 + 4, 23 * 14 - 1), 1);
+  platform->SetTextCursor(false);
+}
+
+#ifdef ZOLT_TEST_X11
+}  // namespace
+// x11_close.cpp
+unsigned long X11WindowOf(SDL_Window* window);
+void SendCloseRequest(unsigned long window);
+namespace {
+
+// The whole program in the window, closed after `delay` seconds; the time
+// it took to end after the close, or a negative number when it did not end
+// within `limit` seconds.
+double CloseAfter(const fs::path& folder, bool demo, double delay, double limit, int* status) {
+  DesktopOptions options;
+  options.sound = false;
+  options.config_dir = (folder / "config").string();
+  options.devices.com1 = demo ? "sim:" + std::string(ZOLT_TEST_DATA_DIR) + "/demo.scn" : "sim";
+  std::string why;
+  std::unique_ptr<DesktopPlatform> pf = DesktopPlatform::Create(options, &why);
+  if (!pf) return -2;
+  const unsigned long window = X11WindowOf(pf->Window());
+  if (!window) return -3;
+  std::atomic<double> sent{0};
+  std::atomic<bool> done{false};
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    sent = Now();
+    SendCloseRequest(window);
+    // A second request if the first went unheard, so the test always ends.
+    const double end = Now() + limit;
+    while (!done && Now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!done) SendCloseRequest(window);
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (!done) SendCloseRequest(window);
+    }
+  });
+  Options program;
+  program.demo = demo;
+  *status = RunZoltProgram(*pf, program);
+  const double took = Now() - sent;
+  done = true;
+  closer.join();
+  return took <= limit ? took : -1;
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAtEveryMoment) {
+  // The title and the start-up's first seconds (the TNC being initialised),
+  // the demo's first traffic, and the first-run question waiting for its
+  // answer.
+  const struct {
+    bool demo;
+    double delay;
+  } cases[] = {{true, 0.0}, {true, 0.05}, {true, 0.3}, {true, 1.0}, {true, 2.5}, {true, 5.0},
+               {false, 0.0}, {false, 0.5}, {false, 2.0}};
+  for (const auto& c : cases) {
+    fs::remove_all(folder_ / "config");
+    fs::create_directories(folder_ / "config");
+    int status = -1;
+    const double took = CloseAfter(folder_, c.demo, c.delay, 2.0, &status);
+    EXPECT_GE(took, 0) << (c.demo ? "demo" : "questions") << " closed at " << c.delay << " s";
+    EXPECT_EQ(status, 0) << c.delay;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace zolt

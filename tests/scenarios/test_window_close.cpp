@@ -1,0 +1,306 @@
+// A ZOLT on the desktop that is closed (the window's close button, SIGTERM,
+// SIGHUP at a logout) saves BACKUP.BK and ends with status 0 at once, and
+// zolt --restore reads it back into the same lists. The real program runs
+// in a window on a display of its own (Xvfb).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef ZOLT_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/scenario.h"
+
+namespace zolt {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kConfig =
+    "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n9600\r\n0\r\n37.75\r\n122.25\r\n64\r\n\r\n"
+    "\r\nRELAY\r\n\r\n0\r\n";
+
+const std::string kChannel =
+    "at 1 KB6AAA>BEACON:!3745.18N/12226.85W/first station\n"
+    "at 1 KB6BBB>ZOLT:@151430/3748.50N/12211.00W/090/015/moving\n"
+    "at 2 KB6CCC>BEACON:hello there\n";
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// An X server of the test's own, on the first free display.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+#ifdef ZOLT_HAVE_X11
+// What a window manager does when the close button is clicked: the
+// WM_DELETE_WINDOW message to the window named ZOLT.
+bool CloseZoltWindow(const std::string& display_name) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return false;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool sent = false;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !sent; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display, children[i], &name) && name && std::string(name) == "ZOLT") {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = children[i];
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+  }
+  XFlush(display);
+  XCloseDisplay(display);
+  return sent;
+}
+#endif
+
+// The zolt program in a window: its folder, its configuration folder and
+// the simulated TNC playing the channel.
+struct Desktop {
+  fs::path dir;
+  pid_t pid = -1;
+
+  Desktop(const std::string& name, bool configured) {
+    dir = fs::path(ZOLT_BINARY_DIR) / "scenario-out" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "run");
+    if (configured) WriteFile(dir / "cfg" / "zolt" / "CFIG108.ZOL", kConfig);
+    WriteFile(dir / "channel.scn", kChannel);
+  }
+
+  void Start(const std::string& display) {
+    const std::string program = std::string(ZOLT_BINARY_DIR) + "/zolt";
+    const std::string channel = "sim:" + (dir / "channel.scn").string();
+    pid = fork();
+    if (pid == 0) {
+      if (chdir((dir / "run").c_str()) != 0) _exit(126);
+      setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      // In a sanitizer build the leak checker would blame the display's own
+      // libraries (D-Bus, the GL driver) for what they keep until exit.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (display.empty()) {
+        // No X server: SDL's display-less driver still takes the signals.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+      } else {
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+      }
+      execl(program.c_str(), program.c_str(), "--com1", channel.c_str(), "--mute", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  // The exit status, or nullopt when the program had not ended within
+  // `seconds`.
+  std::optional<int> WaitForExit(double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
+  }
+
+  ~Desktop() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// Reads BACKUP.BK back with zolt --restore (headless) and checks that the
+// lists it holds are the backup's, line by line.
+void CheckRestored(const fs::path& run_dir, const std::string& name) {
+  const std::vector<std::string> backup = SplitLines(ReadBytes(run_dir / "BACKUP.BK"));
+  ASSERT_GE(backup.size(), 9u);
+  std::istringstream counts(backup[0]);
+  int latest = 0, posits = 0, all = 0;
+  counts >> latest >> posits >> all;
+  EXPECT_EQ(latest, 3);
+  EXPECT_EQ(posits, 2);
+
+  const fs::path restore_dir = fs::path(ZOLT_BINARY_DIR) / "scenario-out" / (name + "_restore");
+  fs::remove_all(restore_dir);
+  fs::create_directories(restore_dir);
+  fs::copy_file(run_dir / "BACKUP.BK", restore_dir / "BACKUP.BK");
+  WriteFile(restore_dir / "CFIG108.ZOL", kConfig);
+  WriteFile(restore_dir / "restore.zs", "tnc raw\nstart\nwait 1\nstate s\n");
+  const std::string command = std::string(ZOLT_BINARY_DIR) + "/zolt --restore --script " +
+                              (restore_dir / "restore.zs").string() + " --dir " + restore_dir.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  std::map<std::string, std::string> state;
+  std::istringstream in(ReadBytes(restore_dir / "s.state"));
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) state[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  EXPECT_EQ(state["LatestCount"], "3");
+  EXPECT_EQ(state["PositCount"], "2");
+  EXPECT_EQ(state["CurrentScreen"], "LATEST");
+  size_t line = 2;
+  for (int i = 1; i <= latest; ++i) EXPECT_EQ(state["LatestList[" + std::to_string(i) + "]"], backup[line++]);
+  for (int i = 1; i <= posits; ++i) EXPECT_EQ(state["PositList[" + std::to_string(i) + "]"], backup[line++]);
+  for (int i = 1; i <= all; ++i) EXPECT_EQ(state["AllList[" + std::to_string(i) + "]"], backup[line++]);
+  // The stations the channel played are the ones brought back.
+  EXPECT_EQ(state["LatestList[1]"].substr(0, 10), "KB6AAA    ");
+  EXPECT_EQ(state["PositList[2]"].substr(0, 10), "KB6BBB    ");
+  EXPECT_EQ(state["LatestList[3]"].substr(17), "hello there");
+}
+
+TEST(Restore, WithoutABackupStartsAsUsual) {
+  const fs::path dir = fs::path(ZOLT_BINARY_DIR) / "scenario-out" / "restore_without_backup";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  WriteFile(dir / "CFIG108.ZOL", kConfig);
+  WriteFile(dir / "s.zs", "tnc raw\nstart\nwait 1\nstate s\n");
+  const std::string command =
+      std::string(ZOLT_BINARY_DIR) + "/zolt --restore --script " + (dir / "s.zs").string() + " --dir " + dir.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string state = ReadBytes(dir / "s.state");
+  EXPECT_NE(state.find("\nCurrentScreen=MAP\n"), std::string::npos);
+  EXPECT_NE(state.find("\nLatestCount=0\n"), std::string::npos);
+  EXPECT_NE(state.find("\nLastError=0\n"), std::string::npos);
+}
+
+class WindowClose : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
+  XServer x;
+  const std::string how = GetParam();
+  if (x.Display().empty() && how == "window") GTEST_SKIP() << "no Xvfb";
+  Desktop zolt("window_close_" + how, true);
+  zolt.Start(x.Display());
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the channel is heard
+  ASSERT_FALSE(zolt.WaitForExit(0).has_value()) << "zolt ended by itself";
+  const auto asked = Clock::now();
+  if (how == "window") {
+#ifdef ZOLT_HAVE_X11
+    ASSERT_TRUE(CloseZoltWindow(x.Display()));
+#else
+    GTEST_SKIP() << "built without Xlib";
+#endif
+  } else {
+    kill(zolt.pid, how == "SIGTERM" ? SIGTERM : SIGHUP);
+  }
+  const std::optional<int> status = zolt.WaitForExit(5);
+  const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(*status, 0);
+  EXPECT_LT(seconds, 1.0);
+  std::cout << how << ": ended " << seconds << " s after the close\n";
+  // No quit screen, no hand-back, no dated files: the exit backup alone.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(zolt.dir / "run")) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"BACKUP.BK"});
+  CheckRestored(zolt.dir / "run", "window_close_" + how);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, WindowClose, ::testing::Values("window", "SIGTERM", "SIGHUP"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(WindowCloseAtStart, ACloseDuringTheFirstQuestionsKeepsTheOldBackup) {
+  XServer x;
+  Desktop zolt("window_close_at_start", false);
+  const std::string old = " 0             0             0             0 \r\n 1  2  64 \r\n";
+  WriteFile(zolt.dir / "run" / "BACKUP.BK", old);
+  zolt.Start(x.Display());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // at the call sign question
+  kill(zolt.pid, SIGTERM);
+  const std::optional<int> status = zolt.WaitForExit(5);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(ReadBytes(zolt.dir / "run" / "BACKUP.BK"), old);
+}
+
+}  // namespace
+}  // namespace zolt

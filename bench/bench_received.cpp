@@ -153,8 +153,34 @@ void CorpusLines(benchmark::State& state, bool full_display) {
 void BM_CorpusDecode(benchmark::State& state) { CorpusLines(state, false); }
 void BM_CorpusShown(benchmark::State& state) { CorpusLines(state, true); }
 
+// The whole corpus of 2,000 stations arriving at once, as after a link
+// that held its lines back: one burst of 100,000 lines, to be compared with
+// BM_CorpusDecode/2000, which has the same lines in bursts of 15.
+void BM_CorpusOneBurst(benchmark::State& state) {
+  const std::vector<std::string>& bursts = CorpusBursts(2000);
+  std::string all;
+  for (const std::string& burst : bursts) all += burst;
+  BenchApp& s = Rig();
+  if (!s.ok) {
+    state.SkipWithError("no headless platform");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Reset();
+    s.st.LogOn = false;
+    s.st.FullDisplay = false;
+    state.ResumeTiming();
+    s.tnc->Inject(all);
+    while (zolt::ReceivedWaiting(s.app)) zolt::HandleReceived(s.app);
+    benchmark::DoNotOptimize(s.st.LatestCount);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCorpusLines));
+}
+
 BENCHMARK(BM_CorpusDecode)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorpusShown)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusOneBurst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReceivedLinesShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReceivedLinesShownAndLogged)->Unit(benchmark::kMicrosecond);

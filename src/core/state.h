@@ -213,7 +213,7 @@ struct State {
   float MessageHoldTime = 0;
   float LastMsgSent = 0;
   std::string PendingTncCommand;
-  std::string PortBuffer;
+  LineBuffer PortBuffer;  // what port 1 has sent, not yet taken as lines
   int OutMessageNumber = 0;
 
   // --- Switches --------------------------------------------------------------

@@ -130,7 +130,7 @@ void ProcessLine(App& app) {
 
 }  // namespace
 
-bool ReceivedWaiting(App& app) { return TncBytesWaiting(app) || Find(app.st.PortBuffer, "\r") > 0; }
+bool ReceivedWaiting(App& app) { return TncBytesWaiting(app) || app.st.PortBuffer.HasLineEnd(); }
 
 void HandleReceived(App& app) {
   State& st = app.st;

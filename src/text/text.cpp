@@ -110,4 +110,23 @@ bool TakeLine(std::string* buffer, std::string* line) {
   return true;
 }
 
+bool LineBuffer::TakeLine(std::string* line) {
+  const size_t cr = text_.find('\r', start_);
+  if (cr == std::string::npos) return false;
+  line->assign(text_, start_, cr - start_);
+  start_ = cr + 1;
+  if (start_ == text_.size()) clear();
+  return true;
+}
+
+void LineBuffer::Compact() {
+  // Dropping the front costs what is left after it: done only when that is
+  // no more than what was taken, so each byte is moved at most once on
+  // average.
+  if (start_ > 0 && start_ >= text_.size() - start_) {
+    text_.erase(0, start_);
+    start_ = 0;
+  }
+}
+
 }  // namespace zolt

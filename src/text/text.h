@@ -60,6 +60,44 @@ std::string LineEndsAsBlanks(std::string_view s);
 // buffer holds no carriage return yet.
 bool TakeLine(std::string* buffer, std::string* line);
 
+// Text arriving in pieces and taken out a line at a time from its front.
+// The lines taken are passed over, not erased: the front is dropped only
+// when it is most of the buffer, so that a burst of any length is taken in
+// time linear in its length.
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  LineBuffer(std::string_view s) : text_(s) {}  // NOLINT: set from a text
+  LineBuffer& operator=(std::string_view s) {
+    text_.assign(s);
+    start_ = 0;
+    return *this;
+  }
+  LineBuffer& operator+=(std::string_view s) {
+    Compact();
+    text_ += s;
+    return *this;
+  }
+  // As TakeLine does: the text before the first carriage return into *line.
+  bool TakeLine(std::string* line);
+  // What has not been taken.
+  std::string_view View() const { return std::string_view(text_).substr(start_); }
+  std::string Text() const { return std::string(View()); }
+  bool empty() const { return start_ == text_.size(); }
+  void clear() {
+    text_.clear();
+    start_ = 0;
+  }
+  bool HasLineEnd() const { return text_.find('\r', start_) != std::string::npos; }
+  bool operator==(std::string_view s) const { return View() == s; }
+
+ private:
+  void Compact();
+
+  std::string text_;
+  size_t start_ = 0;  // where the text not yet taken begins
+};
+
 // A fixed-length record: always exactly W characters, padded with blanks on
 // storing and cut when longer.
 template <int W>

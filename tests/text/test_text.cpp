@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "text/text.h"
 
 namespace zolt {
@@ -64,6 +67,46 @@ TEST(Columns, TakeLineSplitsAtTheFirstCarriageReturn) {
   EXPECT_FALSE(TakeLine(&buffer, &line));
   EXPECT_EQ(line, "\ntwo");
   EXPECT_EQ(buffer, "part");
+}
+
+TEST(Columns, LineBufferTakesWhatTakeLineTakesWhateverThePieces) {
+  // Pieces of arrival of every size, with lines taken between them, give
+  // the lines and the rest that one string and TakeLine give.
+  const std::string text = "one\r\ntwo\r\rthree is longer\r\nfour\rpart of five";
+  for (size_t piece = 1; piece <= text.size(); ++piece) {
+    for (int takes = 1; takes <= 3; ++takes) {
+      LineBuffer buffer;
+      std::string reference;
+      std::vector<std::string> got, want;
+      for (size_t at = 0; at < text.size(); at += piece) {
+        buffer += std::string_view(text).substr(at, piece);
+        reference += text.substr(at, piece);
+        std::string line;
+        for (int t = 0; t < takes && buffer.TakeLine(&line); ++t) got.push_back(line);
+        for (int t = 0; t < takes && TakeLine(&reference, &line); ++t) want.push_back(line);
+        EXPECT_EQ(buffer.HasLineEnd(), reference.find('\r') != std::string::npos);
+      }
+      EXPECT_EQ(got, want) << "pieces of " << piece;
+      EXPECT_EQ(buffer.Text(), reference) << "pieces of " << piece;
+    }
+  }
+}
+
+TEST(Columns, LineBufferSetAndClearedStartsAfresh) {
+  LineBuffer buffer("a\rb");
+  std::string line;
+  ASSERT_TRUE(buffer.TakeLine(&line));
+  EXPECT_EQ(line, "a");
+  EXPECT_TRUE(buffer == "b");
+  EXPECT_FALSE(buffer.empty());
+  buffer = "x\ry";
+  ASSERT_TRUE(buffer.TakeLine(&line));
+  EXPECT_EQ(line, "x");
+  EXPECT_EQ(buffer.Text(), "y");
+  buffer.clear();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_FALSE(buffer.TakeLine(&line));
+  EXPECT_EQ(line, "x");
 }
 
 TEST(Records, ArePaddedOrCutToTheirWidth) {

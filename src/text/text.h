@@ -5,7 +5,9 @@
 // outside the text give empty or shorter results, never an out-of-range read.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -99,34 +101,40 @@ class LineBuffer {
 };
 
 // A fixed-length record: always exactly W characters, padded with blanks on
-// storing and cut when longer.
+// storing and cut when longer. The characters are held in the record itself,
+// so that the tables of records are plain memory: storing, copying and
+// moving a record never allocates.
 template <int W>
 class Record {
  public:
   static constexpr int kWidth = W;
-  Record() : text_(W, ' ') {}
-  Record(std::string_view s) : text_(Pad(s, W)) {}    // NOLINT: records are stored from texts
-  Record(const std::string& s) : text_(Pad(s, W)) {}  // NOLINT
-  Record(const char* s) : text_(Pad(s, W)) {}         // NOLINT
+  Record() { text_.fill(' '); }
+  Record(std::string_view s) { *this = s; }                      // NOLINT: records are stored from texts
+  Record(const std::string& s) : Record(std::string_view(s)) {}  // NOLINT
+  Record(const char* s) : Record(std::string_view(s)) {}         // NOLINT
   Record& operator=(std::string_view s) {
-    // In place, so that storing a record reuses its buffer.
-    text_.assign(s.substr(0, W));
-    text_.resize(W, ' ');
+    const size_t n = s.size() < static_cast<size_t>(W) ? s.size() : static_cast<size_t>(W);
+    std::memmove(text_.data(), s.data(), n);  // a text from the record itself may overlap it
+    std::memset(text_.data() + n, ' ', static_cast<size_t>(W) - n);
     return *this;
   }
   Record& operator=(const std::string& s) { return *this = std::string_view(s); }
   Record& operator=(const char* s) { return *this = std::string_view(s); }
-  const std::string& str() const { return text_; }
-  operator std::string_view() const { return text_; }  // NOLINT
-  std::string Trimmed() const { return RTrim(text_); }
-  std::string Cols(int a, int b) const { return zolt::Cols(text_, a, b); }
-  std::string From(int a) const { return zolt::From(text_, a); }
-  char At(int a) const { return zolt::At(text_, a); }
-  void SetCols(int a, std::string_view v) { zolt::SetCols(text_, a, v); }
+  std::string_view view() const { return std::string_view(text_.data(), text_.size()); }
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const { return view(); }  // NOLINT
+  std::string Trimmed() const { return RTrim(view()); }
+  std::string Cols(int a, int b) const { return zolt::Cols(view(), a, b); }
+  std::string From(int a) const { return zolt::From(view(), a); }
+  char At(int a) const { return a >= 1 && a <= W ? text_[static_cast<size_t>(a - 1)] : '\0'; }
+  void SetCols(int a, std::string_view v) {
+    for (int k = 0; k < Length(v); ++k)
+      if (a + k >= 1 && a + k <= W) text_[static_cast<size_t>(a + k - 1)] = v[static_cast<size_t>(k)];
+  }
   bool operator==(const Record& o) const { return text_ == o.text_; }
 
  private:
-  std::string text_;
+  std::array<char, W> text_;
 };
 
 using Record80 = Record<80>;

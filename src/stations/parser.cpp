@@ -158,11 +158,18 @@ void HandleReceived(App& app) {
 
 void ShowStatusLine(App& app) {
   State& st = app.st;
-  const std::string text = ScreenText(Left(st.StatusTag + st.WorkText, 80));
+  // Built in one buffer kept from line to line, as it is done for every
+  // line heard.
+  thread_local std::string text;
+  text.assign(st.StatusTag).append(st.WorkText);
+  KeepLeft(&text, 80);
+  LineEndsToBlanks(&text);  // what ScreenText does
+  const int length = Length(text);
   // Row 25 cleared and the text printed over it, in one pass over the row;
   // the cursor ends after the text as it would.
-  app.scr.PrintAt(25, 1, Pad(text, 80));
-  if (Length(text) < 80) app.scr.Locate(25, Length(text) + 1);
+  PadInPlace(&text, 80);
+  app.scr.PrintAt(25, 1, text);
+  if (length < 80) app.scr.Locate(25, length + 1);
 }
 
 }  // namespace zolt

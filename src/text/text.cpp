@@ -102,6 +102,18 @@ std::string LineEndsAsBlanks(std::string_view s) {
   return out;
 }
 
+void LineEndsToBlanks(std::string* s) {
+  for (char& c : *s)
+    if (c == '\r' || c == '\n') c = ' ';
+}
+
+void KeepLeft(std::string* s, int n) {
+  if (n < 0) n = 0;
+  if (s->size() > static_cast<size_t>(n)) s->resize(static_cast<size_t>(n));
+}
+
+void PadInPlace(std::string* s, int n) { s->resize(static_cast<size_t>(n < 0 ? 0 : n), ' '); }
+
 bool TakeLine(std::string* buffer, std::string* line) {
   const size_t cr = buffer->find('\r');
   if (cr == std::string::npos) return false;

@@ -56,6 +56,13 @@ std::string UnprintableAsBlanks(std::string_view s);
 // s with every carriage return and line feed turned into a blank, so that
 // printing it never moves the cursor to another row.
 std::string LineEndsAsBlanks(std::string_view s);
+// The same in place, for the received line, which is taken again for every
+// line without a new allocation.
+void LineEndsToBlanks(std::string* s);
+// In place: *s cut to its first n characters (Left), and cut or padded with
+// blanks to exactly n (Pad), keeping its buffer.
+void KeepLeft(std::string* s, int n);
+void PadInPlace(std::string* s, int n);
 
 // Takes the text before the first carriage return out of `buffer` (the
 // carriage return goes too) into *line. False, leaving both alone, when the
@@ -132,6 +139,11 @@ class Record {
       if (a + k >= 1 && a + k <= W) text_[static_cast<size_t>(a + k - 1)] = v[static_cast<size_t>(k)];
   }
   bool operator==(const Record& o) const { return text_ == o.text_; }
+  // Whether columns a to W of the two records are the same.
+  bool SameFrom(const Record& o, int a) const {
+    const size_t from = a < 1 ? 0 : static_cast<size_t>(a - 1);
+    return from >= static_cast<size_t>(W) || view().substr(from) == o.view().substr(from);
+  }
 
  private:
   std::array<char, W> text_;

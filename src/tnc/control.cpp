@@ -179,7 +179,7 @@ void ReadTncLine(App& app, double timeout) {
   // A line feed inside a frame's text is a blank from here on: printed, it
   // would move the cursor (and scroll the page on row 25), and written to a
   // file it would cut the record in two.
-  st.WorkText = LineEndsAsBlanks(st.WorkText);
+  LineEndsToBlanks(&st.WorkText);
 }
 
 bool TakeTncAnswer(App& app) {

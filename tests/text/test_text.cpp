@@ -109,6 +109,33 @@ TEST(Columns, LineBufferSetAndClearedStartsAfresh) {
   EXPECT_EQ(line, "x");
 }
 
+TEST(Columns, InPlaceFormsGiveWhatTheCopyingOnesGive) {
+  const std::vector<std::string> texts = {"", "abc", "a\rb\nc", std::string(90, 'x') + "\r\n"};
+  for (const std::string& text : texts) {
+    for (const int n : {-1, 0, 2, 3, 80}) {
+      std::string left = text, pad = text;
+      KeepLeft(&left, n);
+      PadInPlace(&pad, n);
+      EXPECT_EQ(left, Left(text, n)) << text << " " << n;
+      EXPECT_EQ(pad, Pad(text, n)) << text << " " << n;
+    }
+    std::string blanks = text;
+    LineEndsToBlanks(&blanks);
+    EXPECT_EQ(blanks, LineEndsAsBlanks(text));
+  }
+}
+
+TEST(Records, SameFromComparesTheColumnsFromOneOn) {
+  const Record80 a = "N0CALL    301200 @301200/3745.00N/12225.00W/", b = "N0CALL    301259 @301200/3745.00N/12225.00W/";
+  EXPECT_TRUE(a.SameFrom(b, 17));
+  EXPECT_FALSE(a.SameFrom(b, 16));
+  EXPECT_TRUE(a.SameFrom(b, 81));
+  Record80 c = a;
+  c.SetCols(80, "z");
+  EXPECT_FALSE(a.SameFrom(c, 19));
+  EXPECT_TRUE(a.SameFrom(c, 81));
+}
+
 TEST(Records, ArePaddedOrCutToTheirWidth) {
   Record80 r = "N0CALL";
   EXPECT_EQ(r.str().size(), 80u);

@@ -29,9 +29,10 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     st.LogNow = false;
     std::vector<std::string> lines;
     for (int i = 1; i <= count; ++i) lines.push_back(table[i].Trimmed());
-    if (WriteTextFile(app, st.BackupName, lines)) {
-      app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     ");
-    }
+    // Saved in the background where the platform can: the notice comes
+    // with the save's result.
+    SaveTextFile(app, st.BackupName, lines,
+                 [&app] { app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     "); });
   }
   if (count > kKeptLines) {
     for (int k = 1; k <= kKeptLines; ++k) table[k] = table[count - kKeptLines + k];

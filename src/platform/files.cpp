@@ -247,10 +247,17 @@ int Files::WriteBytes(const std::string& name, const std::string& content) const
   return 0;
 }
 
-int Files::WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
+std::string Files::LinesText(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string content;
-  for (const std::string& line : lines) content += line + "\r\n";
-  return WriteBytes(name, content);
+  content.reserve(size);
+  for (const std::string& line : lines) content.append(line).append("\r\n");
+  return content;
+}
+
+int Files::WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
+  return WriteBytes(name, LinesText(lines));
 }
 
 int Files::Remove(const std::string& name) const {

@@ -28,7 +28,7 @@ class LogsTest : public ::testing::Test {
     for (int k = from; k <= to; ++k) LogAllLine(s.app, Line(k));
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(s.dir) / name); }
-  int Bells() const {
+  int Bells() {
     int bells = 0;
     for (const std::string& line : s.FileLines("sound.log")) bells += EndsWith(line, " bell");
     return bells;

@@ -53,7 +53,8 @@ void LogTrack(App& app) {
     ++st.TrackCount;
     st.TrackHistory[st.TrackCount] = st.PositList[st.CurrentPosit];
     if (st.TrackCount >= TrackMax) SaveTrackHistory(app);
-    if (st.CurrentScreen == "MAP") {
+    // Parsed for plotting only when the display may show it.
+    if (st.CurrentScreen == "MAP" && DisplayMayShow(st, st.PositMarks[static_cast<size_t>(st.CurrentPosit)])) {
       LoadStation(app, st.CurrentPosit);
       PlotStation(app);
     }

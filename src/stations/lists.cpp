@@ -161,7 +161,7 @@ void UpdateBeaconText(App& app) {
   if (rewrite) {
     line = StampedLine(st, st.FrameText);
     if (st.BeaconsOnly && !st.SameText) {
-      LogAllLine(app, line.str());
+      LogAllLine(app, line);
       AnnounceNew(app);
       st.StatusTag = "New: ";
       app.pf.Tone(1200, 3);
@@ -173,7 +173,7 @@ void UpdateBeaconText(App& app) {
 void ShowNewBeacon(App& app) {
   State& st = app.st;
   if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return;
-  const std::string& line = st.LatestList[st.CurrentLatest].str();
+  const std::string_view line = st.LatestList[st.CurrentLatest];
   if (st.CurrentScreen == "LATEST") {
     int row = st.CurrentLatest - st.LatestPage + 6;
     if (row > 23 || row < 1) row = 24;
@@ -187,7 +187,7 @@ void ShowNewBeacon(App& app) {
   }
 }
 
-void LogAllLine(App& app, const std::string& line) {
+void LogAllLine(App& app, std::string_view line) {
   State& st = app.st;
   if (st.AllCount >= AllMax) SaveBeaconLog(app);  // a full list is always cut back first
   ++st.AllCount;

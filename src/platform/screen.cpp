@@ -133,7 +133,7 @@ void Screen::ClipPlot(int x, int y, int colour) {
   pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = ColourIndex(colour);
 }
 
-void Screen::Touch(int x1, int x2, int y1, int y2) {
+void Screen::Touch(int x1, int x2, int y1, int y2, bool covered) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0);
@@ -146,30 +146,71 @@ void Screen::Touch(int x1, int x2, int y1, int y2) {
   for (int c = x1 / kCellWidth; c <= x2 / kCellWidth; ++c) cols[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
   for (int r = y1 / char_height_; r <= y2 / char_height_ && r < kRows; ++r) {
     const size_t row = static_cast<size_t>(r);
-    if ((cell_waiting_[row][0] & cols[0]) | (cell_waiting_[row][1] & cols[1])) PaintRow(row);
+    // Only the pixel rows the graphics reach are painted now: the rest of
+    // a waiting cell may wait on.
+    const int top = std::max(y1 - r * char_height_, 0), bottom = std::min(y2 - r * char_height_, char_height_ - 1);
+    const uint16_t lines = static_cast<uint16_t>(((1u << (bottom + 1)) - 1) & ~((1u << top) - 1));
+    if (!((cell_waiting_[row][0] & cols[0]) | (cell_waiting_[row][1] & cols[1]))) {
+      // nothing waits there
+    } else if (covered) {
+      // A level run paints over the whole width of the cells it spans:
+      // their pixel rows it reaches need no painting first, only the cells
+      // it cuts at its ends.
+      CellBits ends{};
+      for (const int c : {x1 / kCellWidth, x2 / kCellWidth})
+        ends[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
+      if (x1 % kCellWidth == 0)
+        ends[static_cast<size_t>(x1 / kCellWidth / 64)] &= ~(uint64_t{1} << (x1 / kCellWidth % 64));
+      if (x2 % kCellWidth == kCellWidth - 1)
+        ends[static_cast<size_t>(x2 / kCellWidth / 64)] &= ~(uint64_t{1} << (x2 / kCellWidth % 64));
+      PaintCells(row, ends, lines);
+      const CellBits inner = {cols[0] & ~ends[0], cols[1] & ~ends[1]};
+      DropLines(row, inner, lines);
+    } else {
+      PaintCells(row, cols, lines);
+    }
     cell_shows_[row][0] &= ~cols[0];
     cell_shows_[row][1] &= ~cols[1];
   }
 }
 
-void Screen::PaintRow(size_t r) const {
+void Screen::PaintCells(size_t r, const CellBits& cols, uint16_t lines) const {
   const int y0 = static_cast<int>(r) * char_height_;
   const int n = std::min(char_height_, height_ - y0);
   for (size_t half = 0; half < 2; ++half) {
-    for (uint64_t bits = cell_waiting_[r][half]; bits; bits &= bits - 1) {
+    for (uint64_t bits = cell_waiting_[r][half] & cols[half]; bits; bits &= bits - 1) {
       const size_t k = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+      uint16_t& waiting = cell_lines_[r][k];
+      const uint16_t paint = waiting & lines;
       const uint64_t* rows = &glyph_rows_[static_cast<size_t>(grid_[r][k]) * static_cast<size_t>(char_height_)];
       const uint64_t colour = cell_fg_[r][k] * 0x0101010101010101ULL;
       uint8_t* p = &pixels_[static_cast<size_t>(y0) * kWidth + k * kCellWidth];
-      for (int y = 0; y < n; ++y, p += kWidth) {
+      for (unsigned left = paint; left; left &= left - 1) {
+        const int y = __builtin_ctz(left);
+        if (y >= n) break;
         const uint64_t row = rows[y] & colour;
-        std::memcpy(p, &row, sizeof row);
+        std::memcpy(p + static_cast<size_t>(y) * kWidth, &row, sizeof row);
       }
+      waiting &= static_cast<uint16_t>(~paint);
+      if (!waiting) cell_waiting_[r][half] &= ~(uint64_t{1} << (k % 64));
     }
   }
-  cell_waiting_[r] = {};
-  rows_waiting_ &= ~(uint32_t{1} << r);
+  if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
 }
+
+void Screen::DropLines(size_t r, const CellBits& cols, uint16_t lines) {
+  for (size_t half = 0; half < 2; ++half) {
+    for (uint64_t bits = cell_waiting_[r][half] & cols[half]; bits; bits &= bits - 1) {
+      const size_t k = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+      uint16_t& waiting = cell_lines_[r][k];
+      waiting &= static_cast<uint16_t>(~lines);
+      if (!waiting) cell_waiting_[r][half] &= ~(uint64_t{1} << (k % 64));
+    }
+  }
+  if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
+}
+
+void Screen::PaintRow(size_t r) const { PaintCells(r, {~uint64_t{0}, ~uint64_t{0}}, 0xFFFF); }
 
 void Screen::PaintAll() const {
   for (uint32_t rows = rows_waiting_; rows; rows &= rows - 1) PaintRow(static_cast<size_t>(__builtin_ctz(rows)));
@@ -180,7 +221,7 @@ void Screen::HorizontalRun(int x1, int x2, int y, int colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
   if (x1 > x2) return;
-  Touch(x1, x2, y, y);
+  Touch(x1, x2, y, y, true);
   uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
   std::fill(row + x1, row + x2 + 1, ColourIndex(colour));
 }
@@ -342,6 +383,7 @@ void Screen::PutChar(unsigned char c) {
     cell_fg_[r][k] = fg;
     shows |= bit;
     cell_waiting_[r][k / 64] |= bit;
+    cell_lines_[r][k] = static_cast<uint16_t>((1u << char_height_) - 1);
     rows_waiting_ |= uint32_t{1} << r;
   }
   ++col_;

@@ -113,8 +113,16 @@ class Screen {
   // Graphics are about to draw somewhere in pixels x1..x2 of rows y1..y2:
   // the text cells there are painted first if they wait to be, and no
   // longer show only their character afterwards.
-  void Touch(int x1, int x2, int y1, int y2);
-  // Paints the waiting cells of text row r (0-based).
+  // `covered`: every pixel of x1..x2 on those rows is drawn (a level run).
+  void Touch(int x1, int x2, int y1, int y2, bool covered = false);
+  using CellBits = std::array<uint64_t, 2>;  // bit c of the row: column c+1
+  // Paints pixel rows `lines` (bit y: the cell's pixel row y) of the
+  // waiting cells in the columns `cols` of text row r (0-based).
+  void PaintCells(size_t r, const CellBits& cols, uint16_t lines) const;
+  // Marks pixel rows `lines` of the waiting cells in `cols` as painted
+  // without painting them: graphics are about to cover them whole.
+  void DropLines(size_t r, const CellBits& cols, uint16_t lines);
+  // Paints the waiting cells of text row r whole.
   void PaintRow(size_t r) const;
   void PaintAll() const;
 
@@ -123,10 +131,11 @@ class Screen {
   // its pixels are painted when graphics draw over it, the page scrolls, or
   // the pixels are looked at. A cell printed again with what it already
   // shows (no graphics over it since) is left alone.
-  using CellBits = std::array<uint64_t, 2>;   // bit c of the row: column c+1
   std::array<CellBits, kRows> cell_shows_{};  // showing (or waiting to show) its grid character
   mutable std::array<CellBits, kRows> cell_waiting_{};
   mutable uint32_t rows_waiting_ = 0;  // bit r: row r has waiting cells
+  // Of a waiting cell, the pixel rows still to be painted (bit y: row y).
+  mutable std::array<std::array<uint16_t, kCols>, kRows> cell_lines_{};
   std::array<std::array<uint8_t, kCols>, kRows> cell_fg_{};
   // The glyph rows of every CP437 code as eight pixel bytes each (0xFF
   // where the glyph's bit is set), char_height_ rows a code.

@@ -338,19 +338,27 @@ void Screen::Locate(int row, int col) {
 
 void Screen::Print(std::string_view text) {
   bool after_cr = false;
-  for (const char ch : text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const char ch = text[i];
     if (ch == '\r') {
       NewLine();
       after_cr = true;
+      ++i;
       continue;
     }
     if (ch == '\n') {
       if (!after_cr) NewLine();
       after_cr = false;
+      ++i;
       continue;
     }
     after_cr = false;
-    PutChar(static_cast<unsigned char>(ch));
+    // The characters up to the next line end go in as runs along a row.
+    size_t end = i;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    PutRun(reinterpret_cast<const unsigned char*>(text.data() + i), end - i);
+    i = end;
   }
 }
 
@@ -387,6 +395,35 @@ void Screen::PutChar(unsigned char c) {
     rows_waiting_ |= uint32_t{1} << r;
   }
   ++col_;
+  dirty = true;
+}
+
+void Screen::PutRun(const unsigned char* text, size_t n) {
+  const uint8_t fg = ColourIndex(fg_);
+  const uint16_t all_lines = static_cast<uint16_t>((1u << char_height_) - 1);
+  while (n > 0) {
+    // As PutChar: the wrap after column 80 waits for the next character.
+    if (col_ > kCols) NewLine();
+    const size_t r = static_cast<size_t>(row_ - 1), k0 = static_cast<size_t>(col_ - 1);
+    const size_t m = std::min(n, static_cast<size_t>(kCols) - k0);
+    bool changed = false;
+    for (size_t i = 0; i < m; ++i) {
+      const size_t k = k0 + i;
+      const uint64_t bit = uint64_t{1} << (k % 64);
+      uint64_t& shows = cell_shows_[r][k / 64];
+      if ((shows & bit) && grid_[r][k] == text[i] && cell_fg_[r][k] == fg) continue;
+      grid_[r][k] = text[i];
+      cell_fg_[r][k] = fg;
+      shows |= bit;
+      cell_waiting_[r][k / 64] |= bit;
+      cell_lines_[r][k] = all_lines;
+      changed = true;
+    }
+    if (changed) rows_waiting_ |= uint32_t{1} << r;
+    col_ += static_cast<int>(m);
+    text += m;
+    n -= m;
+  }
   dirty = true;
 }
 

@@ -106,6 +106,8 @@ class Screen {
 
  private:
   void PutChar(unsigned char c);
+  // PutChar for each of n characters (no line ends among them).
+  void PutRun(const unsigned char* text, size_t n);
   void Scroll();
   void ClipPlot(int x, int y, int colour);
   void HorizontalRun(int x1, int x2, int y, int colour);

@@ -42,6 +42,12 @@ void MoveToEnd(List& list, int index, int count) {
   list[count] = std::move(held);
 }
 
+// The lists' own entries are moved by their order alone.
+template <typename T, size_t N>
+void MoveToEnd(SlotTable<T, N>& list, int index, int count) {
+  list.MoveToEnd(static_cast<size_t>(index), static_cast<size_t>(count));
+}
+
 uint64_t FirstEight(const char* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);

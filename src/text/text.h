@@ -21,6 +21,11 @@ std::string Mid(std::string_view s, int a, int n);
 std::string From(std::string_view s, int a);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
+// The same as views into s, for comparing and copying without a text of
+// their own (valid while s is).
+std::string_view MidView(std::string_view s, int a, int n);
+std::string_view FromView(std::string_view s, int a);
+std::string_view LeftView(std::string_view s, int n);
 // Character at column a, or '\0' when the text is shorter.
 inline char At(std::string_view s, int a) {
   return a >= 1 && static_cast<size_t>(a) <= s.size() ? s[static_cast<size_t>(a - 1)] : '\0';

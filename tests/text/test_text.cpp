@@ -109,6 +109,18 @@ TEST(Columns, LineBufferSetAndClearedStartsAfresh) {
   EXPECT_EQ(line, "x");
 }
 
+TEST(Columns, ViewsTakeWhatExistsOfTheRange) {
+  const std::string s = "N0CALL>BEACON:text";
+  const struct {
+    std::string_view got, want;
+  } cases[] = {
+      {MidView(s, 8, 6), "BEACON"}, {MidView(s, 0, 3), "N0"},   {MidView(s, -2, 3), ""},   {MidView(s, 15, 10), "text"},
+      {MidView(s, 19, 1), ""},      {MidView(s, 3, 0), ""},     {FromView(s, 15), "text"}, {FromView(s, 0), s},
+      {FromView(s, 19), ""},        {LeftView(s, 6), "N0CALL"}, {LeftView(s, 40), s},      {LeftView(s, -1), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
 TEST(Columns, InPlaceFormsGiveWhatTheCopyingOnesGive) {
   const std::vector<std::string> texts = {"", "abc", "a\rb\nc", std::string(90, 'x') + "\r\n"};
   for (const std::string& text : texts) {

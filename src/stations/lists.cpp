@@ -96,7 +96,7 @@ void AddLatest(App& app) {
     DropFirstCounts(st, LatestMax);
   }
   st.CurrentLatest = st.LatestCount;
-  st.LatestList[st.CurrentLatest] = StampedLine(st, "NEW");
+  StoreStamped(st.LatestList[st.CurrentLatest], st, "NEW");
 }
 
 void LatestOfPosit(App& app) {
@@ -165,7 +165,7 @@ void UpdateBeaconText(App& app) {
   const bool identification = Mid(st.WorkText, st.FromLen + 2, 3) == "ID:";
   const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;
   if (rewrite) {
-    line = StampedLine(st, st.FrameText);
+    StoreStamped(line, st, st.FrameText);
     if (st.BeaconsOnly && !st.SameText) {
       LogAllLine(app, line);
       AnnounceNew(app);

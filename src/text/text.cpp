@@ -1,6 +1,7 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zolt {
 
@@ -109,6 +110,8 @@ std::string LineEndsAsBlanks(std::string_view s) {
 }
 
 void LineEndsToBlanks(std::string* s) {
+  // Most lines have none: two fast scans settle that.
+  if (!std::memchr(s->data(), '\r', s->size()) && !std::memchr(s->data(), '\n', s->size())) return;
   for (char& c : *s)
     if (c == '\r' || c == '\n') c = ' ';
 }

@@ -132,6 +132,17 @@ class Record {
   }
   Record& operator=(const std::string& s) { return *this = std::string_view(s); }
   Record& operator=(const char* s) { return *this = std::string_view(s); }
+  // Stores the texts one after the other, as storing their joined text
+  // would, without making it. None may be a view into this record.
+  void Join(std::string_view a, std::string_view b, std::string_view c) {
+    size_t at = 0;
+    for (const std::string_view part : {a, b, c}) {
+      const size_t n = part.size() < static_cast<size_t>(W) - at ? part.size() : static_cast<size_t>(W) - at;
+      if (n) std::memcpy(text_.data() + at, part.data(), n);
+      at += n;
+    }
+    std::memset(text_.data() + at, ' ', static_cast<size_t>(W) - at);
+  }
   std::string_view view() const { return std::string_view(text_.data(), text_.size()); }
   std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }  // NOLINT

@@ -137,6 +137,21 @@ TEST(Columns, InPlaceFormsGiveWhatTheCopyingOnesGive) {
   }
 }
 
+TEST(Records, JoinStoresWhatTheJoinedTextWouldStore) {
+  const std::string long_text(100, 'x');
+  const struct {
+    std::string a, b, c;
+  } cases[] = {
+      {"N0CALL    ", "151430 ", "NEW"}, {"", "", ""}, {"abc", "", "def"}, {"KB6ABC    ", "151430 ", long_text},
+      {long_text, "no room", "left"},
+  };
+  for (const auto& c : cases) {
+    Record80 joined = std::string(80, '#');  // whatever it held goes
+    joined.Join(c.a, c.b, c.c);
+    EXPECT_TRUE(joined == Record80(c.a + c.b + c.c)) << c.a << c.b << c.c;
+  }
+}
+
 TEST(Records, SameFromComparesTheColumnsFromOneOn) {
   const Record80 a = "N0CALL    301200 @301200/3745.00N/12225.00W/", b = "N0CALL    301259 @301200/3745.00N/12225.00W/";
   EXPECT_TRUE(a.SameFrom(b, 17));

@@ -27,15 +27,15 @@
 #include <vector>
 
 #include "kiss_hub.h"
-#include "tncsim/scenario.h"
-#include "tncsim/tnc.h"
+#include "tnc/scenario.h"
+#include "tnc/tnc2.h"
 
 namespace {
 
-using zolt::tncsim::Channel;
-using zolt::tncsim::ScenarioPlayer;
-using zolt::tncsim::SentFrame;
-using zolt::tncsim::Tnc;
+using zolt::tnc2::Channel;
+using zolt::tnc2::ScenarioPlayer;
+using zolt::tnc2::SentFrame;
+using zolt::tnc2::Tnc;
 
 // Output for a host that does not read is kept up to this much, newest last.
 constexpr size_t kMaxPendingOutput = 256 * 1024;
@@ -160,7 +160,7 @@ class Server {
   }
 
   // Scenario times count from now.
-  void Play(zolt::tncsim::Scenario scenario) {
+  void Play(zolt::tnc2::Scenario scenario) {
     const double start = Now();
     player_ = std::make_unique<ScenarioPlayer>(
         std::move(scenario), &channel_, [start] { return Now() - start; }, nullptr);
@@ -341,10 +341,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  zolt::tncsim::Scenario scenario;
+  zolt::tnc2::Scenario scenario;
   if (!options.scenario.empty()) {
     std::string error;
-    if (!zolt::tncsim::LoadScenario(options.scenario, &scenario, &error)) {
+    if (!zolt::tnc2::LoadScenario(options.scenario, &scenario, &error)) {
       std::fprintf(stderr, "zolt-tnc: %s\n", error.c_str());
       return 2;
     }

@@ -9,7 +9,7 @@
 
 #include "platform/png.h"
 #include "text/number.h"
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 
@@ -72,7 +72,7 @@ class LoggedLink : public InjectLink {
   bool IsUp() const override { return inner_->IsUp(); }
   const std::string& Name() const override { return inner_->Name(); }
   void Inject(std::string_view bytes) override { inner_->Inject(bytes); }
-  tncsim::Tnc* Simulator() override { return inner_->Simulator(); }
+  tnc2::Tnc* Simulator() override { return inner_->Simulator(); }
   double NextEventTime() const override { return inner_->NextEventTime(); }
 
  private:
@@ -101,7 +101,7 @@ std::string ScriptPlace(const std::string& script_name, int line) { return scrip
 void ApplyInput(InjectLink& link, const std::string& bytes, const std::string& connect_call) {
   if (connect_call.empty()) {
     link.Inject(bytes);
-  } else if (tncsim::Tnc* tnc = link.Simulator()) {
+  } else if (tnc2::Tnc* tnc = link.Simulator()) {
     tnc->ReportConnect(connect_call);
   } else {
     link.Inject("*** CONNECTED to " + connect_call + "\r\n");

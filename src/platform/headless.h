@@ -63,7 +63,7 @@ class HeadlessPlatform : public PlatformBase {
   // The simulated TNC opened on port 1 from now on shares this channel with
   // the other TNCs on it (several programs on one radio channel, in one
   // test). The channel outlives the platform's port.
-  void UseChannel(tncsim::Channel* channel) { channel_ = channel; }
+  void UseChannel(tnc2::Channel* channel) { channel_ = channel; }
   // A scenario file of timed monitor lines for the simulated TNC to play
   // (the demo channel), "" for none.
   void UseTncScenario(std::string path) { tnc_scenario_ = std::move(path); }
@@ -128,7 +128,7 @@ class HeadlessPlatform : public PlatformBase {
   bool tnc_sim_ = true;
   std::string tnc_scenario_;
   bool satnav_ = false;
-  tncsim::Channel* channel_ = nullptr;
+  tnc2::Channel* channel_ = nullptr;
   std::mt19937 random_{1};
 
   std::deque<std::string> keys_;

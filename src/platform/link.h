@@ -98,10 +98,10 @@ class SendQueue {
   double progress_ = 0;  // when the device last took bytes, or the queue was empty
 };
 
-namespace tncsim {
+namespace tnc2 {
 class Tnc;
 class Channel;
-}  // namespace tncsim
+}  // namespace tnc2
 
 // A link whose far side is inside the program: the built-in TNC simulator,
 // or (for the scenario runner) a silent device that prints only what it is
@@ -111,7 +111,7 @@ class InjectLink : public Link {
   // The device prints these bytes (they become readable at once).
   virtual void Inject(std::string_view bytes) = 0;
   // The simulator behind the link, or nullptr for a silent device.
-  virtual tncsim::Tnc* Simulator() = 0;
+  virtual tnc2::Tnc* Simulator() = 0;
   // Monotonic time (seconds) at which the far side next prints something by
   // itself (a timed monitor line), or infinity when nothing is planned.
   virtual double NextEventTime() const = 0;
@@ -123,7 +123,7 @@ class InjectLink : public Link {
 // time the scenario's reports are stamped with, as LocalEpochSeconds counts
 // them (the machine's own local time when not given).
 std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
-                                        tncsim::Channel* channel, std::string* error,
+                                        tnc2::Channel* channel, std::string* error,
                                         std::function<double()> local_time = nullptr);
 std::unique_ptr<InjectLink> OpenSilentLink(const std::string& name);
 

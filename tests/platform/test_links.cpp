@@ -19,7 +19,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 namespace {
@@ -576,7 +576,7 @@ TEST_F(SimScenarioTest, SimDeviceTextCarriesTheScenarioAndChannelsJoin) {
   EXPECT_EQ(error, bad + ":2: unknown line wobble");
 
   // Two simulated TNCs on one channel hear each other.
-  tncsim::Channel channel;
+  tnc2::Channel channel;
   auto a = OpenSimLink([] { return 0.0; }, "", &channel, &error);
   auto b = OpenSimLink([] { return 0.0; }, "", &channel, &error);
   a->Write("\003E off\rHE off\rMYCALL N0AAA\rUN ZOLT via RELAY\rconv\r");

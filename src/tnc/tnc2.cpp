@@ -1,4 +1,4 @@
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include "text/number.h"
 #include "text/text.h"
 
-namespace zolt::tncsim {
+namespace zolt::tnc2 {
 namespace {
 
 // The frames and commands kept for inspection: the newest few thousand, so
@@ -415,4 +415,4 @@ void Tnc::ReportDisconnect() {
   PrintLine("*** DISCONNECTED");
 }
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::tnc2

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zolt::tncsim {
+namespace zolt::tnc2 {
 
 class Tnc;
 
@@ -112,4 +112,4 @@ class Tnc {
   std::vector<std::string> commands_;
 };
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::tnc2

@@ -323,5 +323,27 @@ TEST(KissProcesses, AModemThatGoesAwayComesBackAndKeysStillWork) {
   EXPECT_NE(Entry(State(dir + "/end.state"), "LatestList", "K1AAA"), "");
 }
 
+// zolt refuses a KISS device text it cannot use on its command line, with
+// the reason, rather than trying it at every start-up.
+TEST(KissProcesses, BadDeviceTextsOnZoltsCommandLine) {
+  if (!std::filesystem::exists(Program("zolt"))) GTEST_SKIP() << "zolt is not built in " << ZOLT_BINARY_DIR;
+  const std::string dir = Folder("kiss_bad_device_texts");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--com1", "kiss-tcp:localhost"}, "zolt: --com1 kiss-tcp:localhost: kiss-tcp: needs HOST:PORT"},
+      {{"--com1", "kiss-tcp:localhost:0"}, "a port from 1 to 65535"},
+      {{"--com2", "kiss:/dev/ttyUSB0@77"}, "zolt: --com2 kiss:/dev/ttyUSB0@77: baud rate 77 is not supported"},
+      {{"--com1", "kiss:"}, "kiss: needs a serial device"},
+  };
+  for (const Case& c : cases) {
+    Child zolt(Program("zolt"), c.args, dir + "/stderr.txt");
+    EXPECT_EQ(zolt.Wait(10), 2) << c.args[1];
+    EXPECT_NE(ReadText(dir + "/stderr.txt").find(c.says), std::string::npos) << ReadText(dir + "/stderr.txt");
+  }
+}
+
 }  // namespace
 }  // namespace zolt

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
@@ -96,6 +97,53 @@ TEST(ZoltTnc, PtyAndTcpClientsShareTheChannel) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// zolt-tnc's command line for a KISS device: a device text it cannot use is
+// refused with the reason, before anything is served.
+TEST(ZoltTnc, KissDeviceTextsOnTheCommandLine) {
+  const std::string program = std::string(ZOLT_BINARY_DIR) + "/zolt-tnc";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "zolt-tnc is not built in " << ZOLT_BINARY_DIR;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--listen", "0", "--kiss", "kiss-tcp:localhost"}, 2, "--kiss kiss-tcp:localhost: kiss-tcp: needs HOST:PORT"},
+      {{"--listen", "0", "--kiss", "kiss:/dev/ttyUSB0@1234"}, 2, "baud rate 1234 is not supported"},
+      {{"--listen", "0", "--kiss", "/dev/ttyUSB0"}, 2, "not a KISS device"},
+      {{"--listen", "0", "--kiss", "kiss-tcp:127.0.0.1:9", "--scenario", "x.scn"}, 2, "not onto --kiss"},
+      {{"--kiss-hub", "0", "--kiss", "kiss-tcp:127.0.0.1:9"}, 2, "--kiss-hub goes with --bind and --verbose only"},
+      {{"--listen", "0", "--kiss", "kiss:/nonexistent/ttyZOLT"}, 1, "kiss:/nonexistent/ttyZOLT"},
+  };
+  for (const Case& c : cases) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(err[1], 2);
+      close(err[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      std::vector<char*> argv{const_cast<char*>("zolt-tnc")};
+      for (const std::string& arg : c.args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    close(err[1]);
+    std::string said;
+    char chunk[256];
+    for (ssize_t n; (n = read(err[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << c.args[3];
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args[3] << ": " << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ class SimLink : public InjectLink {
   SimLink(tnc2::Channel* channel, std::unique_ptr<tnc2::Scenario> scenario, std::function<double()> clock,
           std::function<double()> local_time)
       : own_channel_(channel ? nullptr : std::make_unique<tnc2::Channel>()),
-        tnc_(channel ? channel : own_channel_.get()) {
+        tnc_(channel ? channel : own_channel_.get()),
+        clock_(clock) {
     if (scenario) {
       player_ = std::make_unique<tnc2::ScenarioPlayer>(std::move(*scenario), channel ? channel : own_channel_.get(),
                                                          std::move(clock), std::move(local_time));
@@ -48,18 +49,23 @@ class SimLink : public InjectLink {
     pending_.append(bytes);
   }
   tnc2::Tnc* Simulator() override { return &tnc_; }
-  double NextEventTime() const override { return player_ ? player_->NextEventTime() : kNever; }
+  double NextEventTime() const override {
+    return std::min(player_ ? player_->NextEventTime() : kNever, tnc_.NextEventTime());
+  }
 
  private:
-  // What the TNC printed joins the bytes to read in the order it came.
+  // What the TNC printed joins the bytes to read in the order it came; its
+  // own beacon goes when due.
   void Collect() {
     if (player_) player_->Play();
+    tnc_.Tick(clock_());
     pending_ += tnc_.TakeOutput();
   }
 
   std::string name_ = "sim";
   std::unique_ptr<tnc2::Channel> own_channel_;  // made before the TNC joins it, gone after it leaves
   tnc2::Tnc tnc_;
+  std::function<double()> clock_;
   std::unique_ptr<tnc2::ScenarioPlayer> player_;
   std::string pending_;
 };

@@ -508,6 +508,27 @@ TEST(SimLink, SimulatorAnswersAndInjectedBytesKeepTheirOrder) {
   EXPECT_EQ(link->Simulator()->Commands(), std::vector<std::string>{"Echo off"});
 }
 
+// The simulated TNC left with its own beacon on (as ZOLT's quit sequence
+// leaves a TNC) sends it by itself when the clock comes to it.
+TEST(SimLink, SimulatorSendsItsOwnBeacon) {
+  double now = 0;
+  std::string error;
+  std::unique_ptr<Link> opened = OpenLink("sim", 9600, [&now] { return now; }, &error);
+  ASSERT_TRUE(opened) << error;
+  auto* link = dynamic_cast<InjectLink*>(opened.get());
+  ASSERT_TRUE(link->Write("\003Echo off\rMYCALL N0CALL\rBT @151430/ZOLT off. TNC only\rB E 6\rconv\r"));
+  link->ReadAll();
+  EXPECT_DOUBLE_EQ(link->NextEventTime(), 60);
+  now = 59.9;
+  link->BytesWaiting();
+  EXPECT_TRUE(link->Simulator()->SentFrames().empty());
+  now = 60;
+  link->BytesWaiting();
+  ASSERT_EQ(link->Simulator()->SentFrames().size(), 1u);
+  EXPECT_EQ(link->Simulator()->SentFrames()[0].text, "@151430/ZOLT off. TNC only");
+  EXPECT_DOUBLE_EQ(link->NextEventTime(), 120);
+}
+
 TEST(SimLink, SilentDeviceOnlyPrintsWhatItIsGiven) {
   std::unique_ptr<InjectLink> link = OpenSilentLink("COM1:");
   EXPECT_EQ(link->Name(), "COM1:");

@@ -440,8 +440,6 @@ std::unique_ptr<Link> HeadlessPlatform::OpenTnc(const std::string& device, std::
   }
   if (!air_log_.is_open()) air_log_.open(files_.Resolve("air.log"), std::ios::binary | std::ios::trunc);
   kiss->Radio().observer = [this](const AirEvent& event) { LogAir(event); };
-  // What the layer told the modem on attaching it (TXDELAY, PERSIST) went
-  // before the log was listening; the frames all come after.
   return kiss;
 }
 

@@ -175,10 +175,7 @@ std::vector<ax25::Frame> KissRadio::Receive() {
     Tell(AirEvent::kHeard, bytes);
     heard.push_back(std::move(frame));
   }
-  if (frames_->Dropped() != framing_drops_seen_) {
-    framing_drops_seen_ = frames_->Dropped();
-    Tell(AirEvent::kDropped, {}, "KISS framing");
-  }
+  for (; framing_drops_seen_ < frames_->Dropped(); ++framing_drops_seen_) Tell(AirEvent::kDropped, {}, "KISS framing");
   return heard;
 }
 

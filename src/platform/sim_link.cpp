@@ -21,7 +21,7 @@ class SimLink : public InjectLink {
         clock_(clock) {
     if (scenario) {
       player_ = std::make_unique<tnc2::ScenarioPlayer>(std::move(*scenario), channel ? channel : own_channel_.get(),
-                                                         std::move(clock), std::move(local_time));
+                                                       std::move(clock), std::move(local_time));
       tnc_.on_send = [this](const tnc2::SentFrame& frame) { player_->HostSent(frame); };
     }
   }

@@ -513,7 +513,8 @@ TEST(SimLink, SimulatorAnswersAndInjectedBytesKeepTheirOrder) {
 TEST(SimLink, SimulatorSendsItsOwnBeacon) {
   double now = 0;
   std::string error;
-  std::unique_ptr<Link> opened = OpenLink("sim", 9600, [&now] { return now; }, &error);
+  std::unique_ptr<Link> opened = OpenLink(
+      "sim", 9600, [&now] { return now; }, &error);
   ASSERT_TRUE(opened) << error;
   auto* link = dynamic_cast<InjectLink*>(opened.get());
   ASSERT_TRUE(link->Write("\003Echo off\rMYCALL N0CALL\rBT @151430/ZOLT off. TNC only\rB E 6\rconv\r"));

@@ -183,8 +183,8 @@ TEST(KissTnc, MalformedFramesAreDroppedAndNothingElseIsLost) {
       RunScenarioText("tnc kiss\n" + kConfig + "start\nwait 5\n" + "rxraw \"" +
                           Escaped(kiss::DataFrame(std::string("\x96\x62\x82", 3))) + "\"\n" +  // short address
                           "rxraw \"" + Escaped(kiss::DataFrame(no_end)) + "\"\n" +             // no end of address
-                          "rxraw \"\\xC0\\x00\\x96\\xDB\\x01\\x62\\xC0\"\n" +                  // escape error
-                          "rxraw \"\\xC0\\x00" + std::string(70000, 'A') + "\"\n" +            // 64 KB without FEND
+                          // An escape error and 64 KB without FEND, read at once.
+                          "rxraw \"\\xC0\\x00\\x96\\xDB\\x01\\x62\\xC0\\xC0\\x00" + std::string(70000, 'A') + "\"\n" +
                           "rxraw \"\\xC0\"\n" + good +
                           "rx K3CCC>ZOLT:@151430/3742.00N/12232.00W/090/015/three\nwait 2\n"
                           "key \"L\"\nwait 1\nstate end\n",

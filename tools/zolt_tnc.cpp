@@ -315,12 +315,9 @@ class Server {
     host.name = name;
     host.fd = fd;
     host.is_pty = is_pty;
-    host.tnc = std::make_unique<Tnc>(&channel_);
-    if (radio_) {
-      // On the radio the TNC is not on the channel: it hears the radio only.
-      host.tnc = std::make_unique<Tnc>();
-      host.tnc->AttachRadio(radio_.get());
-    }
+    // On a radio the TNC is on no channel: it hears the radio only.
+    host.tnc = radio_ ? std::make_unique<Tnc>() : std::make_unique<Tnc>(&channel_);
+    if (radio_) host.tnc->AttachRadio(radio_.get());
     host.tnc->on_send = [this, name](const SentFrame& frame) {
       Log("[" + name + "] " + FrameText(frame));
       if (player_) player_->HostSent(frame);

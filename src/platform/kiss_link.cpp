@@ -135,14 +135,25 @@ void KissRadio::Tell(AirEvent::Kind kind, std::string ax25, std::string reason) 
 
 void KissRadio::Send(const ax25::Frame& frame) {
   std::string bytes = ax25::Encode(frame);
-  if (!frames_->IsUp() || !frames_->WriteFrame(bytes)) {
-    // The modem is away, or takes nothing: the frame is lost, as on a radio
-    // that is switched off.
+  if (!frames_->IsUp()) {
+    // The modem is away: the frame is lost, as on a radio switched off.
     send_failed_ = true;
     Tell(AirEvent::kDropped, std::move(bytes), "not sent: the modem is not there");
     return;
   }
+  // A link whose queue is full or stuck takes the frame and gives up the
+  // oldest one it had not sent yet.
+  const bool room = frames_->WriteFrame(bytes);
+  if (!frames_->IsUp()) {
+    send_failed_ = true;
+    Tell(AirEvent::kDropped, std::move(bytes), "not sent: the modem went away");
+    return;
+  }
   Tell(AirEvent::kSent, std::move(bytes));
+  if (!room) {
+    send_failed_ = true;
+    Tell(AirEvent::kDropped, {}, "an older frame not sent: the modem is not taking them");
+  }
 }
 
 void KissRadio::SendModemSettings() {

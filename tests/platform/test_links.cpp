@@ -26,6 +26,25 @@ namespace {
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
+// Writes `texts` acknowledgement-sized texts as fast as they come: how many
+// the link refused, and the longest any one write took.
+struct Flood {
+  int refused = 0;
+  double slowest = 0;
+};
+
+Flood FloodWith(Link& link, int texts) {
+  Flood flood;
+  for (int i = 0; i < texts; ++i) {
+    char text[48];
+    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
+    const double start = Seconds();
+    flood.refused += link.Write(text) ? 0 : 1;
+    flood.slowest = std::max(flood.slowest, Seconds() - start);
+  }
+  return flood;
+}
+
 void Pause(int ms) { poll(nullptr, 0, ms); }
 
 // Reads from a descriptor until `count` bytes have come or a second passes.
@@ -147,19 +166,10 @@ TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
   std::string error;
   std::unique_ptr<Link> link = OpenSerialLink(slave_path_, 9600, &error);
   ASSERT_TRUE(link) << error;
-  const int texts = 3000;
-  int refused = 0;
-  double slowest = 0;
-  for (int i = 0; i < texts; ++i) {
-    char text[48];
-    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
-    const double start = Seconds();
-    refused += link->Write(text) ? 0 : 1;
-    slowest = std::max(slowest, Seconds() - start);
-  }
-  EXPECT_LT(slowest, 0.05);
-  EXPECT_GT(refused, 0);
-  EXPECT_EQ(static_cast<size_t>(refused), link->DroppedTexts());
+  const Flood flood = FloodWith(*link, 3000);
+  EXPECT_LT(flood.slowest, 0.05);
+  EXPECT_GT(flood.refused, 0);
+  EXPECT_EQ(static_cast<size_t>(flood.refused), link->DroppedTexts());
   EXPECT_GT(link->Unsent(), 0u);
   EXPECT_LE(link->Unsent(), SendQueue::kLimit);
   EXPECT_TRUE(link->IsUp());  // full, not gone
@@ -192,7 +202,7 @@ TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
     ++lines;
     at = end_of + 1;
   }
-  EXPECT_EQ(lines + link->DroppedTexts(), static_cast<size_t>(texts));
+  EXPECT_EQ(lines + link->DroppedTexts(), 3000u);
 }
 
 TEST(SendQueue, FullOrStuckQueuesDropTheOldestUnsentText) {
@@ -409,19 +419,10 @@ TEST(TcpLink, WritesToAPeerThatStopsReadingNeverWait) {
   setsockopt(link->PollFd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   const int peer = AcceptWithin(listener, 2000);
   ASSERT_GE(peer, 0);
-  const int texts = 6000;
-  int refused = 0;
-  double slowest = 0;
-  for (int i = 0; i < texts; ++i) {
-    char text[48];
-    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
-    const double start = Seconds();
-    refused += link->Write(text) ? 0 : 1;
-    slowest = std::max(slowest, Seconds() - start);
-  }
-  EXPECT_LT(slowest, 0.05);
-  EXPECT_GT(refused, 0);
-  EXPECT_EQ(static_cast<size_t>(refused), link->DroppedTexts());
+  const Flood flood = FloodWith(*link, 6000);
+  EXPECT_LT(flood.slowest, 0.05);
+  EXPECT_GT(flood.refused, 0);
+  EXPECT_EQ(static_cast<size_t>(flood.refused), link->DroppedTexts());
   EXPECT_LE(link->Unsent(), SendQueue::kLimit);
   EXPECT_TRUE(link->IsUp());
 

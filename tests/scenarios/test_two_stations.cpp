@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "core/state_dump.h"
 #include "platform/headless.h"
+#include "support/scenario.h"
 #include "text/text.h"
 #include "tnc/tnc2.h"
 
@@ -22,8 +23,7 @@ namespace zolt {
 namespace {
 
 std::string Config(const std::string& call, const std::string& posit) {
-  return "file \\CFIG108.ZOL\n" + Pad(call, 10) + "151430 +151430/" + posit +
-         "\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n 122.4 \n 20 \n\n\nRELAY\n\n 0 \nend\n";
+  return ConfigScript({.home = Pad(call, 10) + "151430 +151430/" + posit, .lon = "122.4", .range = "20"});
 }
 
 // One program: its folder, platform and state, started and then run a pass

@@ -23,6 +23,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
+#include "support/scenario.h"
 #include "text/text.h"
 #include "tnc/ax25.h"
 #include "tnc/kiss.h"
@@ -135,8 +136,9 @@ class Child {
 };
 
 std::string Config(const std::string& call, const std::string& posit) {
-  return "file \\CFIG108.ZOL\n" + Pad(call, 10) + "151430 +151430/" + posit +
-         "\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n 122.4 \n 20 \n\n\nRELAY\n\n 0 \nend\n";
+  StationConfig config;
+  config.home = Pad(call, 10) + "151430 +151430/" + posit;
+  return ConfigScript(config);
 }
 
 // Runs `zolt --script` on a script written into the folder.

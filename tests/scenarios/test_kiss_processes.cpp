@@ -347,5 +347,91 @@ TEST(KissProcesses, BadDeviceTextsOnZoltsCommandLine) {
   }
 }
 
+// Bytes from a socket until they hold `wanted` or `seconds` pass.
+std::string ReadSocketUntil(int fd, const std::string& wanted, double seconds) {
+  std::string got;
+  const double end = Seconds() + seconds;
+  while (got.find(wanted) == std::string::npos && Seconds() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char chunk[512];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    got.append(chunk, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// The program on the desktop (SDL's display-less driver, the real clock)
+// on a modem's KISS port: its frames go out, the modem is told its keying
+// delay again when it comes back after going away, what it sends is heard,
+// and the close save keeps it.
+TEST(KissProcesses, OnTheDesktopWithTheRealClock) {
+  if (!std::filesystem::exists(Program("zolt"))) GTEST_SKIP() << "zolt is not built in " << ZOLT_BINARY_DIR;
+  const std::string dir = Folder("kiss_desktop");
+  std::filesystem::create_directories(dir + "/cfg/zolt");
+  std::ofstream(dir + "/cfg/zolt/CFIG108.ZOL", std::ios::binary)
+      << "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n9600\r\n0\r\n37.75\r\n122.25\r\n64\r\n"
+         "\r\n\r\nRELAY\r\n\r\n0\r\n";
+  const int port = FreePort();
+  const int listener = Listen(port);
+  ASSERT_GE(listener, 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("XDG_CONFIG_HOME", (dir + "/cfg").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    const int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    const std::string device = "kiss-tcp:127.0.0.1:" + std::to_string(port);
+    execl(Program("zolt").c_str(), "zolt", "--com1", device.c_str(), "--mute", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  auto ended = [pid](double seconds) {
+    const double end = Seconds() + seconds;
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      if (Seconds() > end) return -1;
+      Pause(20);
+    }
+  };
+
+  int modem = AcceptWithin(listener, 10000);
+  ASSERT_GE(modem, 0);
+  const std::string settings = kiss::TxDelayFrame(30) + kiss::PersistFrame(63);
+  const std::string first = ReadSocketUntil(modem, "?ZOLT?", 10);
+  EXPECT_EQ(first.substr(0, settings.size()), settings);
+  ASSERT_NE(first.find("?ZOLT?"), std::string::npos);
+  close(modem);
+  const double gone = Seconds();
+  modem = AcceptWithin(listener, 5000);
+  ASSERT_GE(modem, 0);
+  EXPECT_LT(Seconds() - gone, 3.0);
+  EXPECT_EQ(ReadSocketUntil(modem, settings, 3), settings);
+
+  ax25::Frame frame;
+  std::string why;
+  ASSERT_TRUE(ax25::ParseMonitorLine("K1AAA>ZOLT,RELAY*:@151430/3740.00N/12230.00W/090/015/desk", &frame, &why));
+  const std::string bytes = kiss::DataFrame(ax25::Encode(frame));
+  ASSERT_EQ(write(modem, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  Pause(1500);
+  kill(pid, SIGTERM);
+  const int status = ended(10);
+  if (status < 0) kill(pid, SIGKILL);
+  EXPECT_EQ(status, 0);
+  close(modem);
+  close(listener);
+  EXPECT_NE(ReadText(dir + "/BACKUP.BK").find("K1AAA"), std::string::npos);
+  EXPECT_NE(ReadText(dir + "/stderr.txt").find("is back"), std::string::npos) << ReadText(dir + "/stderr.txt");
+}
+
 }  // namespace
 }  // namespace zolt

@@ -19,7 +19,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 namespace {
@@ -509,6 +509,28 @@ TEST(SimLink, SimulatorAnswersAndInjectedBytesKeepTheirOrder) {
   EXPECT_EQ(link->Simulator()->Commands(), std::vector<std::string>{"Echo off"});
 }
 
+// The simulated TNC left with its own beacon on (as ZOLT's quit sequence
+// leaves a TNC) sends it by itself when the clock comes to it.
+TEST(SimLink, SimulatorSendsItsOwnBeacon) {
+  double now = 0;
+  std::string error;
+  std::unique_ptr<Link> opened = OpenLink(
+      "sim", 9600, [&now] { return now; }, &error);
+  ASSERT_TRUE(opened) << error;
+  auto* link = dynamic_cast<InjectLink*>(opened.get());
+  ASSERT_TRUE(link->Write("\003Echo off\rMYCALL N0CALL\rBT @151430/ZOLT off. TNC only\rB E 6\rconv\r"));
+  link->ReadAll();
+  EXPECT_DOUBLE_EQ(link->NextEventTime(), 60);
+  now = 59.9;
+  link->BytesWaiting();
+  EXPECT_TRUE(link->Simulator()->SentFrames().empty());
+  now = 60;
+  link->BytesWaiting();
+  ASSERT_EQ(link->Simulator()->SentFrames().size(), 1u);
+  EXPECT_EQ(link->Simulator()->SentFrames()[0].text, "@151430/ZOLT off. TNC only");
+  EXPECT_DOUBLE_EQ(link->NextEventTime(), 120);
+}
+
 TEST(SimLink, SilentDeviceOnlyPrintsWhatItIsGiven) {
   std::unique_ptr<InjectLink> link = OpenSilentLink("COM1:");
   EXPECT_EQ(link->Name(), "COM1:");
@@ -577,7 +599,7 @@ TEST_F(SimScenarioTest, SimDeviceTextCarriesTheScenarioAndChannelsJoin) {
   EXPECT_EQ(error, bad + ":2: unknown line wobble");
 
   // Two simulated TNCs on one channel hear each other.
-  tncsim::Channel channel;
+  tnc2::Channel channel;
   auto a = OpenSimLink([] { return 0.0; }, "", &channel, &error);
   auto b = OpenSimLink([] { return 0.0; }, "", &channel, &error);
   a->Write("\003E off\rHE off\rMYCALL N0AAA\rUN ZOLT via RELAY\rconv\r");

@@ -17,6 +17,7 @@
 #include "core/startup.h"
 #include "core/state_dump.h"
 #include "platform/headless.h"
+#include "support/sanitized.h"
 #include "support/scenario.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -28,17 +29,7 @@ constexpr int kHours = 24;
 
 // AddressSanitizer holds freed memory back (its quarantine), so the
 // process's size says nothing there; it finds leaks by itself at the end.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsMeasured = false;
-#else
-constexpr bool kMemoryIsMeasured = true;
-#endif
-#else
-constexpr bool kMemoryIsMeasured = true;
-#endif
+constexpr bool kMemoryIsMeasured = !kSanitized;
 constexpr int kStations = 100;
 
 std::string Config() {

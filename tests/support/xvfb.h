@@ -1,25 +1,15 @@
 // The window tests' displays: an X server of a test's own (Xvfb on the first
-// free display), and whether this is a sanitizer build, whose leak checker
-// would blame the display's own libraries for what they keep until exit.
+// free display). A sanitizer build's leak checker would blame the display's
+// own libraries for what they keep until exit, hence kSanitized.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 
-namespace zolt {
+#include "support/sanitized.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+namespace zolt {
 
 class Xvfb {
  public:

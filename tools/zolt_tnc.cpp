@@ -30,6 +30,7 @@
 
 #include "kiss_hub.h"
 #include "platform/kiss_link.h"
+#include "tcp_server.h"
 #include "tnc/monitor.h"
 #include "tnc/scenario.h"
 #include "tnc/tnc2.h"
@@ -40,6 +41,8 @@ using zolt::tnc2::Channel;
 using zolt::tnc2::ScenarioPlayer;
 using zolt::tnc2::SentFrame;
 using zolt::tnc2::Tnc;
+using zolt::tools::AcceptTcp;
+using zolt::tools::ListenTcp;
 
 // Output for a host that does not read is kept up to this much, newest last.
 constexpr size_t kMaxPendingOutput = 256 * 1024;
@@ -225,28 +228,9 @@ class Server {
   }
 
   bool Listen() {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(options_.listen_port);
-    if (getaddrinfo(options_.bind.c_str(), port.c_str(), &hints, &found) != 0 || !found)
-      return Fail("bad address to listen on: " + options_.bind);
-    listen_fd_ = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    if (listen_fd_ >= 0) setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const bool ok =
-        listen_fd_ >= 0 && bind(listen_fd_, found->ai_addr, found->ai_addrlen) == 0 && listen(listen_fd_, 8) == 0;
-    freeaddrinfo(found);
-    if (!ok) return Fail("cannot listen on " + options_.bind + " port " + port + ": " + std::strerror(errno));
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &length);
-    const int actual = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                                   : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-    std::fprintf(stderr, "zolt-tnc: listening on %s port %d\n", options_.bind.c_str(), actual);
-    return true;
+    std::string error;
+    listen_fd_ = ListenTcp(options_.bind, options_.listen_port, "listening", &error);
+    return listen_fd_ >= 0 || Fail(error);
   }
 
   void Run(const sigset_t& wait_mask) {
@@ -325,17 +309,9 @@ class Server {
   }
 
   void Accept() {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    const int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    std::string name;
+    const int fd = AcceptTcp(listen_fd_, &name);
     if (fd < 0) return;
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    char address[INET6_ADDRSTRLEN + 8] = "?";
-    char port[8] = "";
-    getnameinfo(reinterpret_cast<sockaddr*>(&peer), length, address, sizeof address, port, sizeof port,
-                NI_NUMERICHOST | NI_NUMERICSERV);
-    const std::string name = std::string("tcp ") + address + ":" + port;
     AddHost(name, fd, false);
     Log(name + " joined");
   }

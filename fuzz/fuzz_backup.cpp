@@ -2,51 +2,22 @@
 // the same file again when saved: the input is a backup file, a zero byte
 // and a track file whose lines are drawn one after another as the replay
 // draws them.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/app.h"
 #include "core/state.h"
 #include "files/backup.h"
+#include "folder_harness.h"
 #include "map/plot.h"
 #include "map/view.h"
-#include "platform/headless.h"
 #include "text/items.h"
 
-namespace {
-
-struct Harness {
-  Harness()
-      : dir((std::filesystem::temp_directory_path() / ("zolt-fuzz-backup-" + std::to_string(::getpid()))).string()),
-        pf(Prepare(dir), "", "fuzz_backup.zs", zolt::ScriptReader("start\nwait 1000000000\n")) {
-    pf.OpenLogs();
-    pf.RunUntilStart();
-    pf.EnterMode(zolt::VideoMode::Ega);
-  }
-
-  static std::string Prepare(const std::string& dir) {
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
-
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(std::filesystem::path(dir) / name, std::ios::binary | std::ios::trunc) << content;
-  }
-
-  std::string dir;
-  zolt::HeadlessPlatform pf;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness harness;
+  static FolderHarness harness("fuzz-backup");
+  harness.pf.EnterMode(zolt::VideoMode::Ega);
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t split = input.find('\0');
   harness.Write("F.BK", input.substr(0, split));

@@ -1,7 +1,9 @@
 // Any bytes from a KISS peer, in two pieces split where the first byte says,
 // through the deframer, the frame decoder, the monitor line, the digipeat
-// decision and the connect answer: every call returns, nothing reads outside
-// its bytes, and a frame that decodes encodes back to the same frame.
+// decision, the connect answer and the TNC-2 command layer on a radio:
+// every call returns, nothing reads outside its bytes, a frame that decodes
+// encodes back to the same frame, and what the layer prints for a heard
+// frame is whole lines only.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,12 +15,26 @@
 #include "tnc/digipeat.h"
 #include "tnc/kiss.h"
 #include "tnc/monitor.h"
+#include "tnc/tnc2.h"
 
 namespace {
 
 void Check(bool ok) {
   if (!ok) std::abort();
 }
+
+// A radio that checks what the layer sends is a frame it can encode.
+class CheckingRadio : public zolt::tnc2::Radio {
+ public:
+  void Send(const zolt::ax25::Frame& frame) override {
+    zolt::ax25::Frame again;
+    std::string why;
+    Check(zolt::ax25::Decode(zolt::ax25::Encode(frame), &again, &why));
+    ++sent;
+  }
+  void KeyingDelay(int tens_of_ms) override { Check(tens_of_ms >= 0 && tens_of_ms <= 255); }
+  size_t sent = 0;
+};
 
 }  // namespace
 
@@ -47,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!line_why.empty());
   }
 
+  CheckingRadio radio;
+  zolt::tnc2::Tnc layer;
+  layer.AttachRadio(&radio);
+  layer.FromHost("\x03MRPT on\rHEADERLN off\rAUTOLF off\rMYCALL N0CALL\rMYA RELAY\rconv\r");
+  layer.TakeOutput();
+
   zolt::ax25::Digipeater digi;
   const zolt::ax25::Address mycall{"N0CALL", 0, false}, alias{"RELAY", 0, false};
   double now = 0;
@@ -69,9 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     zolt::ax25::Frame out;
     if (digi.Repeat(decoded, mycall, alias, now, &out)) Check(!digi.Repeat(decoded, mycall, alias, now + 1, &out));
+    const size_t sent_before = radio.sent;
+    layer.HearFrame(decoded, now);
+    Check(radio.sent <= sent_before + 1);
+    const std::string printed = layer.TakeOutput();
+    Check(printed == line);
     now += 10;
     zolt::ax25::AnswerConnect(decoded, mycall, &out);
     Check(zolt::kiss::DataFrame(frame).size() >= frame.size() + 3);
   }
+  layer.AttachRadio(nullptr);
   return 0;
 }

@@ -2,49 +2,20 @@
 // limits, and whatever was read is drawn without a fault: the input is a
 // mode byte, the map list, a zero byte, and a map file. The map file is both
 // loaded directly and reachable through the list as "F.map".
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/app.h"
 #include "core/state.h"
+#include "folder_harness.h"
 #include "map/draw.h"
 #include "map/maplist.h"
 #include "map/plot.h"
 #include "map/view.h"
-#include "platform/headless.h"
-
-namespace {
-
-struct Harness {
-  Harness()
-      : dir((std::filesystem::temp_directory_path() / ("zolt-fuzz-maps-" + std::to_string(::getpid()))).string()),
-        pf(Prepare(dir), "", "fuzz_maps.zs", zolt::ScriptReader("start\nwait 1000000000\n")) {
-    pf.OpenLogs();
-    pf.RunUntilStart();
-  }
-
-  static std::string Prepare(const std::string& dir) {
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
-
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(std::filesystem::path(dir) / name, std::ios::binary | std::ios::trunc) << content;
-  }
-
-  std::string dir;
-  zolt::HeadlessPlatform pf;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness harness;
+  static FolderHarness harness("fuzz-maps");
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);

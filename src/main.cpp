@@ -10,6 +10,7 @@
 
 #include "core/startup.h"
 #include "platform/desktop.h"
+#include "platform/kiss_link.h"
 #include "platform/runner.h"
 
 namespace {
@@ -26,7 +27,10 @@ void Usage(FILE* out) {
                "\n"
                "  --com1, --com2 DEVICE  what COM1: and COM2: stand for: a serial device\n"
                "                         (/dev/ttyUSB0), tcp:HOST:PORT, or sim (the built-in\n"
-               "                         TNC simulator); defaults /dev/ttyS0 and /dev/ttyS1\n"
+               "                         TNC simulator); defaults /dev/ttyS0 and /dev/ttyS1;\n"
+               "                         kiss-tcp:HOST:PORT (a sound-card modem's KISS port) or\n"
+               "                         kiss:DEVICE[@BAUD] (a serial KISS TNC, 9600 baud when\n"
+               "                         not given) with the built-in TNC-2 command layer\n"
                "  --demo                 run on the built-in simulator with a demo channel\n"
                "  --display ega|cga|mono the modes the window accepts: all (ega, the default),\n"
                "                         all but EGA (cga), or only the 2-colour one (mono)\n"
@@ -86,10 +90,15 @@ int main(int argc, char** argv) {
       runner.dir = value("--dir");
     } else if (arg == "--data") {
       runner.data_dir = value("--data");
-    } else if (arg == "--com1") {
-      desktop.devices.com1 = value("--com1");
-    } else if (arg == "--com2") {
-      desktop.devices.com2 = value("--com2");
+    } else if (arg == "--com1" || arg == "--com2") {
+      const std::string device = value(arg.c_str());
+      zolt::KissDevice kiss;
+      std::string why;
+      if (zolt::IsKissDevice(device) && !zolt::ParseKissDevice(device, &kiss, &why)) {
+        std::fprintf(stderr, "zolt: %s %s: %s\n", arg.c_str(), device.c_str(), why.c_str());
+        return 2;
+      }
+      (arg == "--com1" ? desktop.devices.com1 : desktop.devices.com2) = device;
     } else if (arg == "--display") {
       const std::string mode = value("--display");
       if (mode != "ega" && mode != "cga" && mode != "mono") {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tcp_server.h"
 #include "tnc/ax25.h"
 #include "tnc/kiss.h"
 #include "tnc/monitor.h"
@@ -48,34 +49,10 @@ class Hub {
   }
 
   bool Listen() {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(options_.port);
-    if (getaddrinfo(options_.bind.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-      std::fprintf(stderr, "zolt-tnc: bad address to listen on: %s\n", options_.bind.c_str());
-      return false;
-    }
-    listen_fd_ = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    if (listen_fd_ >= 0) setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const bool ok =
-        listen_fd_ >= 0 && bind(listen_fd_, found->ai_addr, found->ai_addrlen) == 0 && listen(listen_fd_, 8) == 0;
-    freeaddrinfo(found);
-    if (!ok) {
-      std::fprintf(stderr, "zolt-tnc: cannot listen on %s port %s: %s\n", options_.bind.c_str(), port.c_str(),
-                   std::strerror(errno));
-      return false;
-    }
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &length);
-    const int actual = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                                   : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-    std::fprintf(stderr, "zolt-tnc: KISS hub on %s port %d\n", options_.bind.c_str(), actual);
-    return true;
+    std::string error;
+    listen_fd_ = ListenTcp(options_.bind, options_.port, "KISS hub", &error);
+    if (listen_fd_ < 0) std::fprintf(stderr, "zolt-tnc: %s\n", error.c_str());
+    return listen_fd_ >= 0;
   }
 
   void Run(const volatile sig_atomic_t* stop, const sigset_t& wait_mask) {
@@ -109,19 +86,12 @@ class Hub {
   }
 
   void Accept() {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    const int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    std::string name;
+    const int fd = AcceptTcp(listen_fd_, &name);
     if (fd < 0) return;
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    char address[INET6_ADDRSTRLEN + 8] = "?";
-    char port[8] = "";
-    getnameinfo(reinterpret_cast<sockaddr*>(&peer), length, address, sizeof address, port, sizeof port,
-                NI_NUMERICHOST | NI_NUMERICSERV);
     Client& client = clients_.emplace_back();
     client.fd = fd;
-    client.name = std::string("tcp ") + address + ":" + port;
+    client.name = name;
     Log(client.name + " joined");
   }
 

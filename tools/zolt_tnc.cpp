@@ -2,7 +2,9 @@
 // serial program. It serves a TNC on a pseudo-terminal (--pty) and one TNC to
 // each client of a TCP port (--listen), all on one shared channel, so that two
 // programs hear each other's frames; a scenario (--scenario) plays monitor
-// lines into the channel for all of them. With --kiss-hub it is instead a
+// lines into the channel for all of them. With --kiss DEVICE the TNCs are on
+// a real radio instead, a KISS modem or TNC: the TNC-2 command layer in front
+// of it, for programs that speak only TNC-2. With --kiss-hub it is instead a
 // KISS-over-TCP hub, one channel for KISS clients (tools/kiss_hub.h).
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,15 +29,20 @@
 #include <vector>
 
 #include "kiss_hub.h"
-#include "tncsim/scenario.h"
-#include "tncsim/tnc.h"
+#include "platform/kiss_link.h"
+#include "tcp_server.h"
+#include "tnc/monitor.h"
+#include "tnc/scenario.h"
+#include "tnc/tnc2.h"
 
 namespace {
 
-using zolt::tncsim::Channel;
-using zolt::tncsim::ScenarioPlayer;
-using zolt::tncsim::SentFrame;
-using zolt::tncsim::Tnc;
+using zolt::tnc2::Channel;
+using zolt::tnc2::ScenarioPlayer;
+using zolt::tnc2::SentFrame;
+using zolt::tnc2::Tnc;
+using zolt::tools::AcceptTcp;
+using zolt::tools::ListenTcp;
 
 // Output for a host that does not read is kept up to this much, newest last.
 constexpr size_t kMaxPendingOutput = 256 * 1024;
@@ -50,11 +57,12 @@ struct Options {
   std::string scenario;
   bool verbose = false;
   int kiss_hub_port = -1;
+  std::string kiss;  // the KISS device the TNCs are on, "" for the simulated channel
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: zolt-tnc [--pty] [--listen PORT [--bind ADDR]] [--scenario FILE] [--verbose]\n"
+               "usage: zolt-tnc [--pty] [--listen PORT [--bind ADDR]] [--scenario FILE | --kiss DEVICE] [--verbose]\n"
                "       zolt-tnc --kiss-hub PORT [--bind ADDR] [--verbose]\n"
                "       zolt-tnc --help | --version\n"
                "Plays a TNC-2 class TNC for ZOLT or any serial program: converse and command\n"
@@ -64,6 +72,8 @@ void Usage(FILE* to) {
                "  --listen PORT    serve a TNC to each TCP client on PORT (address 127.0.0.1)\n"
                "  --bind ADDR      listen on ADDR instead (0.0.0.0 or :: for every interface)\n"
                "  --scenario FILE  play the scenario FILE into the channel\n"
+               "  --kiss DEVICE    put the TNCs on a KISS modem or TNC instead of the simulated\n"
+               "                   channel: kiss-tcp:HOST:PORT or kiss:DEVICE[@BAUD] (9600)\n"
                "  --verbose        log every frame sent to stderr\n"
                "  --kiss-hub PORT  a KISS-over-TCP hub: every frame a client sends, the others hear\n"
                "  --help, -h       this text\n"
@@ -102,6 +112,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->kiss_hub_port = static_cast<int>(port);
     } else if (arg == "--bind" && value(&options->bind)) {
     } else if (arg == "--scenario" && value(&options->scenario)) {
+    } else if (arg == "--kiss" && value(&options->kiss)) {
+      zolt::KissDevice device;
+      std::string why;
+      if (!zolt::ParseKissDevice(options->kiss, &device, &why)) {
+        std::fprintf(stderr, "zolt-tnc: --kiss %s: %s\n", options->kiss.c_str(), why.c_str());
+        return false;
+      }
     } else if (arg == "--help" || arg == "-h") {
       Usage(stdout);
       std::exit(0);
@@ -114,7 +131,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     }
   }
   if (options->kiss_hub_port >= 0) {
-    if (options->pty || options->listen_port >= 0 || !options->scenario.empty()) {
+    if (options->pty || options->listen_port >= 0 || !options->scenario.empty() || !options->kiss.empty()) {
       std::fprintf(stderr, "zolt-tnc: --kiss-hub goes with --bind and --verbose only\n");
       return false;
     }
@@ -122,6 +139,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   }
   if (!options->pty && options->listen_port < 0) {
     std::fprintf(stderr, "zolt-tnc: give --pty, --listen PORT or both\n");
+    return false;
+  }
+  if (!options->kiss.empty() && !options->scenario.empty()) {
+    std::fprintf(stderr, "zolt-tnc: a scenario plays into the simulated channel, not onto --kiss\n");
     return false;
   }
   return true;
@@ -159,8 +180,27 @@ class Server {
     if (pty_slave_ >= 0) close(pty_slave_);
   }
 
+  // The TNCs go on this radio instead of the channel.
+  bool OpenRadio(const std::string& device) {
+    std::string error;
+    std::unique_ptr<zolt::FrameLink> frames = zolt::OpenKissLink(device, &error);
+    if (!frames) return Fail(error);
+    radio_ = std::make_unique<zolt::KissRadio>(std::move(frames));
+    radio_->observer = [this](const zolt::AirEvent& event) {
+      zolt::ax25::Frame frame;
+      std::string why;
+      if (event.kind == zolt::AirEvent::kDropped) {
+        Log("dropped: " + event.reason);
+      } else if (zolt::ax25::Decode(event.ax25, &frame, &why)) {
+        Log(std::string(event.kind == zolt::AirEvent::kSent ? "sent " : "heard ") + zolt::ax25::Describe(frame));
+      }
+    };
+    std::fprintf(stderr, "zolt-tnc: on %s\n", device.c_str());
+    return true;
+  }
+
   // Scenario times count from now.
-  void Play(zolt::tncsim::Scenario scenario) {
+  void Play(zolt::tnc2::Scenario scenario) {
     const double start = Now();
     player_ = std::make_unique<ScenarioPlayer>(
         std::move(scenario), &channel_, [start] { return Now() - start; }, nullptr);
@@ -188,52 +228,43 @@ class Server {
   }
 
   bool Listen() {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(options_.listen_port);
-    if (getaddrinfo(options_.bind.c_str(), port.c_str(), &hints, &found) != 0 || !found)
-      return Fail("bad address to listen on: " + options_.bind);
-    listen_fd_ = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    if (listen_fd_ >= 0) setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const bool ok =
-        listen_fd_ >= 0 && bind(listen_fd_, found->ai_addr, found->ai_addrlen) == 0 && listen(listen_fd_, 8) == 0;
-    freeaddrinfo(found);
-    if (!ok) return Fail("cannot listen on " + options_.bind + " port " + port + ": " + std::strerror(errno));
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &length);
-    const int actual = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                                   : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-    std::fprintf(stderr, "zolt-tnc: listening on %s port %d\n", options_.bind.c_str(), actual);
-    return true;
+    std::string error;
+    listen_fd_ = ListenTcp(options_.bind, options_.listen_port, "listening", &error);
+    return listen_fd_ >= 0 || Fail(error);
   }
 
   void Run(const sigset_t& wait_mask) {
     while (!g_stop) {
       if (player_) player_->Play();
+      const double now = Now();
+      if (radio_) {
+        for (const zolt::ax25::Frame& frame : radio_->Receive())
+          for (Host& host : hosts_) host.tnc->HearFrame(frame, now);
+      }
+      for (Host& host : hosts_) host.tnc->Tick(now);
       for (Host& host : hosts_) Flush(host);
 
       std::vector<pollfd> fds;
       if (listen_fd_ >= 0) fds.push_back({listen_fd_, POLLIN, 0});
       for (Host& host : hosts_)
         fds.push_back({host.fd, static_cast<short>(POLLIN | (host.out.empty() ? 0 : POLLOUT)), 0});
+      const size_t radio_poll = fds.size();
+      if (radio_ && radio_->frames().PollFd() >= 0) fds.push_back({radio_->frames().PollFd(), POLLIN, 0});
 
+      double next = player_ ? player_->NextEventTime() : Tnc::kNever;
+      for (Host& host : hosts_) next = std::min(next, host.tnc->NextEventTime());
+      // A radio that is down is reconnected when asked for its frames.
+      if (radio_ && !radio_->frames().IsUp()) next = std::min(next, now + 1);
       timespec timeout{};
       timespec* wait = nullptr;
-      if (player_) {
-        const double next = player_->NextEventTime();
-        if (std::isfinite(next)) {
-          const double left = std::max(0.0, next - Now());
-          timeout.tv_sec = static_cast<time_t>(left);
-          timeout.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
-          wait = &timeout;
-        }
+      if (std::isfinite(next)) {
+        const double left = std::max(0.0, next - Now());
+        timeout.tv_sec = static_cast<time_t>(left);
+        timeout.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
+        wait = &timeout;
       }
       if (ppoll(fds.data(), fds.size(), wait, &wait_mask) < 0) continue;
+      fds.resize(radio_poll);
 
       size_t k = 0;
       if (listen_fd_ >= 0 && (fds[k++].revents & POLLIN)) Accept();
@@ -268,7 +299,9 @@ class Server {
     host.name = name;
     host.fd = fd;
     host.is_pty = is_pty;
-    host.tnc = std::make_unique<Tnc>(&channel_);
+    // On a radio the TNC is on no channel: it hears the radio only.
+    host.tnc = radio_ ? std::make_unique<Tnc>() : std::make_unique<Tnc>(&channel_);
+    if (radio_) host.tnc->AttachRadio(radio_.get());
     host.tnc->on_send = [this, name](const SentFrame& frame) {
       Log("[" + name + "] " + FrameText(frame));
       if (player_) player_->HostSent(frame);
@@ -276,17 +309,9 @@ class Server {
   }
 
   void Accept() {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    const int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    std::string name;
+    const int fd = AcceptTcp(listen_fd_, &name);
     if (fd < 0) return;
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    char address[INET6_ADDRSTRLEN + 8] = "?";
-    char port[8] = "";
-    getnameinfo(reinterpret_cast<sockaddr*>(&peer), length, address, sizeof address, port, sizeof port,
-                NI_NUMERICHOST | NI_NUMERICSERV);
-    const std::string name = std::string("tcp ") + address + ":" + port;
     AddHost(name, fd, false);
     Log(name + " joined");
   }
@@ -325,6 +350,7 @@ class Server {
   }
 
   Options options_;
+  std::unique_ptr<zolt::KissRadio> radio_;  // outlives the hosts' TNCs, which send with it
   Channel channel_;
   std::unique_ptr<ScenarioPlayer> player_;  // plays into channel_, so made after it and gone before it
   std::list<Host> hosts_;                   // stable addresses: the channel holds their TNCs
@@ -341,10 +367,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  zolt::tncsim::Scenario scenario;
+  zolt::tnc2::Scenario scenario;
   if (!options.scenario.empty()) {
     std::string error;
-    if (!zolt::tncsim::LoadScenario(options.scenario, &scenario, &error)) {
+    if (!zolt::tnc2::LoadScenario(options.scenario, &scenario, &error)) {
       std::fprintf(stderr, "zolt-tnc: %s\n", error.c_str());
       return 2;
     }
@@ -375,6 +401,7 @@ int main(int argc, char** argv) {
 
   Server server(options);
   if (!options.scenario.empty()) server.Play(std::move(scenario));
+  if (!options.kiss.empty() && !server.OpenRadio(options.kiss)) return 1;
   if (options.pty && !server.OpenPty()) return 1;
   if (options.listen_port >= 0 && !server.Listen()) return 1;
   server.Run(wait_mask);

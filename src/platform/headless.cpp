@@ -1,17 +1,49 @@
 #include "platform/headless.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
+#include "platform/kiss_link.h"
 #include "platform/png.h"
 #include "text/number.h"
-#include "tncsim/tnc.h"
+#include "tnc/kiss.h"
+#include "tnc/monitor.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
+namespace {
+
+// A byte as tx.log and air.log write it: carriage return as \r, the
+// backslash doubled, other bytes below 32 as \xHH.
+void AppendEscaped(std::string* out, char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (c == '\r') {
+    *out += "\\r";
+  } else if (c == '\\') {
+    *out += "\\\\";
+  } else if (u < 32) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", u);
+    *out += hex;
+  } else {
+    *out += c;
+  }
+}
+
+}  // namespace
+
+// The KISS modem of `tnc kiss`: what the script has it send to the command
+// layer. What the layer sends it is seen in air.log, through the radio.
+struct ScriptedModem {
+  std::string to_layer;
+};
 
 class TxLogWriter {
  public:
@@ -22,18 +54,7 @@ class TxLogWriter {
 
   void Add(std::string_view bytes) {
     for (char c : bytes) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (c == '\r') {
-        line_ += "\\r";
-      } else if (c == '\\') {
-        line_ += "\\\\";
-      } else if (u < 32) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", u);
-        line_ += hex;
-      } else {
-        line_ += c;
-      }
+      AppendEscaped(&line_, c);
       if (c == '\r' || c == 3) EndLine();
     }
   }
@@ -60,11 +81,12 @@ class TxLogWriter {
 
 namespace {
 
-// Port 1 as the program sees it: the simulated or silent TNC, with every byte
-// the program writes copied to tx.log.
+// Port 1 as the program sees it: the simulated, silent or KISS TNC, with
+// every byte the program writes copied to tx.log.
 class LoggedLink : public InjectLink {
  public:
-  LoggedLink(std::unique_ptr<InjectLink> inner, TxLogWriter* log) : inner_(std::move(inner)), log_(log) {}
+  LoggedLink(std::unique_ptr<Link> inner, TxLogWriter* log)
+      : inner_(std::move(inner)), inject_(dynamic_cast<InjectLink*>(inner_.get())), log_(log) {}
 
   int BytesWaiting() override { return inner_->BytesWaiting(); }
   std::string ReadAll() override { return inner_->ReadAll(); }
@@ -74,13 +96,49 @@ class LoggedLink : public InjectLink {
   }
   bool IsUp() const override { return inner_->IsUp(); }
   const std::string& Name() const override { return inner_->Name(); }
-  void Inject(std::string_view bytes) override { inner_->Inject(bytes); }
-  tncsim::Tnc* Simulator() override { return inner_->Simulator(); }
+  int PollFd() const override { return inner_->PollFd(); }
+  unsigned Opens() const override { return inner_->Opens(); }
+  std::string DownReason() const override { return inner_->DownReason(); }
+  size_t Unsent() const override { return inner_->Unsent(); }
+  size_t DroppedTexts() const override { return inner_->DroppedTexts(); }
+  void Drain() override { inner_->Drain(); }
+  // A KISS TNC takes what the script gives it through its modem instead.
+  void Inject(std::string_view bytes) override {
+    if (inject_) inject_->Inject(bytes);
+  }
+  // The simulator, or the command layer of a KISS TNC.
+  tnc2::Tnc* Simulator() override {
+    if (inject_) return inject_->Simulator();
+    if (auto* kiss = dynamic_cast<KissTncLink*>(inner_.get())) return &kiss->Layer();
+    return nullptr;
+  }
   double NextEventTime() const override { return inner_->NextEventTime(); }
 
  private:
-  std::unique_ptr<InjectLink> inner_;
+  std::unique_ptr<Link> inner_;
+  InjectLink* inject_;
   TxLogWriter* log_;
+};
+
+// The byte side of the scripted modem, under the layer's frame link.
+class ModemLink : public Link {
+ public:
+  explicit ModemLink(std::shared_ptr<ScriptedModem> modem) : modem_(std::move(modem)) {}
+  int BytesWaiting() override {
+    return static_cast<int>(std::min<size_t>(modem_->to_layer.size(), std::numeric_limits<int>::max()));
+  }
+  std::string ReadAll() override {
+    std::string out;
+    out.swap(modem_->to_layer);
+    return out;
+  }
+  bool Write(std::string_view) override { return true; }
+  bool IsUp() const override { return true; }
+  const std::string& Name() const override { return name_; }
+
+ private:
+  std::shared_ptr<ScriptedModem> modem_;
+  std::string name_ = "kiss";
 };
 
 // A wait of any positive length moves the clock at least a hundredth, so that
@@ -101,15 +159,33 @@ std::string TimeOfDay(int64_t centis_of_day, bool with_hundredths) {
 
 std::string ScriptPlace(const std::string& script_name, int line) { return script_name + ":" + NumBare(line) + ": "; }
 
-void ApplyInput(InjectLink& link, const std::string& bytes, const std::string& connect_call) {
-  if (connect_call.empty()) {
-    link.Inject(bytes);
-  } else if (tncsim::Tnc* tnc = link.Simulator()) {
-    tnc->ReportConnect(connect_call);
-  } else {
-    link.Inject("*** CONNECTED to " + connect_call + "\r\n");
-  }
+// A connect request from `call` (checked) to `mycall`, as a station that
+// wants a connection sends it: SABM with the poll bit, a command.
+std::string ConnectRequest(const std::string& call, const std::string& mycall) {
+  ax25::Frame frame;
+  ax25::ParseAddress(call, &frame.source);
+  if (!ax25::ParseAddress(mycall, &frame.destination)) frame.destination.call = "NOCALL";
+  frame.destination.flag = true;
+  frame.control = ax25::kControlSabm | ax25::kPollFinal;
+  frame.has_pid = false;
+  frame.pid = 0;
+  return kiss::DataFrame(ax25::Encode(frame));
 }
+
+std::string Hex(std::string_view bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// With a real device, a step of the simulated clock lets this part of it
+// pass in real time, and no more than this.
+constexpr int64_t kRealPace = 50;
+constexpr int kRealStepLimitMs = 1000;
 
 constexpr int64_t kDefaultStartDay = 20619;                         // 2026-06-15
 constexpr int64_t kDefaultStartTime = (14 * 3600 + 30 * 60) * 100;  // 14:30:00
@@ -223,7 +299,8 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       return true;
     case ScriptVerb::Tnc:
       if (!before_start("tnc")) return false;
-      tnc_sim_ = command.tnc_sim;
+      tnc_ = command.tnc;
+      tnc_device_ = command.text;
       return true;
     case ScriptVerb::Satnav:
       if (!before_start("satnav")) return false;
@@ -243,12 +320,28 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       keys_.insert(keys_.end(), command.items.begin(), command.items.end());
       return true;
     case ScriptVerb::Rx:
+      if (tnc_ == TncKind::Kiss) {
+        ax25::Frame frame;
+        std::string why;
+        if (!ax25::ParseMonitorLine(command.text, &frame, &why))
+          return Fail(command, "rx with tnc kiss needs a monitor line SRC>DEST[,DIGI...]:TEXT (" + why + ")");
+        Deliver(1, PortInput{kiss::DataFrame(ax25::Encode(frame)), ""});
+        return true;
+      }
+      if (tnc_ == TncKind::KissDevice) return Fail(command, "rx has no way onto a real KISS device (tnc kiss has)");
       Deliver(1, PortInput{command.text + "\r\n", ""});
       return true;
     case ScriptVerb::RxRaw:
+      if (tnc_ == TncKind::KissDevice) return Fail(command, "rxraw has no way onto a real KISS device (tnc kiss has)");
       Deliver(1, PortInput{command.text, ""});
       return true;
     case ScriptVerb::Connect:
+      if (tnc_ == TncKind::KissDevice)
+        return Fail(command, "connect has no way onto a real KISS device (tnc kiss has)");
+      if (tnc_ == TncKind::Kiss) {
+        ax25::Address call;
+        if (!ax25::ParseAddress(command.text, &call)) return Fail(command, "connect with tnc kiss needs a callsign");
+      }
       Deliver(1, PortInput{"", command.text});
       return true;
     case ScriptVerb::Nav:
@@ -291,21 +384,80 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
   return true;
 }
 
+void HeadlessPlatform::Apply(Link& link, int port, const PortInput& input) {
+  auto* inject = dynamic_cast<InjectLink*>(&link);
+  if (port == 1 && modem_) {
+    // Into the scripted modem, as what it heard.
+    if (input.connect_call.empty()) {
+      modem_->to_layer += input.bytes;
+    } else {
+      tnc2::Tnc* layer = inject ? inject->Simulator() : nullptr;
+      modem_->to_layer += ConnectRequest(input.connect_call, layer ? layer->Setting("MYCALL") : "NOCALL");
+    }
+    return;
+  }
+  if (!inject) return;
+  if (input.connect_call.empty()) {
+    inject->Inject(input.bytes);
+  } else if (tnc2::Tnc* tnc = inject->Simulator()) {
+    tnc->ReportConnect(input.connect_call);
+  } else {
+    inject->Inject("*** CONNECTED to " + input.connect_call + "\r\n");
+  }
+}
+
 void HeadlessPlatform::Deliver(int port, const PortInput& input) {
-  if (auto* link = dynamic_cast<InjectLink*>(ports_[static_cast<size_t>(port)].get())) {
-    ApplyInput(*link, input.bytes, input.connect_call);
+  if (Link* link = ports_[static_cast<size_t>(port)].get()) {
+    Apply(*link, port, input);
   } else {
     pending_[port].push_back(input);
   }
 }
 
+void HeadlessPlatform::LogAir(const AirEvent& event) {
+  if (!air_log_.is_open()) return;
+  const char* kind = event.kind == AirEvent::kSent ? "sent" : event.kind == AirEvent::kHeard ? "heard" : "dropped";
+  std::string text;
+  ax25::Frame frame;
+  std::string why;
+  if (event.kind != AirEvent::kDropped && ax25::Decode(event.ax25, &frame, &why)) {
+    for (char c : ax25::Describe(frame)) AppendEscaped(&text, c);
+  } else {
+    for (char c : "(" + event.reason + ")") AppendEscaped(&text, c);
+  }
+  air_log_ << Stamp() << ' ' << kind << ' ' << (event.ax25.empty() ? "-" : Hex(event.ax25)) << ' ' << text << '\n';
+  air_log_.flush();
+}
+
+std::unique_ptr<Link> HeadlessPlatform::OpenTnc(const std::string& device, std::string* error) {
+  auto clock = [this] { return Monotonic(); };
+  std::unique_ptr<KissTncLink> kiss;
+  modem_.reset();
+  switch (tnc_) {
+    case TncKind::Sim:
+      return OpenSimLink(clock, tnc_scenario_, channel_, error,
+                         [this] { return static_cast<double>(start_day_ * kCentisPerDay + now_) / 100.0; });
+    case TncKind::Raw:
+      return OpenSilentLink(device);
+    case TncKind::Kiss:
+      modem_ = std::make_shared<ScriptedModem>();
+      kiss = std::make_unique<KissTncLink>(std::make_unique<FrameLink>("kiss", std::make_unique<ModemLink>(modem_)),
+                                           clock);
+      break;
+    case TncKind::KissDevice:
+      kiss = OpenKissTncLink(tnc_device_, clock, error);
+      if (!kiss) return nullptr;
+      break;
+  }
+  if (!air_log_.is_open()) air_log_.open(files_.Resolve("air.log"), std::ios::binary | std::ios::trunc);
+  kiss->Radio().observer = [this](const AirEvent& event) { LogAir(event); };
+  return kiss;
+}
+
 std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string& device, int, std::string* error) {
-  std::unique_ptr<InjectLink> link;
+  std::unique_ptr<Link> link;
   if (number == 1) {
-    std::unique_ptr<InjectLink> tnc =
-        tnc_sim_ ? OpenSimLink([this] { return Monotonic(); }, tnc_scenario_, channel_, error,
-                               [this] { return static_cast<double>(start_day_ * kCentisPerDay + now_) / 100.0; })
-                 : OpenSilentLink(device);
+    std::unique_ptr<Link> tnc = OpenTnc(device, error);
     if (!tnc) return nullptr;
     link = std::make_unique<LoggedLink>(std::move(tnc), tx_log_.get());
   } else if (number == 2 && satnav_) {
@@ -314,9 +466,26 @@ std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string
     if (error) *error = device + ": " + std::strerror(ENOENT);
     return nullptr;
   }
-  for (const PortInput& input : pending_[number]) ApplyInput(*link, input.bytes, input.connect_call);
+  for (const PortInput& input : pending_[number]) Apply(*link, number, input);
   pending_[number].clear();
   return link;
+}
+
+int64_t HeadlessPlatform::PaceRealDevices(int64_t step, unsigned wake) {
+  // The only real device a run can have is a KISS TNC on port 1; while it
+  // is down (no descriptor) the pause still passes, for it to come back.
+  if (tnc_ != TncKind::KissDevice || !ports_[1]) return step;
+  // Bytes the wait is not for stay unread, so the device is watched only
+  // when they would end it.
+  std::vector<pollfd> polls;
+  if ((wake & kWakeOnLink) && ports_[1]->PollFd() >= 0) polls.push_back(pollfd{ports_[1]->PollFd(), POLLIN, 0});
+  const int64_t ms = std::min<int64_t>(kRealStepLimitMs, step * 10 / kRealPace);
+  const auto start = std::chrono::steady_clock::now();
+  if (ms <= 0 || poll(polls.data(), polls.size(), static_cast<int>(ms)) <= 0) return step;
+  // The device spoke: the clock moves as far as the real time that passed
+  // stands for, so that the program reads it at about its simulated time.
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::clamp<int64_t>(static_cast<int64_t>(real * 100 * kRealPace), 1, step);
 }
 
 bool HeadlessPlatform::EnterMode(VideoMode mode) {
@@ -378,7 +547,7 @@ void HeadlessPlatform::Wait(double seconds, unsigned wake) {
         const int64_t at = ToCentis(event);
         if (at > now_ && at < step) step = at;
       }
-      now_ = step;
+      now_ += PaceRealDevices(step - now_, wake);
       if (now_ >= *target_) target_.reset();
       continue;
     }

@@ -23,17 +23,35 @@
 // - connect with `tnc raw` has no simulator to ask: the silent device prints
 //   the report itself, "*** CONNECTED to CALL", a carriage return and a line
 //   feed.
+// - with `tnc kiss` port 1 is the TNC-2 command layer on a KISS modem that
+//   the script plays: rx LINE is the frame the monitor line LINE stands for
+//   (SRC>DEST,DIGI1*,DIGI2:text, every digipeater up to the starred one
+//   having repeated it), heard by the modem; rxraw gives the bytes the modem
+//   sends, KISS framing and all; connect CALL is a connect request from CALL
+//   to the layer's MYCALL.
+// - with `tnc kiss-tcp:HOST:PORT` or `tnc kiss:DEVICE[@BAUD]` port 1 is the
+//   layer on that real device; rx, rxraw and connect have no way onto it.
+//   While a port has a real device, the simulated clock does not outrun it:
+//   each step of the clock lets a fiftieth of the step pass in real time
+//   while watching the device, so that what the far side answers arrives
+//   within about the simulated second it would have.
 //
 // DIR receives tx.log (every byte written to port 1, a line per carriage
 // return or byte 3, "HH:MM:SS.cc|TEXT" with CR as \r, byte 3 as \x03, other
 // bytes below 32 as \xHH and the backslash as \\), sound.log
 // ("HH:MM:SS.cc tone FREQ TICKS" and "HH:MM:SS.cc bell"), and what snap,
-// state and file write.
+// state and file write; with a KISS TNC also air.log, a line for every
+// frame the modem is given, heard from it or dropped:
+// "HH:MM:SS.cc sent|heard|dropped HEX TEXT", HEX the AX.25 frame's bytes
+// ("-" when a frame never came whole), TEXT the frame as ax25::Describe
+// shows it (for a dropped frame, the reason in brackets), escaped as in
+// tx.log.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -47,6 +65,9 @@ namespace zolt {
 
 // Writes tx.log; defined with the platform.
 class TxLogWriter;
+// The modem the script plays for `tnc kiss`; defined with the platform.
+struct ScriptedModem;
+struct AirEvent;
 
 class HeadlessPlatform : public PlatformBase {
  public:
@@ -63,7 +84,7 @@ class HeadlessPlatform : public PlatformBase {
   // The simulated TNC opened on port 1 from now on shares this channel with
   // the other TNCs on it (several programs on one radio channel, in one
   // test). The channel outlives the platform's port.
-  void UseChannel(tncsim::Channel* channel) { channel_ = channel; }
+  void UseChannel(tnc2::Channel* channel) { channel_ = channel; }
   // A scenario file of timed monitor lines for the simulated TNC to play
   // (the demo channel), "" for none.
   void UseTncScenario(std::string path) { tnc_scenario_ = std::move(path); }
@@ -102,6 +123,15 @@ class HeadlessPlatform : public PlatformBase {
     std::string connect_call;  // not empty: a connection report instead of bytes
   };
 
+  // Opens what port 1 is under the script's `tnc` word.
+  std::unique_ptr<Link> OpenTnc(const std::string& device, std::string* error);
+  void Apply(Link& link, int port, const PortInput& input);
+  void LogAir(const AirEvent& event);
+  // Lets real time pass for a step of the simulated clock (see above);
+  // returns the centiseconds the clock may move, less than the step when a
+  // device spoke first.
+  int64_t PaceRealDevices(int64_t step, unsigned wake);
+
   // Carries out one command; false, with Failure() set, when it cannot.
   bool Execute(const ScriptCommand& command);
   // The next command of a running program's script; throws ProgramExit when
@@ -129,10 +159,12 @@ class HeadlessPlatform : public PlatformBase {
   std::optional<int64_t> target_;  // a pending wait or until
 
   DisplayKind display_ = DisplayKind::Ega;
-  bool tnc_sim_ = true;
+  TncKind tnc_ = TncKind::Sim;
+  std::string tnc_device_;  // for TncKind::KissDevice
+  std::shared_ptr<ScriptedModem> modem_;
   std::string tnc_scenario_;
   bool satnav_ = false;
-  tncsim::Channel* channel_ = nullptr;
+  tnc2::Channel* channel_ = nullptr;
   std::mt19937 random_{1};
 
   std::deque<std::string> keys_;
@@ -140,6 +172,7 @@ class HeadlessPlatform : public PlatformBase {
   std::optional<Font> fonts_[2];  // the EGA (14) and CGA (8) fonts, once loaded
 
   std::ofstream sound_log_;
+  std::ofstream air_log_;
   std::unique_ptr<TxLogWriter> tx_log_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/kiss_link.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "text/text.h"
 
@@ -12,6 +13,16 @@ constexpr std::string_view kSerialPrefix = "kiss:";
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// HOST:PORT or [ADDRESS]:PORT with a port from 1 to 65535.
+bool HostAndPort(std::string_view target) {
+  const size_t colon = target.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view port = target.substr(colon + 1);
+  if (!AllDigits(port) || port.size() > 5) return false;
+  const int number = std::stoi(std::string(port));
+  return number >= 1 && number <= 65535;
 }
 
 }  // namespace
@@ -29,7 +40,7 @@ bool ParseKissDevice(std::string_view device, KissDevice* out, std::string* why)
   if (StartsWith(device, kTcpPrefix)) {
     parsed.tcp = true;
     parsed.target = std::string(device.substr(kTcpPrefix.size()));
-    if (parsed.target.empty()) return fail("kiss-tcp: needs HOST:PORT");
+    if (!HostAndPort(parsed.target)) return fail("kiss-tcp: needs HOST:PORT, a port from 1 to 65535");
   } else if (StartsWith(device, kSerialPrefix)) {
     std::string_view rest = device.substr(kSerialPrefix.size());
     // The speed follows the last "@" when only digits follow it, so that a
@@ -39,6 +50,7 @@ bool ParseKissDevice(std::string_view device, KissDevice* out, std::string* why)
       const std::string_view digits = rest.substr(at + 1);
       if (digits.size() > 7) return fail("baud rate " + std::string(digits) + " is not supported");
       parsed.baud = std::stoi(std::string(digits));
+      if (BaudConstant(parsed.baud) == 0) return fail("baud rate " + std::string(digits) + " is not supported");
       rest = rest.substr(0, at);
     } else if (at != std::string_view::npos && at + 1 == rest.size()) {
       return fail("no baud rate after @");
@@ -102,6 +114,126 @@ std::unique_ptr<FrameLink> OpenKissLink(const std::string& device, std::string* 
     return nullptr;
   }
   return std::make_unique<FrameLink>(device, std::move(bytes));
+}
+
+}  // namespace zolt
+
+namespace zolt {
+
+KissRadio::KissRadio(std::unique_ptr<FrameLink> frames) : frames_(std::move(frames)) {
+  reconnections_seen_ = frames_->Reconnections();
+}
+
+void KissRadio::Tell(AirEvent::Kind kind, std::string ax25, std::string reason) {
+  if (!observer) return;
+  AirEvent event;
+  event.kind = kind;
+  event.ax25 = std::move(ax25);
+  event.reason = std::move(reason);
+  observer(event);
+}
+
+void KissRadio::Send(const ax25::Frame& frame) {
+  std::string bytes = ax25::Encode(frame);
+  if (!frames_->IsUp()) {
+    // The modem is away: the frame is lost, as on a radio switched off.
+    send_failed_ = true;
+    Tell(AirEvent::kDropped, std::move(bytes), "not sent: the modem is not there");
+    return;
+  }
+  // A link whose queue is full or stuck takes the frame and gives up the
+  // oldest one it had not sent yet.
+  const bool room = frames_->WriteFrame(bytes);
+  if (!frames_->IsUp()) {
+    send_failed_ = true;
+    Tell(AirEvent::kDropped, std::move(bytes), "not sent: the modem went away");
+    return;
+  }
+  Tell(AirEvent::kSent, std::move(bytes));
+  if (!room) {
+    send_failed_ = true;
+    Tell(AirEvent::kDropped, {}, "an older frame not sent: the modem is not taking them");
+  }
+}
+
+void KissRadio::SendModemSettings() {
+  if (keying_delay_ < 0 || !frames_->IsUp()) return;
+  frames_->WriteKiss(kiss::TxDelayFrame(keying_delay_));
+  frames_->WriteKiss(kiss::PersistFrame(kKissPersistence));
+}
+
+void KissRadio::KeyingDelay(int tens_of_ms) {
+  keying_delay_ = std::clamp(tens_of_ms, 0, 255);
+  SendModemSettings();
+}
+
+std::vector<ax25::Frame> KissRadio::Receive() {
+  std::vector<ax25::Frame> heard;
+  const int waiting = frames_->BytesWaiting();
+  if (frames_->Reconnections() != reconnections_seen_) {
+    reconnections_seen_ = frames_->Reconnections();
+    SendModemSettings();
+  }
+  if (waiting <= 0 && frames_->IsUp()) return heard;
+  for (const std::string& bytes : frames_->ReadFrames()) {
+    ax25::Frame frame;
+    std::string why;
+    if (!ax25::Decode(bytes, &frame, &why)) {
+      ++undecoded_;
+      Tell(AirEvent::kDropped, bytes, why);
+      continue;
+    }
+    Tell(AirEvent::kHeard, bytes);
+    heard.push_back(std::move(frame));
+  }
+  for (; framing_drops_seen_ < frames_->Dropped(); ++framing_drops_seen_) Tell(AirEvent::kDropped, {}, "KISS framing");
+  return heard;
+}
+
+bool KissRadio::TakeSendsOk() {
+  const bool failed = send_failed_;
+  send_failed_ = false;
+  return !failed;
+}
+
+KissTncLink::KissTncLink(std::unique_ptr<FrameLink> frames, std::function<double()> clock)
+    : radio_(std::move(frames)), clock_(std::move(clock)) {
+  layer_.AttachRadio(&radio_);
+}
+
+KissTncLink::~KissTncLink() { layer_.AttachRadio(nullptr); }
+
+void KissTncLink::Pump() {
+  const double now = clock_();
+  for (const ax25::Frame& frame : radio_.Receive()) layer_.HearFrame(frame, now);
+  layer_.Tick(now);
+  output_ += layer_.TakeOutput();
+}
+
+int KissTncLink::BytesWaiting() {
+  Pump();
+  return static_cast<int>(std::min<size_t>(output_.size(), std::numeric_limits<int>::max()));
+}
+
+std::string KissTncLink::ReadAll() {
+  Pump();
+  std::string out;
+  out.swap(output_);
+  return out;
+}
+
+bool KissTncLink::Write(std::string_view bytes) {
+  radio_.TakeSendsOk();
+  layer_.FromHost(bytes);
+  output_ += layer_.TakeOutput();
+  return radio_.TakeSendsOk();
+}
+
+std::unique_ptr<KissTncLink> OpenKissTncLink(const std::string& device, std::function<double()> clock,
+                                             std::string* error) {
+  std::unique_ptr<FrameLink> frames = OpenKissLink(device, error);
+  if (!frames) return nullptr;
+  return std::make_unique<KissTncLink>(std::move(frames), std::move(clock));
 }
 
 }  // namespace zolt

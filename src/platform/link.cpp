@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include "platform/kiss_link.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -44,6 +45,7 @@ std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::functio
   if (StartsWith(device, "sim:"))
     return OpenSimLink(std::move(clock), From(device, 5), nullptr, error, std::move(local_time));
   if (StartsWith(device, "tcp:")) return OpenTcpLink(device, error);
+  if (IsKissDevice(device)) return OpenKissTncLink(device, std::move(clock), error);
   return OpenSerialLink(device, baud, error);
 }
 

@@ -5,6 +5,9 @@
 //                                 raw, CLOCAL, no flow control
 //   tcp:HOST:PORT                 a TCP connection to a networked TNC
 //   sim                           the built-in TNC simulator
+//   kiss-tcp:HOST:PORT, kiss:DEVICE[@BAUD]
+//                                 a KISS modem or TNC behind the TNC-2
+//                                 command layer (platform/kiss_link.h)
 // A link that drops (an adaptor unplugged, the peer gone) stays an object:
 // it reports itself down, drops what is written meanwhile, and reopens
 // itself when the device comes back (only when asked for its bytes, never
@@ -18,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +56,10 @@ class Link {
   virtual size_t DroppedTexts() const { return 0; }
   // Hands the device as much of the queue as it takes now, never waiting.
   virtual void Drain() {}
+  // Monotonic time (seconds) at which the far side next does something by
+  // itself (a simulated station's line, a TNC's own beacon), so that a wait
+  // can end then; infinity when nothing is planned.
+  virtual double NextEventTime() const { return std::numeric_limits<double>::infinity(); }
 };
 
 // The send queue of a link: texts in the order written, the first perhaps
@@ -98,10 +106,10 @@ class SendQueue {
   double progress_ = 0;  // when the device last took bytes, or the queue was empty
 };
 
-namespace tncsim {
+namespace tnc2 {
 class Tnc;
 class Channel;
-}  // namespace tncsim
+}  // namespace tnc2
 
 // A link whose far side is inside the program: the built-in TNC simulator,
 // or (for the scenario runner) a silent device that prints only what it is
@@ -111,10 +119,8 @@ class InjectLink : public Link {
   // The device prints these bytes (they become readable at once).
   virtual void Inject(std::string_view bytes) = 0;
   // The simulator behind the link, or nullptr for a silent device.
-  virtual tncsim::Tnc* Simulator() = 0;
-  // Monotonic time (seconds) at which the far side next prints something by
-  // itself (a timed monitor line), or infinity when nothing is planned.
-  virtual double NextEventTime() const = 0;
+  virtual tnc2::Tnc* Simulator() = 0;
+  double NextEventTime() const override = 0;
 };
 
 // `clock` gives monotonic seconds (real or simulated); `scenario` is a file
@@ -123,12 +129,13 @@ class InjectLink : public Link {
 // time the scenario's reports are stamped with, as LocalEpochSeconds counts
 // them (the machine's own local time when not given).
 std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
-                                        tncsim::Channel* channel, std::string* error,
+                                        tnc2::Channel* channel, std::string* error,
                                         std::function<double()> local_time = nullptr);
 std::unique_ptr<InjectLink> OpenSilentLink(const std::string& name);
 
 // Opens a device text: "sim" (or "sim:FILE", the simulator playing the
-// scenario FILE), "tcp:HOST:PORT" or a serial device path.
+// scenario FILE), "tcp:HOST:PORT", a KISS device text or a serial device
+// path. `baud` is the serial speed; a KISS device carries its own.
 std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::function<double()> clock, std::string* error,
                                std::function<double()> local_time = nullptr);
 

@@ -68,9 +68,8 @@ bool PlatformBase::PortsWaiting(unsigned wake) {
 
 double PlatformBase::NextPortEvent() const {
   double next = std::numeric_limits<double>::infinity();
-  for (const auto& port : ports_) {
-    if (auto* inject = dynamic_cast<const InjectLink*>(port.get())) next = std::min(next, inject->NextEventTime());
-  }
+  for (const auto& port : ports_)
+    if (port) next = std::min(next, port->NextEventTime());
   return next;
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/keys.h"
+#include "platform/kiss_link.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -316,9 +317,21 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       return done(ScriptVerb::Display);
     }
     if (word == "tnc") {
-      if (args != "sim" && args != "raw") return Fail(error, number, "tnc must be sim or raw");
-      c.tnc_sim = args == "sim";
       c.text = std::string(args);
+      if (args == "sim") {
+        c.tnc = TncKind::Sim;
+      } else if (args == "raw") {
+        c.tnc = TncKind::Raw;
+      } else if (args == "kiss") {
+        c.tnc = TncKind::Kiss;
+      } else if (IsKissDevice(args)) {
+        KissDevice device;
+        std::string why;
+        if (!ParseKissDevice(args, &device, &why)) return Fail(error, number, "tnc " + c.text + ": " + why);
+        c.tnc = TncKind::KissDevice;
+      } else {
+        return Fail(error, number, "tnc must be sim, raw, kiss, kiss-tcp:HOST:PORT or kiss:DEVICE[@BAUD]");
+      }
       return done(ScriptVerb::Tnc);
     }
     if (word == "seed") {

@@ -4,7 +4,11 @@
 //   # comment                 (blank lines and lines starting with # are skipped)
 //   clock YYYY-MM-DD HH:MM:SS start date and time of the simulated clock
 //   display ega|cga|mono      which display modes are accepted
-//   tnc sim|raw               the built-in simulator or a silent device on port 1
+//   tnc sim|raw|kiss|DEVICE   on port 1: the built-in simulator, a silent device,
+//                             the TNC-2 command layer on a KISS modem made up by
+//                             the script (rx lines become frames heard), or the
+//                             layer on a real KISS device (kiss-tcp:HOST:PORT,
+//                             kiss:DEVICE[@BAUD])
 //   satnav                    a navigation receiver on port 2
 //   seed N                    the random source
 //   file NAME ... end         the lines up to a line "end" become the file NAME
@@ -55,6 +59,7 @@ enum class ScriptVerb {
 };
 
 enum class DisplayKind { Ega, Cga, Mono };
+enum class TncKind { Sim, Raw, Kiss, KissDevice };
 
 inline constexpr int64_t kCentisPerDay = 24LL * 3600 * 100;
 
@@ -72,7 +77,7 @@ struct ScriptCommand {
   // clock and until: the time of day, wait: the duration, in hundredths.
   int64_t centis = 0;
   DisplayKind display = DisplayKind::Ega;
-  bool tnc_sim = true;
+  TncKind tnc = TncKind::Sim;
 };
 
 struct ScriptError {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/link.h"
-#include "tncsim/scenario.h"
-#include "tncsim/tnc.h"
+#include "tnc/scenario.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 namespace {
@@ -14,14 +14,15 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 
 class SimLink : public InjectLink {
  public:
-  SimLink(tncsim::Channel* channel, std::unique_ptr<tncsim::Scenario> scenario, std::function<double()> clock,
+  SimLink(tnc2::Channel* channel, std::unique_ptr<tnc2::Scenario> scenario, std::function<double()> clock,
           std::function<double()> local_time)
-      : own_channel_(channel ? nullptr : std::make_unique<tncsim::Channel>()),
-        tnc_(channel ? channel : own_channel_.get()) {
+      : own_channel_(channel ? nullptr : std::make_unique<tnc2::Channel>()),
+        tnc_(channel ? channel : own_channel_.get()),
+        clock_(clock) {
     if (scenario) {
-      player_ = std::make_unique<tncsim::ScenarioPlayer>(std::move(*scenario), channel ? channel : own_channel_.get(),
-                                                         std::move(clock), std::move(local_time));
-      tnc_.on_send = [this](const tncsim::SentFrame& frame) { player_->HostSent(frame); };
+      player_ = std::make_unique<tnc2::ScenarioPlayer>(std::move(*scenario), channel ? channel : own_channel_.get(),
+                                                       std::move(clock), std::move(local_time));
+      tnc_.on_send = [this](const tnc2::SentFrame& frame) { player_->HostSent(frame); };
     }
   }
   ~SimLink() override { tnc_.on_send = nullptr; }
@@ -47,20 +48,25 @@ class SimLink : public InjectLink {
     Collect();
     pending_.append(bytes);
   }
-  tncsim::Tnc* Simulator() override { return &tnc_; }
-  double NextEventTime() const override { return player_ ? player_->NextEventTime() : kNever; }
+  tnc2::Tnc* Simulator() override { return &tnc_; }
+  double NextEventTime() const override {
+    return std::min(player_ ? player_->NextEventTime() : kNever, tnc_.NextEventTime());
+  }
 
  private:
-  // What the TNC printed joins the bytes to read in the order it came.
+  // What the TNC printed joins the bytes to read in the order it came; its
+  // own beacon goes when due.
   void Collect() {
     if (player_) player_->Play();
+    tnc_.Tick(clock_());
     pending_ += tnc_.TakeOutput();
   }
 
   std::string name_ = "sim";
-  std::unique_ptr<tncsim::Channel> own_channel_;  // made before the TNC joins it, gone after it leaves
-  tncsim::Tnc tnc_;
-  std::unique_ptr<tncsim::ScenarioPlayer> player_;
+  std::unique_ptr<tnc2::Channel> own_channel_;  // made before the TNC joins it, gone after it leaves
+  tnc2::Tnc tnc_;
+  std::function<double()> clock_;
+  std::unique_ptr<tnc2::ScenarioPlayer> player_;
   std::string pending_;
 };
 
@@ -79,7 +85,7 @@ class SilentLink : public InjectLink {
   bool IsUp() const override { return true; }
   const std::string& Name() const override { return name_; }
   void Inject(std::string_view bytes) override { pending_.append(bytes); }
-  tncsim::Tnc* Simulator() override { return nullptr; }
+  tnc2::Tnc* Simulator() override { return nullptr; }
   double NextEventTime() const override { return kNever; }
 
  private:
@@ -90,16 +96,16 @@ class SilentLink : public InjectLink {
 }  // namespace
 
 std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
-                                        tncsim::Channel* channel, std::string* error,
+                                        tnc2::Channel* channel, std::string* error,
                                         std::function<double()> local_time) {
   if (!clock) {
     clock = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   }
-  std::unique_ptr<tncsim::Scenario> plan;
+  std::unique_ptr<tnc2::Scenario> plan;
   if (!scenario.empty()) {
-    plan = std::make_unique<tncsim::Scenario>();
+    plan = std::make_unique<tnc2::Scenario>();
     std::string why;
-    if (!tncsim::LoadScenario(scenario, plan.get(), &why)) {
+    if (!tnc2::LoadScenario(scenario, plan.get(), &why)) {
       if (error) *error = why;
       return nullptr;
     }

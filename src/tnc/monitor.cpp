@@ -25,6 +25,44 @@ std::string MonitorLine(const Frame& frame, const MonitorSettings& settings) {
   return header + text + end;
 }
 
+std::string Describe(const Frame& frame) {
+  const std::string header = MonitorHeader(frame, true);
+  if (IsShownUi(frame)) return header + ":" + frame.info;
+  const uint8_t control = frame.control & ~kPollFinal;
+  const bool poll_final = (frame.control & kPollFinal) != 0;
+  // Bit 7 of the destination set and the source's clear: a command, whose
+  // bit 4 is the poll bit; otherwise a response, whose bit 4 is final.
+  const char* pf = !poll_final ? "" : frame.destination.flag && !frame.source.flag ? " P" : " F";
+  auto hex = [](unsigned value) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string{digits[(value >> 4) & 15], digits[value & 15]};
+  };
+  std::string kind;
+  if ((frame.control & 1) == 0) {
+    kind = "I";
+  } else if (control == kControlUi) {
+    kind = "UI " + hex(frame.pid);
+  } else if (control == kControlSabm) {
+    kind = "SABM";
+  } else if (control == kControlSabme) {
+    kind = "SABME";
+  } else if (control == kControlDm) {
+    kind = "DM";
+  } else if (control == 0x43) {
+    kind = "DISC";
+  } else if (control == 0x63) {
+    kind = "UA";
+  } else if ((frame.control & 3) == 1) {
+    const char* names[] = {"RR", "RNR", "REJ", "SREJ"};
+    kind = names[(frame.control >> 2) & 3];
+  } else {
+    kind = "U " + hex(frame.control);
+  }
+  std::string out = header + " <" + kind + pf + ">";
+  if (frame.has_pid && !frame.info.empty()) out += ":" + frame.info;
+  return out;
+}
+
 bool ConverseFrame(std::string_view mycall, std::string_view destination, std::string_view path, std::string_view text,
                    Frame* frame, std::string* why) {
   Address source, to;

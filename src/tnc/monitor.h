@@ -31,6 +31,11 @@ std::string MonitorHeader(const Frame& frame, bool mrpt);
 // (anything but UI with PID F0).
 std::string MonitorLine(const Frame& frame, const MonitorSettings& settings = {});
 
+// A frame in one line for a log of the air: the header as MRPT on shows it,
+// then ":" and the text for a UI frame with PID F0, or the frame's kind in
+// angle brackets ("<SABM P>", "<DM F>", "<UI F1>:text" for another PID).
+std::string Describe(const Frame& frame);
+
 // The UI frame for one converse line: from `mycall` to `destination` via the
 // path text as the UNPROTO command holds it ("RELAY,WIDE", "" for none).
 // False with the reason when a call or the path is bad.

@@ -21,6 +21,7 @@
 #include "map/view.h"
 #include "platform/audio.h"
 #include "platform/desktop.h"
+#include "support/xvfb.h"
 #include "transmit/scheduler.h"
 
 namespace zolt {
@@ -34,18 +35,6 @@ double CpuSeconds() {
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // A window on whatever display there is (an X server, Xvfb under xvfb-run),
 // else on SDL's display-less driver; skipped when neither can start. The

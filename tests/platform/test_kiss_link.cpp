@@ -16,6 +16,7 @@
 #include "gtest/gtest.h"
 #include "platform/kiss_link.h"
 #include "tnc/kiss.h"
+#include "tnc/monitor.h"
 
 namespace zolt {
 namespace {
@@ -202,6 +203,114 @@ TEST(KissLink, FramesBothWaysOverTcpAndAPeerThatComesBack) {
   EXPECT_EQ(link->Dropped(), 2u);  // the half frame
   ASSERT_TRUE(link->WriteFrame("four"));
   EXPECT_EQ(ReadFd(peer, 7), kiss::DataFrame("four"));
+  close(peer);
+  close(listener);
+}
+
+// What the command layer prints, read from the link until it holds `wanted`
+// or two seconds pass.
+std::string ReadUntil(Link& link, const std::string& wanted) {
+  std::string got;
+  const double end = Seconds() + 2;
+  while (got.find(wanted) == std::string::npos && Seconds() < end) {
+    got += link.ReadAll();
+    pollfd p{link.PollFd(), POLLIN, 0};
+    if (link.PollFd() < 0 || poll(&p, 1, 50) <= 0) Pause(10);
+  }
+  return got;
+}
+
+std::string UiBytes(const std::string& monitor_line) {
+  ax25::Frame frame;
+  std::string why;
+  EXPECT_TRUE(ax25::ParseMonitorLine(monitor_line, &frame, &why)) << why;
+  return ax25::Encode(frame);
+}
+
+// The TNC-2 command layer on a modem's KISS port, as the program's port:
+// the modem told its keying delay, commands answered and kept off the air,
+// converse lines sent as frames, frames heard printed, malformed ones dropped
+// and counted, and a modem that goes away and comes back.
+TEST(KissTnc, CommandLayerOnAModemOverTcp) {
+  const int listener = ListenLoopback();
+  ASSERT_GE(listener, 0);
+  const std::string device = "kiss-tcp:127.0.0.1:" + std::to_string(PortOf(listener));
+  double fake_now = 0;
+  std::string error;
+  std::unique_ptr<Link> link = OpenLink(
+      device, 9600, [&fake_now] { return fake_now; }, &error);
+  ASSERT_TRUE(link) << error;
+  auto* tnc = dynamic_cast<KissTncLink*>(link.get());
+  ASSERT_NE(tnc, nullptr);
+  int peer = AcceptWithin(listener, 2000);
+  ASSERT_GE(peer, 0);
+  const std::string settings = kiss::TxDelayFrame(30) + kiss::PersistFrame(kKissPersistence);
+  EXPECT_EQ(ReadFd(peer, settings.size()), settings);
+
+  // Only the converse line goes to the modem; the commands are answered.
+  ASSERT_TRUE(link->Write(
+      "\x03\rEcho off\rMRPT off\rHEaderln off\rAUTOLF off\rMYCALL N0CALL\rUN ZOLT via RELAY\rTXD 50\rconv\r"));
+  ASSERT_TRUE(link->Write("hello\r"));
+  const std::string expected = kiss::TxDelayFrame(50) + kiss::PersistFrame(kKissPersistence) +
+                               kiss::DataFrame(UiBytes("N0CALL>ZOLT,RELAY:hello"));
+  EXPECT_EQ(ReadFd(peer, expected.size() + 1), expected);
+  EXPECT_NE(ReadUntil(*link, "UNPROTO  was CQ\r\ncmd:").find("MYCALL   was NOCALL\r\ncmd:"), std::string::npos);
+
+  // Heard: a frame, three malformed ones (an address field cut short, one
+  // with no end, an escape error), another frame. The good ones print.
+  std::string no_end = UiBytes("K1AAA>ZOLT:x");
+  no_end[13] = static_cast<char>(no_end[13] & ~1);  // the source no longer ends the field
+  no_end = no_end.substr(0, 14);
+  Send(peer, kiss::DataFrame(UiBytes("K1AAA>ZOLT,RELAY*:one")) + kiss::DataFrame(B({0x96, 0x62, 0x82})) +
+                 kiss::DataFrame(no_end) + B({0xC0, 0x00, 0x96, 0xDB, 0x01, 0xC0}) +
+                 kiss::DataFrame(UiBytes("K2BBB>ZOLT:two")));
+  EXPECT_EQ(ReadUntil(*link, "two\r"), "K1AAA>ZOLT:one\rK2BBB>ZOLT:two\r");
+  EXPECT_EQ(tnc->Radio().Malformed(), 3u);
+
+  // The modem goes. No call waits for it; writes meanwhile are lost.
+  close(peer);
+  double slowest = 0;
+  const double gone_by = Seconds() + 2;
+  while (link->IsUp() && Seconds() < gone_by) {
+    const double start = Seconds();
+    link->BytesWaiting();
+    slowest = std::max(slowest, Seconds() - start);
+    Pause(20);
+  }
+  EXPECT_FALSE(link->IsUp());
+  EXPECT_FALSE(link->Write("lost\r"));
+  // The layer is in the program and still answers.
+  ASSERT_TRUE(link->Write("\x03MYCALL\r"));
+  EXPECT_NE(ReadUntil(*link, "N0CALL\r\ncmd:").find("MYCALL   N0CALL"), std::string::npos);
+  ASSERT_TRUE(link->Write("conv\r"));
+
+  // It comes back within a second or two and is told its keying delay again.
+  const double back_by = Seconds() + 5;
+  while (!link->IsUp() && Seconds() < back_by) {
+    const double start = Seconds();
+    link->BytesWaiting();
+    slowest = std::max(slowest, Seconds() - start);
+    Pause(20);
+  }
+  ASSERT_TRUE(link->IsUp());
+  EXPECT_LT(slowest, 0.2);
+  peer = AcceptWithin(listener, 2000);
+  ASSERT_GE(peer, 0);
+  link->BytesWaiting();
+  const std::string again = kiss::TxDelayFrame(50) + kiss::PersistFrame(kKissPersistence);
+  EXPECT_EQ(ReadFd(peer, again.size()), again);
+  ASSERT_TRUE(link->Write("back\r"));
+  const std::string back = kiss::DataFrame(UiBytes("N0CALL>ZOLT,RELAY:back"));
+  EXPECT_EQ(ReadFd(peer, back.size()), back);
+
+  // The layer's beacon comes by itself, at the time NextEventTime gives.
+  ASSERT_TRUE(link->Write("\003BT hi\rB E 1\rconv\r"));
+  link->BytesWaiting();
+  EXPECT_DOUBLE_EQ(link->NextEventTime(), 10);
+  fake_now = 10;
+  link->BytesWaiting();
+  const std::string beacon = kiss::DataFrame(UiBytes("N0CALL>ZOLT,RELAY:hi"));
+  EXPECT_EQ(ReadFd(peer, beacon.size()), beacon);
   close(peer);
   close(listener);
 }

@@ -19,12 +19,31 @@
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 namespace {
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Writes `texts` acknowledgement-sized texts as fast as they come: how many
+// the link refused, and the longest any one write took.
+struct Flood {
+  int refused = 0;
+  double slowest = 0;
+};
+
+Flood FloodWith(Link& link, int texts) {
+  Flood flood;
+  for (int i = 0; i < texts; ++i) {
+    char text[48];
+    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
+    const double start = Seconds();
+    flood.refused += link.Write(text) ? 0 : 1;
+    flood.slowest = std::max(flood.slowest, Seconds() - start);
+  }
+  return flood;
+}
 
 void Pause(int ms) { poll(nullptr, 0, ms); }
 
@@ -147,19 +166,10 @@ TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
   std::string error;
   std::unique_ptr<Link> link = OpenSerialLink(slave_path_, 9600, &error);
   ASSERT_TRUE(link) << error;
-  const int texts = 3000;
-  int refused = 0;
-  double slowest = 0;
-  for (int i = 0; i < texts; ++i) {
-    char text[48];
-    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
-    const double start = Seconds();
-    refused += link->Write(text) ? 0 : 1;
-    slowest = std::max(slowest, Seconds() - start);
-  }
-  EXPECT_LT(slowest, 0.05);
-  EXPECT_GT(refused, 0);
-  EXPECT_EQ(static_cast<size_t>(refused), link->DroppedTexts());
+  const Flood flood = FloodWith(*link, 3000);
+  EXPECT_LT(flood.slowest, 0.05);
+  EXPECT_GT(flood.refused, 0);
+  EXPECT_EQ(static_cast<size_t>(flood.refused), link->DroppedTexts());
   EXPECT_GT(link->Unsent(), 0u);
   EXPECT_LE(link->Unsent(), SendQueue::kLimit);
   EXPECT_TRUE(link->IsUp());  // full, not gone
@@ -192,7 +202,7 @@ TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
     ++lines;
     at = end_of + 1;
   }
-  EXPECT_EQ(lines + link->DroppedTexts(), static_cast<size_t>(texts));
+  EXPECT_EQ(lines + link->DroppedTexts(), 3000u);
 }
 
 TEST(SendQueue, FullOrStuckQueuesDropTheOldestUnsentText) {
@@ -409,19 +419,10 @@ TEST(TcpLink, WritesToAPeerThatStopsReadingNeverWait) {
   setsockopt(link->PollFd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   const int peer = AcceptWithin(listener, 2000);
   ASSERT_GE(peer, 0);
-  const int texts = 6000;
-  int refused = 0;
-  double slowest = 0;
-  for (int i = 0; i < texts; ++i) {
-    char text[48];
-    std::snprintf(text, sizeof text, "N0CALL   :ack%05d and some more text\r", i);
-    const double start = Seconds();
-    refused += link->Write(text) ? 0 : 1;
-    slowest = std::max(slowest, Seconds() - start);
-  }
-  EXPECT_LT(slowest, 0.05);
-  EXPECT_GT(refused, 0);
-  EXPECT_EQ(static_cast<size_t>(refused), link->DroppedTexts());
+  const Flood flood = FloodWith(*link, 6000);
+  EXPECT_LT(flood.slowest, 0.05);
+  EXPECT_GT(flood.refused, 0);
+  EXPECT_EQ(static_cast<size_t>(flood.refused), link->DroppedTexts());
   EXPECT_LE(link->Unsent(), SendQueue::kLimit);
   EXPECT_TRUE(link->IsUp());
 
@@ -508,6 +509,28 @@ TEST(SimLink, SimulatorAnswersAndInjectedBytesKeepTheirOrder) {
   EXPECT_EQ(link->Simulator()->Commands(), std::vector<std::string>{"Echo off"});
 }
 
+// The simulated TNC left with its own beacon on (as ZOLT's quit sequence
+// leaves a TNC) sends it by itself when the clock comes to it.
+TEST(SimLink, SimulatorSendsItsOwnBeacon) {
+  double now = 0;
+  std::string error;
+  std::unique_ptr<Link> opened = OpenLink(
+      "sim", 9600, [&now] { return now; }, &error);
+  ASSERT_TRUE(opened) << error;
+  auto* link = dynamic_cast<InjectLink*>(opened.get());
+  ASSERT_TRUE(link->Write("\003Echo off\rMYCALL N0CALL\rBT @151430/ZOLT off. TNC only\rB E 6\rconv\r"));
+  link->ReadAll();
+  EXPECT_DOUBLE_EQ(link->NextEventTime(), 60);
+  now = 59.9;
+  link->BytesWaiting();
+  EXPECT_TRUE(link->Simulator()->SentFrames().empty());
+  now = 60;
+  link->BytesWaiting();
+  ASSERT_EQ(link->Simulator()->SentFrames().size(), 1u);
+  EXPECT_EQ(link->Simulator()->SentFrames()[0].text, "@151430/ZOLT off. TNC only");
+  EXPECT_DOUBLE_EQ(link->NextEventTime(), 120);
+}
+
 TEST(SimLink, SilentDeviceOnlyPrintsWhatItIsGiven) {
   std::unique_ptr<InjectLink> link = OpenSilentLink("COM1:");
   EXPECT_EQ(link->Name(), "COM1:");
@@ -576,7 +599,7 @@ TEST_F(SimScenarioTest, SimDeviceTextCarriesTheScenarioAndChannelsJoin) {
   EXPECT_EQ(error, bad + ":2: unknown line wobble");
 
   // Two simulated TNCs on one channel hear each other.
-  tncsim::Channel channel;
+  tnc2::Channel channel;
   auto a = OpenSimLink([] { return 0.0; }, "", &channel, &error);
   auto b = OpenSimLink([] { return 0.0; }, "", &channel, &error);
   a->Write("\003E off\rHE off\rMYCALL N0AAA\rUN ZOLT via RELAY\rconv\r");

@@ -103,8 +103,12 @@ TEST(ScriptReader, ReadsTheSettingWords) {
   EXPECT_EQ(ReadOne("display ega").display, DisplayKind::Ega);
   EXPECT_EQ(ReadOne("display cga").display, DisplayKind::Cga);
   EXPECT_EQ(ReadOne("display mono").display, DisplayKind::Mono);
-  EXPECT_TRUE(ReadOne("tnc sim").tnc_sim);
-  EXPECT_FALSE(ReadOne("tnc raw").tnc_sim);
+  EXPECT_EQ(ReadOne("tnc sim").tnc, TncKind::Sim);
+  EXPECT_EQ(ReadOne("tnc raw").tnc, TncKind::Raw);
+  EXPECT_EQ(ReadOne("tnc kiss").tnc, TncKind::Kiss);
+  EXPECT_EQ(ReadOne("tnc kiss-tcp:127.0.0.1:8001").tnc, TncKind::KissDevice);
+  EXPECT_EQ(ReadOne("tnc kiss-tcp:127.0.0.1:8001").text, "kiss-tcp:127.0.0.1:8001");
+  EXPECT_EQ(ReadOne("tnc kiss:/dev/ttyUSB0@1200").tnc, TncKind::KissDevice);
 }
 
 TEST(ScriptReader, KeyTokensBecomeOneKeyEach) {
@@ -165,7 +169,9 @@ TEST(ScriptReader, MalformedLinesNameTheirLine) {
       {"clock 2026-06-15", 1, "clock needs a date and a time: YYYY-MM-DD HH:MM:SS"},
       {"clock 2026-13-01 10:00:00", 1, "clock needs a date and a time: YYYY-MM-DD HH:MM:SS"},
       {"display vga", 1, "display must be ega, cga or mono"},
-      {"tnc sims", 1, "tnc must be sim or raw"},
+      {"tnc sims", 1, "tnc must be sim, raw, kiss, kiss-tcp:HOST:PORT or kiss:DEVICE[@BAUD]"},
+      {"tnc kiss-tcp:localhost", 1, "tnc kiss-tcp:localhost: kiss-tcp: needs HOST:PORT, a port from 1 to 65535"},
+      {"tnc kiss:/dev/ttyUSB0@1234", 1, "tnc kiss:/dev/ttyUSB0@1234: baud rate 1234 is not supported"},
       {"seed -3", 1, "seed needs a whole number from 0 to 4294967295"},
       {"seed 4294967296", 1, "seed needs a whole number from 0 to 4294967295"},
       {"start now", 1, "'start' takes nothing after it"},

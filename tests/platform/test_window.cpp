@@ -16,83 +16,38 @@
 #include <thread>
 #include <vector>
 
-
 #include "core/startup.h"
 #include "platform/desktop.h"
 #include "support/png_read.h"
+#include "support/xvfb.h"
 
 namespace zolt {
 namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // An Xvfb of its own when no display is named (each test program is its own
 // process under CTest).
-class XServer {
- public:
-  static bool Ensure() {
-    static XServer server;
-    return server.ok_;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  XServer() {
-    if (kSanitized) return;  // the display's libraries would be blamed for their leaks
-    if (std::getenv("DISPLAY")) {
-      ok_ = true;
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid_ < 0 || number.empty()) return;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    ok_ = true;
-  }
-  pid_t pid_ = -1;
-  bool ok_ = false;
-};
+bool EnsureXServer() {
+  if (kSanitized) return false;
+  if (std::getenv("DISPLAY")) return true;
+  static Xvfb server;
+  if (server.Display().empty()) return false;
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  return true;
+}
 
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!XServer::Ensure()) GTEST_SKIP() << "no X server";
+    if (!EnsureXServer()) GTEST_SKIP() << "no X server";
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    folder_ = fs::path(ZOLT_BINARY_DIR) / "window-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ =
+        fs::path(ZOLT_BINARY_DIR) / "window-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "config");
     old_dir_ = fs::current_path();
@@ -295,12 +250,6 @@ TEST_F(WindowTest, AWaitingAnswerShowsABlinkingUnderlineAtTheCursor) {
 }
 
 #ifdef ZOLT_TEST_X11
-}  // namespace
-// x11_close.cpp
-unsigned long X11WindowOf(SDL_Window* window);
-void SendCloseRequest(unsigned long window);
-namespace {
-
 // The whole program in the window, closed after `delay` seconds; the time
 // it took to end after the close, or a negative number when it did not end
 // within `limit` seconds.
@@ -345,8 +294,8 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAtEveryMoment) {
   const struct {
     bool demo;
     double delay;
-  } cases[] = {{true, 0.0}, {true, 0.05}, {true, 0.3}, {true, 1.0}, {true, 2.5}, {true, 5.0},
-               {false, 0.0}, {false, 0.5}, {false, 2.0}};
+  } cases[] = {{true, 0.0}, {true, 0.05}, {true, 0.3},  {true, 1.0}, {true, 2.5},
+               {true, 5.0}, {false, 0.0}, {false, 0.5}, {false, 2.0}};
   for (const auto& c : cases) {
     fs::remove_all(folder_ / "config");
     fs::create_directories(folder_ / "config");

@@ -12,19 +12,14 @@
 namespace zolt {
 namespace {
 
-const std::string kSetup =
-    "tnc raw\n"
-    "file \\CFIG108.ZOL\n"
-    "N0CALL    151430 +151430/3745.00N/12225.00W/Home\n"
-    "COM1:\nTNC\n9600\n0\n37.75\n122.25\n64\n\n\nRELAY\n\n0\n"
-    "end\n"
-    "start\n"
-    "wait 30\n"
-    "rx KB6AAA>BEACON:!3746.00N/12226.00W/first\n"
-    "rx KB6BBB>ZOLT:@151430/3748.50N/12211.00W/090/015/moving\n"
-    "rx KB6CCC>BEACON:just text\n"
-    "rx KB6AAA>BEACON:a second text\n"
-    "wait 2\n";
+const std::string kSetup = "tnc raw\n" + ConfigScript() +
+                           "start\n"
+                           "wait 30\n"
+                           "rx KB6AAA>BEACON:!3746.00N/12226.00W/first\n"
+                           "rx KB6BBB>ZOLT:@151430/3748.50N/12211.00W/090/015/moving\n"
+                           "rx KB6CCC>BEACON:just text\n"
+                           "rx KB6AAA>BEACON:a second text\n"
+                           "wait 2\n";
 
 // The entries of a state dump that a backup carries.
 std::map<std::string, std::string> Picture(const std::map<std::string, std::string>& state) {

@@ -42,13 +42,7 @@ std::string MapSet() {
 }
 
 // The operator at 37 45 N, 122 25 W; the map at the list's view.
-std::string Configuration() {
-  return "file \\CFIG108.ZOL\n"
-         "N0CALL    151430 +151430/3745.00N/12225.00W/Home\n"
-         "COM1:\nTNC\n9600\n0\n37.75\n122.25\n64\n\n\nRELAY\n\n0\n"
-         "end\n";
-}
-
+std::string Configuration() { return ConfigScript(); }
 
 std::string ColsOf(const std::string& row, int a, int b) {
   return row.size() >= static_cast<size_t>(a) ? row.substr(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1))

@@ -14,9 +14,8 @@ namespace zolt {
 namespace {
 
 std::string Config(const std::string& call) {
-  return "file \\CFIG108.ZOL\n" + Pad(call, 10) +
-         "151430 +151430/3745.00N/12225.00W/Home\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n 122.4 \n 20 \n\n\nRELAY\n\n 0 "
-         "\nend\n";
+  return ConfigScript(
+      {.home = Pad(call, 10) + "151430 +151430/3745.00N/12225.00W/Home", .lon = "122.4", .range = "20"});
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& text) {

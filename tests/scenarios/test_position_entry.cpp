@@ -16,11 +16,8 @@ namespace {
 
 // The map at 40.2 N, 105.5 W, range 64; the own station away from the centre.
 const std::string kConfig =
-    "tnc raw\n"
-    "file \\CFIG108.ZOL\n"
-    "N0CALL    151430 +151430/4030.00N/10600.00W/Home\n"
-    "COM1:\nTNC\n9600\n0\n40.2\n105.5\n64\n\n\nRELAY\n\n0\n"
-    "end\n";
+    "tnc raw\n" +
+    ConfigScript({.home = "N0CALL    151430 +151430/4030.00N/10600.00W/Home", .lat = "40.2", .lon = "105.5"});
 const std::string kSetup = kConfig + "start\nwait 30\n";
 
 // The keys of one whole dialogue after the position: name (for an add),

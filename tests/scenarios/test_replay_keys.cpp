@@ -9,18 +9,13 @@
 namespace zolt {
 namespace {
 
-const std::string kSetup =
-    "tnc raw\n"
-    "file \\CFIG108.ZOL\n"
-    "N0CALL    151430 +151430/3745.00N/12225.00W/Home\n"
-    "COM1:\nTNC\n9600\n0\n37.75\n122.25\n64\n\n\nRELAY\n\n0\n"
-    "end\n"
-    "start\n"
-    "wait 30\n"
-    "rx KB6AAA>BEACON:!3741.00N/12220.00W/first\n"
-    "rx KB6BBB>BEACON:!3748.00N/12231.00W/second\n"
-    "rx KB6CCC>BEACON:!3752.00N/12210.00W/third\n"
-    "wait 2\n";
+const std::string kSetup = "tnc raw\n" + ConfigScript() +
+                           "start\n"
+                           "wait 30\n"
+                           "rx KB6AAA>BEACON:!3741.00N/12220.00W/first\n"
+                           "rx KB6BBB>BEACON:!3748.00N/12231.00W/second\n"
+                           "rx KB6CCC>BEACON:!3752.00N/12210.00W/third\n"
+                           "wait 2\n";
 
 TEST(ReplayKeys, SlowReplayShowsARecordEveryFourSeconds) {
   // Transmissions off: a beacon's command-mode visit would read the waiting

@@ -17,6 +17,8 @@
 #include "core/startup.h"
 #include "core/state_dump.h"
 #include "platform/headless.h"
+#include "support/sanitized.h"
+#include "support/scenario.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -27,22 +29,11 @@ constexpr int kHours = 24;
 
 // AddressSanitizer holds freed memory back (its quarantine), so the
 // process's size says nothing there; it finds leaks by itself at the end.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsMeasured = false;
-#else
-constexpr bool kMemoryIsMeasured = true;
-#endif
-#else
-constexpr bool kMemoryIsMeasured = true;
-#endif
+constexpr bool kMemoryIsMeasured = !kSanitized;
 constexpr int kStations = 100;
 
 std::string Config() {
-  return "file \\CFIG108.ZOL\nN0CALL    301200 +301200/3745.00N/12225.00W/Soak\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n"
-         " 122.4 \n 20 \n\n\nRELAY\n\n 0 \nend\n";
+  return ConfigScript({.home = "N0CALL    301200 +301200/3745.00N/12225.00W/Soak", .lon = "122.4", .range = "20"});
 }
 
 std::string Call(int station) { return "K" + NumBare(station) + "AA"; }

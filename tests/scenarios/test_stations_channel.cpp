@@ -17,13 +17,7 @@ namespace {
 // UTC, running for 30 s so that the first transmit cycle has set the HF
 // factor (1 on VHF).
 std::string StationSetup(bool satnav = false) {
-  return std::string("tnc raw\n") + (satnav ? "satnav\n" : "") +
-         "file \\CFIG108.ZOL\n"
-         "N0CALL    151430 +151430/3745.00N/12225.00W/Home\n"
-         "COM1:\nTNC\n9600\n" +
-         (satnav ? "-1" : "0") +
-         "\n37.75\n122.25\n64\n\n\nRELAY\n\n0\n"
-         "end\n"
+  return std::string("tnc raw\n") + (satnav ? "satnav\n" : "") + ConfigScript({.satnav = satnav}) +
          "file MAPLIST.map\n"
          "37.75,centre latitude\n122.25,centre longitude\n64,range\n-5,hours added to UTC\n"
          "end\n"
@@ -37,7 +31,6 @@ std::string Rx(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) script += "rx " + line + "\n";
   return script;
 }
-
 
 struct TagCase {
   const char* line;

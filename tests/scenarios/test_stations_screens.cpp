@@ -9,15 +9,9 @@
 namespace zolt {
 namespace {
 
-const std::string kSetup =
-    "tnc raw\n"
-    "file \\CFIG108.ZOL\n"
-    "N0CALL    151430 +151430/3745.00N/12225.00W/Home\n"
-    "COM1:\nTNC\n9600\n0\n37.75\n122.25\n64\n\n\nRELAY\n\n0\n"
-    "end\n"
-    "start\n"
-    "wait 30\n";
-
+const std::string kSetup = "tnc raw\n" + ConfigScript() +
+                           "start\n"
+                           "wait 30\n";
 
 // Stations KB6S01 .. KB6Snn, each with a beacon naming its number.
 std::string Stations(int count) {

@@ -16,9 +16,7 @@
 namespace zolt {
 namespace {
 
-const std::string kConfig =
-    "file \\CFIG108.ZOL\nN0CALL    151430 +151430/3745.00N/12225.00W/Home\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n"
-    " 122.4 \n 20 \n\n\nRELAY\n\n 0 \nend\n";
+const std::string kConfig = ConfigScript({.lon = "122.4", .range = "20"});
 
 const char* const kNotice = "**** POSITION monitoring is disabled.   To return to program, hit ESCAPE  ****";
 
@@ -88,7 +86,8 @@ TEST(TerminalMode, KeysGoToTheTncAsTypedAndEscapeEndsTheMode) {
 
 TEST(TerminalMode, AMouseClickSendsNothingToTheTnc) {
   ScenarioRun run = RunScenarioText(
-      kConfig + "start\nwait 2\nkey Ctrl-T\nwait 2\nkey Click-100,100 DoubleClick-100,100 \"a\"\nwait 1\nkey Esc\nwait 1\n",
+      kConfig +
+          "start\nwait 2\nkey Ctrl-T\nwait 2\nkey Click-100,100 DoubleClick-100,100 \"a\"\nwait 1\nkey Esc\nwait 1\n",
       "terminal_click");
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<std::string> tx = AfterStartup(run);
@@ -154,9 +153,7 @@ TEST(TerminalMode, TheModeEndsAfterThreeMinutesWithoutAKey) {
 }
 
 TEST(TerminalMode, OnHfTheIdleLimitIsNineMinutes) {
-  std::string hf = kConfig;
-  const std::string vhf_end = "\n 0 \nend";
-  hf.replace(hf.rfind(vhf_end), vhf_end.size(), "\n-1\nend");
+  const std::string hf = ConfigScript({.lon = "122.4", .range = "20", .hf = true});
   ScenarioRun run = RunScenarioText(hf + "start\nwait 2\nkey Ctrl-T\nwait 530\nstate still\nwait 15\nstate ended\n",
                                     "terminal_idle_hf");
   ASSERT_EQ(run.status, 0) << run.errors;

@@ -11,9 +11,7 @@
 namespace zolt {
 namespace {
 
-const std::string kConfig =
-    "file \\CFIG108.ZOL\nN0CALL    151430 +151430/3745.00N/12225.00W/Home\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n"
-    " 122.4 \n 20 \n\n\nRELAY\n\n 0 \nend\n";
+const std::string kConfig = ConfigScript({.lon = "122.4", .range = "20"});
 
 TEST(TransmitControls, EachSwitchKeyShowsItsStateAtOnce) {
   ScenarioRun run = RunScenarioText(kConfig +

@@ -14,8 +14,7 @@ namespace zolt {
 namespace {
 
 std::string Config(const std::string& posit, bool hf = false) {
-  return "file \\CFIG108.ZOL\n" + posit + "\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n 122.4 \n 20 \n\n\nRELAY\n\n" +
-         (hf ? " -1 " : " 0 ") + "\nend\n";
+  return ConfigScript({.home = posit, .lon = "122.4", .range = "20", .hf = hf});
 }
 
 const std::string kHome = "N0CALL    151430 +151430/3745.00N/12225.00W/Home";

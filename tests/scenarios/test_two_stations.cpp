@@ -15,22 +15,22 @@
 #include "core/startup.h"
 #include "core/state_dump.h"
 #include "platform/headless.h"
+#include "support/scenario.h"
 #include "text/text.h"
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 namespace {
 
 std::string Config(const std::string& call, const std::string& posit) {
-  return "file \\CFIG108.ZOL\n" + Pad(call, 10) + "151430 +151430/" + posit +
-         "\nCOM1:\nTNC\n9600\n 0 \n 37.75 \n 122.4 \n 20 \n\n\nRELAY\n\n 0 \nend\n";
+  return ConfigScript({.home = Pad(call, 10) + "151430 +151430/" + posit, .lon = "122.4", .range = "20"});
 }
 
 // One program: its folder, platform and state, started and then run a pass
 // at a time.
 class Station {
  public:
-  Station(const std::string& name, const std::string& script, tncsim::Channel* channel)
+  Station(const std::string& name, const std::string& script, tnc2::Channel* channel)
       : dir_(Folder(name)), pf_(dir_, ZOLT_TEST_DATA_DIR, name + ".zs", ScriptReader(script)), app_(pf_) {
     pf_.UseChannel(channel);
     pf_.state_dumper = [this] { return DumpState(app_.st); };
@@ -85,7 +85,7 @@ int FindStation(const State& st, const std::string& call) {
 }
 
 TEST(TwoStations, AMessageIsStoredAcknowledgedAndTheQueueMovesOn) {
-  tncsim::Channel channel;  // outlives both programs' TNCs
+  tnc2::Channel channel;  // outlives both programs' TNCs
   Station a("two_stations_a",
             Config("N0CALL", "3745.00N/12225.00W/Alpha") +
                 "start\nwait 30\n"

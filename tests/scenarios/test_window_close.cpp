@@ -7,11 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifdef ZOLT_HAVE_X11
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +20,7 @@
 #include <vector>
 
 #include "support/scenario.h"
+#include "support/xvfb.h"
 
 namespace zolt {
 namespace {
@@ -53,72 +49,6 @@ std::string ReadBytes(const fs::path& path) {
   out << in.rdbuf();
   return out.str();
 }
-
-// An X server of the test's own, on the first free display.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-#ifdef ZOLT_HAVE_X11
-// What a window manager does when the close button is clicked: the
-// WM_DELETE_WINDOW message to the window named ZOLT.
-bool CloseZoltWindow(const std::string& display_name) {
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (!display) return false;
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  bool sent = false;
-  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count && !sent; ++i) {
-      char* name = nullptr;
-      if (XFetchName(display, children[i], &name) && name && std::string(name) == "ZOLT") {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = children[i];
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
-      }
-      if (name) XFree(name);
-    }
-    if (children) XFree(children);
-  }
-  XFlush(display);
-  XCloseDisplay(display);
-  return sent;
-}
-#endif
 
 // The zolt program in a window: its folder, its configuration folder and
 // the simulated TNC playing the channel.
@@ -255,7 +185,7 @@ TEST(Restore, WithoutABackupStartsAsUsual) {
 class WindowClose : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
-  XServer x;
+  Xvfb x("1024x768x24");
   const std::string how = GetParam();
   if (x.Display().empty() && how == "window") GTEST_SKIP() << "no Xvfb";
   Desktop zolt("window_close_" + how, true);
@@ -264,8 +194,8 @@ TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
   ASSERT_FALSE(zolt.WaitForExit(0).has_value()) << "zolt ended by itself";
   const auto asked = Clock::now();
   if (how == "window") {
-#ifdef ZOLT_HAVE_X11
-    ASSERT_TRUE(CloseZoltWindow(x.Display()));
+#ifdef ZOLT_TEST_X11
+    ASSERT_TRUE(CloseWindowNamed(x.Display(), "ZOLT"));
 #else
     GTEST_SKIP() << "built without Xlib";
 #endif
@@ -289,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Closes, WindowClose, ::testing::Values("window", "SIGTE
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(WindowCloseAtStart, ACloseDuringTheFirstQuestionsKeepsTheOldBackup) {
-  XServer x;
+  Xvfb x("1024x768x24");
   Desktop zolt("window_close_at_start", false);
   const std::string old = " 0             0             0             0 \r\n 1  2  64 \r\n";
   WriteFile(zolt.dir / "run" / "BACKUP.BK", old);

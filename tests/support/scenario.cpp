@@ -97,4 +97,10 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name, 
   return run;
 }
 
+std::string ConfigScript(const StationConfig& config) {
+  return "file \\CFIG108.ZOL\n" + config.home + "\nCOM1:\nTNC\n9600\n" + (config.satnav ? "-1" : "0") + "\n" +
+         config.lat + "\n" + config.lon + "\n" + config.range + "\n\n\nRELAY\n\n" + (config.hf ? "-1" : "0") +
+         "\nend\n";
+}
+
 }  // namespace zolt

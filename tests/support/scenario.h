@@ -40,6 +40,18 @@ struct ScenarioOptions {
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC
 };
 
+// A station past its first start, as its configuration file holds it.
+struct StationConfig {
+  std::string home = "N0CALL    151430 +151430/3745.00N/12225.00W/Home";  // POSITS entry 0
+  std::string lat = "37.75", lon = "122.25", range = "64";                // the map's view
+  bool satnav = false;                                                    // a receiver on COM2:
+  bool hf = false;
+};
+
+// The script's file block that writes that configuration (COM1: on a TNC at
+// 9600 baud, the path RELAY), so the run starts without the questions.
+std::string ConfigScript(const StationConfig& config = {});
+
 // Makes the folder <build>/scenario-out/<name> (emptied first), writes the
 // script there as script.zs and runs it with the real program and the
 // source tree's data folder.

@@ -331,5 +331,34 @@ TEST(Converse, LineBecomesAUiFrame) {
   EXPECT_EQ(why, "bad call W!DE");
 }
 
+// A frame in one line for the air log: UI frames as a monitor line with the
+// path, other kinds named with their poll (command) or final (response) bit.
+TEST(Describe, FramesOfEachKind) {
+  struct Case {
+    const char* bytes;
+    const char* text;
+  };
+  // ZOLT (command) from K1AAA via RELAY (repeated, last), then control,
+  // PID, info.
+  const Case cases[] = {
+      {"B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 60  A4 8A 98 82 B2 40 E1  03 F0 68 69", "K1AAA>ZOLT,RELAY*:hi"},
+      {"B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  03 CF 68 69", "K1AAA>ZOLT <UI CF>:hi"},
+      {"B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  3F", "K1AAA>ZOLT <SABM P>"},
+      {"B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  6F", "K1AAA>ZOLT <SABME>"},
+      {"B4 9E 98 A8 40 40 60  96 62 82 82 82 40 E1  1F", "K1AAA>ZOLT <DM F>"},
+      {"B4 9E 98 A8 40 40 60  96 62 82 82 82 40 E1  73", "K1AAA>ZOLT <UA F>"},
+      {"B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  53", "K1AAA>ZOLT <DISC P>"},
+      {"B4 9E 98 A8 40 40 E0  96 62 82 82 82 40 61  00 F0 68 69", "K1AAA>ZOLT <I>:hi"},
+      {"B4 9E 98 A8 40 40 60  96 62 82 82 82 40 E1  21", "K1AAA>ZOLT <RR>"},
+      {"B4 9E 98 A8 40 40 60  96 62 82 82 82 40 E1  29", "K1AAA>ZOLT <REJ>"},
+  };
+  for (const Case& c : cases) {
+    Frame frame;
+    std::string why;
+    ASSERT_TRUE(Decode(Hex(c.bytes), &frame, &why)) << c.bytes << ": " << why;
+    EXPECT_EQ(Describe(frame), c.text) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace zolt::ax25

@@ -3,7 +3,7 @@
 #include "support/test_app.h"
 #include "tnc/control.h"
 #include "text/text.h"
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 namespace {
@@ -108,7 +108,7 @@ TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
   t.st().MyCallTrimmed = "N0CALL";
   t.st().PendingTncCommand = "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only";
   // Echo off, as the initialisation list leaves it.
-  tncsim::Tnc& tnc = *dynamic_cast<InjectLink*>(t.pf().Port(1))->Simulator();
+  tnc2::Tnc& tnc = *dynamic_cast<InjectLink*>(t.pf().Port(1))->Simulator();
   tnc.FromHost("\x03" "Echo off\rconv\r");
   tnc.TakeOutput();
   TncCommandVisit(t.app());
@@ -230,7 +230,7 @@ TEST(InitTnc, LeavesAFreshTncWithTheOwnCallAndNoLineLimits) {
   TncSendLine(t.app(), beacon);
   auto* link = dynamic_cast<InjectLink*>(t.pf().Port(1));
   ASSERT_TRUE(link && link->Simulator());
-  const tncsim::Tnc& tnc = *link->Simulator();
+  const tnc2::Tnc& tnc = *link->Simulator();
   EXPECT_EQ(tnc.Setting("SCREENLN"), "0");
   EXPECT_EQ(tnc.Setting("PACLEN"), "0");
   EXPECT_EQ(tnc.Setting("MYCALL"), "N0CALL");

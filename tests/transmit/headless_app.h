@@ -13,7 +13,7 @@
 
 #include "platform/link.h"
 #include "support/test_app.h"
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 namespace zolt::testing {
 
@@ -40,7 +40,7 @@ class HeadlessApp {
   // The texts of the frames the TNC put on the air.
   std::vector<std::string> Frames() const {
     std::vector<std::string> texts;
-    for (const tncsim::SentFrame& frame : tnc->SentFrames()) texts.push_back(frame.text);
+    for (const tnc2::SentFrame& frame : tnc->SentFrames()) texts.push_back(frame.text);
     return texts;
   }
   std::string Row(int row) const { return app.scr.RowText(row); }
@@ -61,7 +61,7 @@ class HeadlessApp {
   App& app;
   State& st;
   HeadlessPlatform& pf;
-  tncsim::Tnc* tnc = nullptr;
+  tnc2::Tnc* tnc = nullptr;
   bool ok = false;
 };
 

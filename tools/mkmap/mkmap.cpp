@@ -248,8 +248,10 @@ int RunMkmap(const Options& options, std::ostream& out, std::ostream& err) {
   const MapFrame& widest = plan.front().frame;
   // Each file once, for every kind it is named for.
   std::vector<std::pair<std::string, std::vector<UserKind>>> files;
-  for (const auto& [path, kind] : {std::pair{options.roads, UserKind::Roads}, std::pair{options.lines, UserKind::Lines},
-                                   std::pair{options.water, UserKind::Water}}) {
+  for (const auto& [named, kind] :
+       {std::pair{options.roads, UserKind::Roads}, std::pair{options.lines, UserKind::Lines},
+        std::pair{options.water, UserKind::Water}}) {
+    const std::string& path = named;
     if (path.empty()) continue;
     const auto same = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; });
     if (same != files.end()) {
@@ -265,13 +267,15 @@ int RunMkmap(const Options& options, std::ostream& out, std::ostream& err) {
     }
     credit += " with";
     for (size_t k = 0; k < kinds.size(); ++k)
-      credit += std::string(k == 0 ? " " : " and ") +
-                (kinds[k] == UserKind::Roads ? "roads" : kinds[k] == UserKind::Lines ? "lines" : "water");
+      credit += std::string(k == 0 ? " " : " and ") + (kinds[k] == UserKind::Roads   ? "roads"
+                                                       : kinds[k] == UserKind::Lines ? "lines"
+                                                                                     : "water");
     credit += " from " + std::filesystem::path(path).filename().string();
     if (OpenStreetMapFile(path) && credit.find(kOsmCredit) == std::string::npos) credit += kOsmCredit;
   }
   if (!options.credit.empty()) credit += " " + options.credit;
-  for (std::vector<GeoLine>* lines : {&user.major_roads, &user.other_roads, &user.minor_roads, &user.lines, &user.water})
+  for (std::vector<GeoLine>* lines :
+       {&user.major_roads, &user.other_roads, &user.minor_roads, &user.lines, &user.water})
     for (GeoLine& line : *lines)
       for (GeoPoint& p : line) p.lon = NearLon(p.lon, widest.centre_lon);
   if (!options.roads.empty() || !options.lines.empty() || !options.water.empty())

@@ -1,4 +1,4 @@
-#include "tncsim/scenario.h"
+#include "tnc/scenario.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +12,7 @@
 #include "text/number.h"
 #include "text/text.h"
 
-namespace zolt::tncsim {
+namespace zolt::tnc2 {
 
 const char kTrackReportText[] = "@{DDHHMM}/{LAT}/{LON}/{CCC}/{SSS}/{COMMENT}";
 
@@ -454,4 +454,4 @@ void ScenarioPlayer::HostSent(const SentFrame& frame) {
   acks_.insert(at, ack);
 }
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::tnc2

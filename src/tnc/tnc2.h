@@ -1,20 +1,33 @@
-// A simulated TNC-2 class terminal node controller: the TNC's side of the
-// serial link as ZOLT relies on it, answering in the forms TNC-2 firmware
-// prints, so that what works against it works against a real TNC.
+// The TNC-2 command layer: the TNC's side of the serial link as ZOLT relies
+// on it, answering in the forms TNC-2 firmware prints, so that what works
+// against it works against a real TNC. It stands in front of either the
+// simulated channel (the simulator inside zolt, zolt-tnc) or a radio, a KISS
+// modem or TNC that takes and gives AX.25 frames.
 //
 // Converse mode: every line the host writes, ended by a carriage return, is a
 // frame sent (recorded, and heard by the other TNCs of the channel as
-// MYCALL>DEST[,PATH]:text). Byte 3 enters command mode and prints "cmd:".
-// Commands are taken by their abbreviations, in any case.
+// MYCALL>DEST[,PATH]:text, or sent on the radio as a UI frame). Byte 3 enters
+// command mode and prints "cmd:". Commands are taken by their abbreviations,
+// in any case; nothing typed in command mode goes on the air.
+//
+// On a radio the layer also does what a TNC-2 does by itself: it digipeats
+// with DIGIPEAT on, answers a connect request with DM (it has no free
+// stream: connected mode is not offered), and sends BTEXT with BEACON EVERY n
+// every n x 10 s, or with BEACON AFTER n once the channel has been quiet for
+// n x 10 s.
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zolt::tncsim {
+#include "tnc/ax25.h"
+#include "tnc/digipeat.h"
+
+namespace zolt::tnc2 {
 
 class Tnc;
 
@@ -49,8 +62,20 @@ struct SentFrame {
   std::string text;
 };
 
+// What a TNC on a radio sends its frames with.
+class Radio {
+ public:
+  virtual ~Radio() = default;
+  virtual void Send(const ax25::Frame& frame) = 0;
+  // The keying delay the TXDELAY setting asks for, in 10 ms units: told when
+  // the TNC is attached and whenever the setting changes.
+  virtual void KeyingDelay(int tens_of_ms) = 0;
+};
+
 class Tnc {
  public:
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+
   explicit Tnc(Channel* channel = nullptr);
   ~Tnc();
   Tnc(const Tnc&) = delete;
@@ -66,6 +91,20 @@ class Tnc {
   // on. A digipeater in `path` that has repeated the frame ends in "*".
   void Hear(const std::string& source, const std::string& destination, const std::vector<std::string>& path,
             const std::string& text);
+  // Puts the TNC on a radio: from now on its frames go there, not to the
+  // channel. The radio must outlive the TNC, or be detached (nullptr) first.
+  void AttachRadio(Radio* radio);
+  // A frame heard on the radio at `now` (seconds on any steady clock):
+  // printed as a monitor line for the TNC's settings when it is one a TNC-2
+  // shows, digipeated when DIGIPEAT says so, a connect request to MYCALL
+  // answered with DM.
+  void HearFrame(const ax25::Frame& frame, double now);
+  // Lets the TNC's own timers run: the beacon. Call it whenever the clock has
+  // moved, and at the latest by NextEventTime().
+  void Tick(double now);
+  // When the TNC next does something by itself; kNever when nothing is due.
+  double NextEventTime() const { return next_beacon_; }
+
   // A monitor line printed exactly as given, followed by the line end.
   void PrintMonitorLine(const std::string& line);
   // "*** CONNECTED to CALL" and its end.
@@ -96,7 +135,11 @@ class Tnc {
   void CommandLine(const std::string& line);
   void ConverseLine(const std::string& line);
   void SendFrame(SentFrame frame);
+  void SendBeacon();
   bool On(const std::string& name) const;
+  int Number(const std::string& name) const;
+  // MYCALL or MYALIAS as an address; empty when not set or not valid.
+  ax25::Address OwnAddress(const std::string& name) const;
   // The length at which a typed converse line is sent by itself.
   size_t Paclen() const;
 
@@ -110,6 +153,15 @@ class Tnc {
   std::vector<std::string> unproto_path_;
   std::vector<SentFrame> sent_;
   std::vector<std::string> commands_;
+
+  Radio* radio_ = nullptr;
+  ax25::Digipeater digipeater_;
+  // The beacon: planned at the next Tick after BEACON is set, and for AFTER
+  // after each frame heard; planned again after each beacon of EVERY.
+  bool beacon_changed_ = false;
+  unsigned heard_ = 0;       // frames heard so far
+  unsigned heard_seen_ = 0;  // ... as the last Tick saw them
+  double next_beacon_ = kNever;
 };
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::tnc2

@@ -1,25 +1,14 @@
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
-#include "tncsim/scenario.h"
-#include "tncsim/tnc.h"
+#include "tnc/monitor.h"
+#include "tnc/scenario.h"
+#include "tnc/tnc2.h"
 
-namespace zolt::tncsim {
+namespace zolt::tnc2 {
 namespace {
 
 std::string Say(Tnc& tnc, const std::string& bytes) {
@@ -496,87 +485,198 @@ TEST(ParseScenario, ErrorsNameTheLine) {
   EXPECT_NE(error.find("/nonexistent/demo.scn"), std::string::npos);
 }
 
-// --- zolt-tnc ----------------------------------------------------------------
+// --- On a radio --------------------------------------------------------------
 
-// zolt-tnc serving a pty and a TCP port: a program on each hears the other.
-TEST(ZoltTnc, PtyAndTcpClientsShareTheChannel) {
-  const std::string program = std::string(ZOLT_BINARY_DIR) + "/zolt-tnc";
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "zolt-tnc is not built in " << ZOLT_BINARY_DIR;
+// A radio that keeps what the TNC gives it.
+class RecordingRadio : public Radio {
+ public:
+  void Send(const ax25::Frame& frame) override { sent.push_back(frame); }
+  void KeyingDelay(int tens_of_ms) override { delays.push_back(tens_of_ms); }
+  std::vector<ax25::Frame> sent;
+  std::vector<int> delays;
+};
 
-  // A free port: the kernel picks one, which is let go for zolt-tnc to take.
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string port = std::to_string(ntohs(address.sin_port));
-  close(probe);
-
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    execl(program.c_str(), "zolt-tnc", "--pty", "--listen", port.c_str(), nullptr);
-    _exit(127);
+// A TNC on a radio, set up as ZOLT's initialisation leaves it.
+struct RadioTnc {
+  RadioTnc() {
+    tnc.AttachRadio(&radio);
+    Say(tnc,
+        "\x03\rEcho off\rMRPT off\rFLow off\rMCOM off\rMSTamp off\rSCReenln 0\rPAClen 0\rMYCALL N0CALL\r"
+        "HEaderln off\rUN ZOLT via RELAY\rDIGi on\rLFadd off\rAUTOLF off\rB E 0\rMYA RELAY\rconv\r");
   }
-  close(out[1]);
-  std::string path;
-  char c;
-  pollfd p{out[0], POLLIN, 0};
-  while (poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') path += c;
-  close(out[0]);
-  ASSERT_FALSE(path.empty());
+  ~RadioTnc() { tnc.AttachRadio(nullptr); }
+  RecordingRadio radio;
+  Tnc tnc;
+};
 
-  std::string error;
-  std::unique_ptr<Link> serial = OpenSerialLink(path, 9600, &error);
-  ASSERT_TRUE(serial) << error;
-  std::unique_ptr<Link> tcp;
-  for (int i = 0; i < 50 && !tcp; ++i) {
-    tcp = OpenTcpLink("tcp:127.0.0.1:" + port, &error);
-    if (!tcp) poll(nullptr, 0, 100);
-  }
-  ASSERT_TRUE(tcp) << error;
+ax25::Frame Heard(const std::string& monitor_line) {
+  ax25::Frame frame;
+  std::string why;
+  EXPECT_TRUE(ax25::ParseMonitorLine(monitor_line, &frame, &why)) << monitor_line << ": " << why;
+  return frame;
+}
 
-  auto read_until = [](Link& link, const std::string& wanted) {
-    std::string got;
-    for (int i = 0; i < 50 && got.find(wanted) == std::string::npos; ++i) {
-      pollfd q{link.PollFd(), POLLIN, 0};
-      poll(&q, 1, 100);
-      got += link.ReadAll();
-    }
-    return got;
+// Commands never go on the air; converse lines go as UI command frames
+// from MYCALL to the UNPROTO destination via its path, repeated bits clear.
+TEST(TncOnRadio, ConverseLinesAreUiFramesAndCommandsStayOffTheAir) {
+  RadioTnc t;
+  EXPECT_TRUE(t.radio.sent.empty());
+  Say(t.tnc, "@151430/ZOLT 1.14 on line.\r");
+  ASSERT_EQ(t.radio.sent.size(), 1u);
+  const ax25::Frame& frame = t.radio.sent[0];
+  EXPECT_EQ(ax25::AddressText(frame.source), "N0CALL");
+  EXPECT_EQ(ax25::AddressText(frame.destination), "ZOLT");
+  ASSERT_EQ(frame.digipeaters.size(), 1u);
+  EXPECT_EQ(frame.digipeaters[0], (ax25::Address{"RELAY", 0, false}));
+  EXPECT_TRUE(frame.destination.flag);
+  EXPECT_FALSE(frame.source.flag);
+  EXPECT_EQ(frame.control, ax25::kControlUi);
+  EXPECT_EQ(frame.pid, ax25::kPidNoLayer3);
+  EXPECT_EQ(frame.info, "@151430/ZOLT 1.14 on line.");
+
+  // A command-mode visit and the terminal mode's commands: answered, not sent.
+  Say(t.tnc, "\x03MYCALL N0CALL-7\rD\rBT hello\rUN ZOLT via WIDE1-1,WIDE2-2\rconv\r");
+  EXPECT_EQ(t.radio.sent.size(), 1u);
+  Say(t.tnc, "x\r");
+  ASSERT_EQ(t.radio.sent.size(), 2u);
+  EXPECT_EQ(ax25::MonitorHeader(t.radio.sent[1], true), "N0CALL-7>ZOLT,WIDE1-1,WIDE2-2");
+}
+
+// Heard frames print as a TNC-2 prints them for its settings.
+TEST(TncOnRadio, HeardFramesFollowTheMonitorSettings) {
+  struct Case {
+    const char* settings;
+    const char* heard;
+    const char* printed;
   };
-  ASSERT_TRUE(tcp->Write("\003Echo off\rHEaderln off\rMYCALL K1TCP\rUN ZOLT via RELAY\rconv\r"));
-  EXPECT_NE(read_until(*tcp, "UNPROTO  was CQ").find("UNPROTO  was CQ"), std::string::npos);
-  ASSERT_TRUE(serial->Write("\003Echo off\rHEaderln off\rMYCALL N0PTY\rconv\r"));
-  EXPECT_NE(read_until(*serial, "MYCALL   was NOCALL").find("MYCALL   was NOCALL"), std::string::npos);
+  const Case cases[] = {
+      // ZOLT's own settings: MRPT off, one line, a carriage return.
+      {"", "K1AAA>ZOLT,RELAY*,WIDE:hello", "K1AAA>ZOLT:hello\r"},
+      {"MRPT on\r", "K1AAA>ZOLT,RELAY*,WIDE:hello", "K1AAA>ZOLT,RELAY*,WIDE:hello\r"},
+      {"MRPT on\r", "K1AAA-15>APRS-1,RELAY,WIDE2-2:x", "K1AAA-15>APRS-1,RELAY,WIDE2-2:x\r"},
+      {"MRPT on\r", "K1AAA>ZOLT,RELAY,WIDE*:x", "K1AAA>ZOLT,RELAY,WIDE*:x\r"},
+      {"HEADERLN on\r", "K1AAA>ZOLT:x", "K1AAA>ZOLT:\rx\r"},
+      {"AUTOLF on\r", "K1AAA>ZOLT:x", "K1AAA>ZOLT:x\r\n"},
+      {"HEADERLN on\rAUTOLF on\r", "K1AAA>ZOLT:x", "K1AAA>ZOLT:\r\nx\r\n"},
+      {"MONITOR off\r", "K1AAA>ZOLT:x", ""},
+  };
+  for (const Case& c : cases) {
+    RadioTnc t;
+    Say(t.tnc, std::string("\x03") + c.settings + "conv\r");
+    t.tnc.HearFrame(Heard(c.heard), 0);
+    EXPECT_EQ(t.tnc.TakeOutput(), c.printed) << c.settings << c.heard;
+  }
 
-  ASSERT_TRUE(tcp->Write("K1TCP hello\r"));
-  EXPECT_NE(read_until(*serial, "K1TCP>ZOLT,RELAY:K1TCP hello\r").find("K1TCP>ZOLT,RELAY:K1TCP hello\r"),
-            std::string::npos);
-  ASSERT_TRUE(serial->Write("N0PTY hello\r"));
-  EXPECT_NE(read_until(*tcp, "N0PTY>CQ:N0PTY hello\r").find("N0PTY>CQ:N0PTY hello\r"), std::string::npos);
+  // Connected-mode frames and other protocols are not shown with MCOM off.
+  RadioTnc t;
+  ax25::Frame other = Heard("K1AAA>ZOLT:x");
+  other.pid = 0xCF;
+  t.tnc.HearFrame(other, 0);
+  ax25::Frame info = Heard("K1AAA>ZOLT:x");
+  info.control = 0x00;  // an I frame
+  t.tnc.HearFrame(info, 0);
+  EXPECT_EQ(t.tnc.TakeOutput(), "");
+}
 
-  // A client that leaves is dropped and the server goes on.
-  tcp.reset();
-  std::unique_ptr<Link> again = OpenTcpLink("tcp:127.0.0.1:" + port, &error);
-  ASSERT_TRUE(again) << error;
-  ASSERT_TRUE(again->Write("\x03"));
-  EXPECT_NE(read_until(*again, "cmd:").find("cmd:"), std::string::npos);
+// A frame whose next digipeater is MYCALL or MYALIAS goes again with that
+// digipeater marked, once in 30 seconds; DIGIPEAT off repeats nothing.
+TEST(TncOnRadio, DigipeatsForItsCallAndAliasOnce) {
+  RadioTnc t;
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT,RELAY,WIDE:one"), 100);
+  ASSERT_EQ(t.radio.sent.size(), 1u);
+  EXPECT_EQ(ax25::MonitorHeader(t.radio.sent[0], true), "K1AAA>ZOLT,RELAY*,WIDE");
+  EXPECT_EQ(t.radio.sent[0].info, "one");
+  // Heard again (another digipeater's copy) within 30 s: not again.
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT,RELAY,WIDE:one"), 129);
+  EXPECT_EQ(t.radio.sent.size(), 1u);
+  // Already repeated by RELAY, or for another digipeater: not ours.
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT,RELAY*,WIDE:two"), 130);
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT,WIDE,RELAY:two"), 130);
+  EXPECT_EQ(t.radio.sent.size(), 1u);
+  // After 30 s the same frame is new again; the own call counts as well.
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT,RELAY,WIDE:one"), 130.5);
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT,WIDE*,N0CALL:three"), 131);
+  ASSERT_EQ(t.radio.sent.size(), 3u);
+  EXPECT_EQ(ax25::MonitorHeader(t.radio.sent[2], true), "K1AAA>ZOLT,WIDE,N0CALL*");
+  // Every frame heard was printed, once each, the repeats not among them.
+  EXPECT_EQ(t.tnc.TakeOutput(),
+            "K1AAA>ZOLT:one\rK1AAA>ZOLT:one\rK1AAA>ZOLT:two\rK1AAA>ZOLT:two\rK1AAA>ZOLT:one\rK1AAA>ZOLT:three\r");
 
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Say(t.tnc, "\003DIGi off\rconv\r");
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT,RELAY:four"), 200);
+  EXPECT_EQ(t.radio.sent.size(), 3u);
+}
+
+// A connect request to MYCALL is answered with DM, as by a TNC with no free
+// stream; one to another station, or to the alias, is not answered.
+TEST(TncOnRadio, ConnectRequestsAreAnsweredWithDm) {
+  RadioTnc t;
+  ax25::Frame sabm = Heard("K9XYZ>N0CALL:");
+  sabm.control = ax25::kControlSabm | ax25::kPollFinal;
+  sabm.has_pid = false;
+  sabm.info.clear();
+  t.tnc.HearFrame(sabm, 0);
+  ASSERT_EQ(t.radio.sent.size(), 1u);
+  EXPECT_EQ(t.radio.sent[0].control, ax25::kControlDm | ax25::kPollFinal);
+  EXPECT_EQ(ax25::AddressText(t.radio.sent[0].destination), "K9XYZ");
+  EXPECT_EQ(ax25::AddressText(t.radio.sent[0].source), "N0CALL");
+  ax25::Frame elsewhere = sabm;
+  elsewhere.destination.call = "RELAY";
+  t.tnc.HearFrame(elsewhere, 0);
+  EXPECT_EQ(t.radio.sent.size(), 1u);
+  EXPECT_EQ(t.tnc.TakeOutput(), "");
+  EXPECT_EQ(t.tnc.ConnectedTo(), "");
+}
+
+// BEACON EVERY n sends BTEXT every n x 10 s from the setting; 0 stops it.
+// AFTER n sends it once the channel has been quiet for n x 10 s.
+TEST(TncOnRadio, BeaconEveryAndAfter) {
+  RadioTnc t;
+  auto beacons_by = [&t](double until) {
+    for (double now = 0; now <= until; now += 0.5) t.tnc.Tick(now);
+    return t.radio.sent.size();
+  };
+  EXPECT_EQ(beacons_by(100), 0u);
+  EXPECT_EQ(t.tnc.NextEventTime(), Tnc::kNever);
+  Say(t.tnc,
+      "\x03"
+      "BT @151430/ZOLT off. TNC only\rB E 3\rconv\r");
+  t.radio.sent.clear();
+  for (double now = 100; now <= 200; now += 0.5) t.tnc.Tick(now);
+  // Set at 100: at 130, 160 and 190.
+  ASSERT_EQ(t.radio.sent.size(), 3u);
+  EXPECT_EQ(t.radio.sent[0].info, "@151430/ZOLT off. TNC only");
+  EXPECT_EQ(ax25::MonitorHeader(t.radio.sent[0], true), "N0CALL>ZOLT,RELAY");
+  EXPECT_DOUBLE_EQ(t.tnc.NextEventTime(), 220);
+  Say(t.tnc,
+      "\x03"
+      "B E 0\rconv\r");
+  for (double now = 200; now <= 400; now += 0.5) t.tnc.Tick(now);
+  EXPECT_EQ(t.radio.sent.size(), 3u);
+
+  Say(t.tnc,
+      "\x03"
+      "B A 2\rconv\r");
+  t.tnc.Tick(400);
+  t.tnc.HearFrame(Heard("K1AAA>ZOLT:x"), 410);
+  for (double now = 410; now <= 500; now += 0.5) {
+    if (now == 425) t.tnc.HearFrame(Heard("K1AAA>ZOLT:y"), now);
+    t.tnc.Tick(now);
+  }
+  // Quiet from 425: one beacon at 445, and none after it while quiet.
+  ASSERT_EQ(t.radio.sent.size(), 4u);
+  EXPECT_EQ(t.radio.sent[3].info, "@151430/ZOLT off. TNC only");
+  EXPECT_EQ(t.tnc.SentFrames().back().text, "@151430/ZOLT off. TNC only");
+}
+
+// TXD is the modem's keying delay: told on attaching and on each change.
+TEST(TncOnRadio, TxdIsTheKeyingDelay) {
+  RadioTnc t;
+  ASSERT_EQ(t.radio.delays, std::vector<int>{30});
+  Say(t.tnc, "\x03TXD 50\rTXD 999\rconv\r");  // the second is refused
+  EXPECT_EQ(t.radio.delays, (std::vector<int>{30, 50}));
+  EXPECT_EQ(t.tnc.Setting("TXDELAY"), "50");
 }
 
 }  // namespace
-}  // namespace zolt::tncsim
+}  // namespace zolt::tnc2

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
-namespace zolt::tncsim {
+namespace zolt::tnc2 {
 
 // Local date and time as seconds since 1970-01-01 00:00:00, counted as if the
 // local time zone were UTC (so that the calendar fields read back directly).
@@ -111,4 +111,4 @@ class ScenarioPlayer {
 // Braces that do not name a token stay as they stand.
 std::string ExpandTokens(const std::string& text, const std::map<std::string, std::string>& fields);
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::tnc2

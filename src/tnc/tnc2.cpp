@@ -1,12 +1,13 @@
-#include "tncsim/tnc.h"
+#include "tnc/tnc2.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "text/number.h"
 #include "text/text.h"
+#include "tnc/monitor.h"
 
-namespace zolt::tncsim {
+namespace zolt::tnc2 {
 namespace {
 
 // The frames and commands kept for inspection: the newest few thousand, so
@@ -226,6 +227,19 @@ std::string Tnc::Setting(const std::string& name) const {
 
 bool Tnc::On(const std::string& name) const { return Setting(name) == "ON"; }
 
+int Tnc::Number(const std::string& name) const { return Round(Val(Setting(name))); }
+
+ax25::Address Tnc::OwnAddress(const std::string& name) const {
+  ax25::Address address;
+  if (!ax25::ParseAddress(Setting(name), &address)) return {};
+  return address;
+}
+
+void Tnc::AttachRadio(Radio* radio) {
+  radio_ = radio;
+  if (radio_) radio_->KeyingDelay(Number("TXDELAY"));
+}
+
 size_t Tnc::Paclen() const {
   const int n = Round(Val(Setting("PACLEN")));
   return n <= 0 ? kPaclenZero : static_cast<size_t>(n);
@@ -353,6 +367,8 @@ void Tnc::CommandLine(const std::string& typed) {
   }
   if (!good) return answer("?bad");
   if (command->kind != Kind::kUnproto) settings_[name] = now;
+  if (command->kind == Kind::kBeacon) beacon_changed_ = true;
+  if (name == "TXDELAY" && radio_) radio_->KeyingDelay(Number("TXDELAY"));
   answer(Pad(name, 9) + "was " + old);
 }
 
@@ -374,12 +390,73 @@ void Tnc::SendFrame(SentFrame frame) {
   sent_.push_back(frame);
   KeepRecent(&sent_);
   if (on_send) on_send(sent_.back());
+  if (radio_) {
+    // MYCALL and the UNPROTO calls were checked when they were set.
+    ax25::Frame air;
+    if (ax25::ConverseFrame(frame.source, frame.destination, Join(frame.path, ","), frame.text, &air, nullptr))
+      radio_->Send(air);
+    return;
+  }
   // Frames on a connection go to the connected station alone.
   if (channel_ && connected_.empty()) channel_->Transmit(this, frame.source, frame.destination, frame.path, frame.text);
 }
 
+void Tnc::SendBeacon() {
+  const std::string text = Setting("BTEXT");
+  if (text.empty()) return;
+  SentFrame frame;
+  frame.source = Setting("MYCALL");
+  frame.destination = unproto_destination_;
+  frame.path = unproto_path_;
+  frame.text = text;
+  SendFrame(std::move(frame));
+}
+
+void Tnc::Tick(double now) {
+  const std::string beacon = Setting("BEACON");  // "EVERY n" or "AFTER n"
+  const bool every = StartsWith(beacon, "EVERY");
+  const int blank = Find(beacon, " ");
+  const double period = 10.0 * (blank ? Round(Val(From(beacon, blank + 1))) : 0);
+  // For AFTER, a quiet spell starts with the setting and with each frame
+  // heard, and its one beacon is due when it has lasted the period.
+  const bool heard = heard_ != heard_seen_;
+  heard_seen_ = heard_;
+  if (beacon_changed_ || (heard && !every)) {
+    beacon_changed_ = false;
+    next_beacon_ = period > 0 ? now + period : kNever;
+  }
+  if (now < next_beacon_) return;
+  SendBeacon();
+  if (every) {
+    next_beacon_ += period;
+    // A clock that jumped (a machine asleep) gives one beacon, not a burst.
+    if (next_beacon_ <= now) next_beacon_ = now + period;
+  } else {
+    next_beacon_ = kNever;
+  }
+}
+
+void Tnc::HearFrame(const ax25::Frame& frame, double now) {
+  ++heard_;
+  if (radio_) {
+    ax25::Frame answer;
+    if (ax25::AnswerConnect(frame, OwnAddress("MYCALL"), &answer)) {
+      radio_->Send(answer);
+    } else if (On("DIGIPEAT") && digipeater_.Repeat(frame, OwnAddress("MYCALL"), OwnAddress("MYALIAS"), now, &answer)) {
+      radio_->Send(answer);
+    }
+  }
+  if (!On("MONITOR")) return;
+  ax25::MonitorSettings settings;
+  settings.mrpt = On("MRPT");
+  settings.headerln = On("HEADERLN");
+  settings.autolf = On("AUTOLF");
+  Print(ax25::MonitorLine(frame, settings));
+}
+
 void Tnc::Hear(const std::string& source, const std::string& destination, const std::vector<std::string>& path,
                const std::string& text) {
+  ++heard_;
   if (!On("MONITOR")) return;
   std::string header = source + ">" + destination;
   if (On("MRPT")) {
@@ -415,4 +492,4 @@ void Tnc::ReportDisconnect() {
   PrintLine("*** DISCONNECTED");
 }
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::tnc2

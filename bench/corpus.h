@@ -67,8 +67,8 @@ class Corpus {
       std::snprintf(buf, sizeof buf, "%s>BEACON:%s", from.c_str(), Next(4) == 0 ? "?ZOLT?" : "Ping! check");
     } else {  // a beacon, mostly the station's usual text
       const uint32_t text = Next(10) == 0 ? Next(1000) : static_cast<uint32_t>(station % 7);
-      std::snprintf(buf, sizeof buf, "%s>%s:Beacon %u from %s on the net", from.c_str(),
-                    Next(5) == 0 ? "CQ" : "BEACON", text, from.c_str());
+      std::snprintf(buf, sizeof buf, "%s>%s:Beacon %u from %s on the net", from.c_str(), Next(5) == 0 ? "CQ" : "BEACON",
+                    text, from.c_str());
     }
     return buf;
   }

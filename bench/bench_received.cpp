@@ -2,7 +2,9 @@
 // through HandleReceived (header checks, list upkeep, position and
 // navigation decoding, the status line and the new-beacon notice), in
 // bursts of 15 lines, about what a 9600 baud channel carries in a second.
-// Reported as lines per second.
+// Reported as lines per second. The Corpus benchmarks run the same path on
+// a generated channel of 10 to 10,000 stations (bench/corpus.h), 100,000
+// lines each: decode with the reduced display, shown with rows 24 and 25.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "../tests/stations/station_app.h"
+#include "corpus.h"
 #include "stations/parser.h"
 
 namespace {
@@ -102,6 +105,82 @@ void BM_ReceivedLines(benchmark::State& state) { ReceivedLines(state, false, fal
 void BM_ReceivedLinesShown(benchmark::State& state) { ReceivedLines(state, true, false); }
 void BM_ReceivedLinesShownAndLogged(benchmark::State& state) { ReceivedLines(state, true, true); }
 
+constexpr long kCorpusLines = 100000;
+
+// The corpus of `stations` stations in bursts of 15 lines.
+const std::vector<std::string>& CorpusBursts(int stations) {
+  static std::vector<std::pair<int, std::vector<std::string>>> made;
+  for (const auto& [n, bursts] : made)
+    if (n == stations) return bursts;
+  zolt::bench::Corpus corpus(stations, 7);
+  std::vector<std::string> bursts;
+  std::string burst;
+  for (long n = 0; n < kCorpusLines; ++n) {
+    burst += corpus.Line(n);
+    burst += "\r\n";
+    if ((n + 1) % zolt::bench::kCorpusBurst == 0) {
+      bursts.push_back(std::move(burst));
+      burst.clear();
+    }
+  }
+  if (!burst.empty()) bursts.push_back(burst);
+  made.emplace_back(stations, std::move(bursts));
+  return made.back().second;
+}
+
+void CorpusLines(benchmark::State& state, bool full_display) {
+  const std::vector<std::string>& bursts = CorpusBursts(static_cast<int>(state.range(0)));
+  BenchApp& s = Rig();
+  if (!s.ok) {
+    state.SkipWithError("no headless platform");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Reset();
+    s.st.LogOn = false;
+    s.st.FullDisplay = full_display;
+    state.ResumeTiming();
+    for (const std::string& burst : bursts) {
+      s.tnc->Inject(burst);
+      while (zolt::ReceivedWaiting(s.app)) zolt::HandleReceived(s.app);
+    }
+    benchmark::DoNotOptimize(s.st.LatestCount);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCorpusLines));
+}
+
+void BM_CorpusDecode(benchmark::State& state) { CorpusLines(state, false); }
+void BM_CorpusShown(benchmark::State& state) { CorpusLines(state, true); }
+
+// The whole corpus of 2,000 stations arriving at once, as after a link
+// that held its lines back: one burst of 100,000 lines, to be compared with
+// BM_CorpusDecode/2000, which has the same lines in bursts of 15.
+void BM_CorpusOneBurst(benchmark::State& state) {
+  const std::vector<std::string>& bursts = CorpusBursts(2000);
+  std::string all;
+  for (const std::string& burst : bursts) all += burst;
+  BenchApp& s = Rig();
+  if (!s.ok) {
+    state.SkipWithError("no headless platform");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Reset();
+    s.st.LogOn = false;
+    s.st.FullDisplay = false;
+    state.ResumeTiming();
+    s.tnc->Inject(all);
+    while (zolt::ReceivedWaiting(s.app)) zolt::HandleReceived(s.app);
+    benchmark::DoNotOptimize(s.st.LatestCount);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCorpusLines));
+}
+
+BENCHMARK(BM_CorpusDecode)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusShown)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorpusOneBurst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReceivedLinesShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReceivedLinesShownAndLogged)->Unit(benchmark::kMicrosecond);

@@ -113,6 +113,10 @@ void MainLoopPass(App& app) {
   State& st = app.st;
   Platform& pf = app.pf;
 
+  // What the background saves say (their notices, a failure) is shown
+  // between passes, where nothing else is half printed.
+  pf.FinishSaves(false);
+
   const double now = pf.Clock();
   const double second = std::floor(now);
   if (second != app.last_second) {
@@ -155,7 +159,7 @@ void MainLoopPass(App& app) {
   // few of its bytes do not keep waking the loop.
   if ((tnc && ReceivedWaiting(app)) || (st.SatnavPort && nav && nav_waiting() > 32) || pf.KeyWaiting()) return;
   const double left = second + 1 - pf.Clock();
-  if (left > 0) pf.Wait(left, tnc ? kWakeOnKey | kWakeOnLink : kWakeOnKey);
+  if (left > 0) pf.Wait(left, (tnc ? kWakeOnKey | kWakeOnLink : kWakeOnKey) | kWakeOnSave);
 }
 
 void MainLoop(App& app) {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "text/text.h"
@@ -65,10 +67,43 @@ struct MapSlot {
   std::array<MapTag, MapTagMax + 1> MapTags{};
 };
 
+// A fixed table of entries 0 to N-1 held in slots, reached through the
+// order of its slots, so that moving an entry to the end (and dropping the
+// oldest that way) moves N bytes of order, not the entries. Entries are
+// reached and stored by their index as in a plain array.
+template <typename T, size_t N>
+class SlotTable {
+ public:
+  static_assert(N <= 256, "slot numbers are bytes");
+  SlotTable() {
+    for (size_t i = 0; i < N; ++i) order_[i] = static_cast<uint8_t>(i);
+  }
+  T& operator[](size_t i) { return slots_[order_[i]]; }
+  const T& operator[](size_t i) const { return slots_[order_[i]]; }
+  static constexpr size_t size() { return N; }
+  // Entry `index` goes to `last`, the entries after it up to `last` moving
+  // back by one.
+  void MoveToEnd(size_t index, size_t last) {
+    if (index >= last || last >= N) return;
+    const uint8_t held = order_[index];
+    std::memmove(&order_[index], &order_[index + 1], last - index);
+    order_[last] = held;
+  }
+  bool operator==(const SlotTable& o) const {
+    for (size_t i = 0; i < N; ++i)
+      if (!((*this)[i] == o[i])) return false;
+    return true;
+  }
+
+ private:
+  std::array<T, N> slots_{};
+  std::array<uint8_t, N> order_{};
+};
+
 struct State {
   // --- Tables ---------------------------------------------------------------
-  std::array<Record128, LatestMax + 2> LatestList{};
-  std::array<Record80, PositMax + 2> PositList{};
+  SlotTable<Record128, LatestMax + 2> LatestList{};
+  SlotTable<Record80, PositMax + 2> PositList{};
   std::array<int, PositMax + 2> PositMarks{};  // -1 marked, 0 not; stays with the row
   std::array<Record128, AllMax + 1> AllList{};
   std::array<Record80, TrackMax + 1> TrackHistory{};
@@ -213,7 +248,7 @@ struct State {
   float MessageHoldTime = 0;
   float LastMsgSent = 0;
   std::string PendingTncCommand;
-  std::string PortBuffer;
+  LineBuffer PortBuffer;  // what port 1 has sent, not yet taken as lines
   int OutMessageNumber = 0;
 
   // --- Switches --------------------------------------------------------------

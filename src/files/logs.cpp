@@ -29,9 +29,10 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     st.LogNow = false;
     std::vector<std::string> lines;
     for (int i = 1; i <= count; ++i) lines.push_back(table[i].Trimmed());
-    if (WriteTextFile(app, st.BackupName, lines)) {
-      app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     ");
-    }
+    // Saved in the background where the platform can: the notice comes
+    // with the save's result.
+    SaveTextFile(app, st.BackupName, lines,
+                 [&app] { app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     "); });
   }
   if (count > kKeptLines) {
     for (int k = 1; k <= kKeptLines; ++k) table[k] = table[count - kKeptLines + k];
@@ -52,7 +53,8 @@ void LogTrack(App& app) {
     ++st.TrackCount;
     st.TrackHistory[st.TrackCount] = st.PositList[st.CurrentPosit];
     if (st.TrackCount >= TrackMax) SaveTrackHistory(app);
-    if (st.CurrentScreen == "MAP") {
+    // Parsed for plotting only when the display may show it.
+    if (st.CurrentScreen == "MAP" && DisplayMayShow(st, st.PositMarks[static_cast<size_t>(st.CurrentPosit)])) {
       LoadStation(app, st.CurrentPosit);
       PlotStation(app);
     }

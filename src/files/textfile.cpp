@@ -1,6 +1,7 @@
 #include "files/textfile.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/errors.h"
 #include "text/text.h"
@@ -51,6 +52,35 @@ bool WriteTextFile(App& app, const std::string& name, const std::vector<std::str
     if (ErrorHandler(app, error) != ErrorAction::Repeat || attempt + 1 >= kDeviceRetries) return false;
     app.pf.Wait(1, kWakeOnTime);
   }
+}
+
+namespace {
+
+void SaveAttempt(App& app, const std::string& name, std::shared_ptr<const std::string> content,
+                 std::function<void()> saved, int attempt) {
+  app.pf.SaveInBackground(name, *content, [&app, name, content, saved, attempt](int error, bool later) {
+    // A result that comes later finds the screen in other hands: what it
+    // prints leaves the cursor and colours where they were.
+    const Screen::TextPlace place = app.scr.Place();
+    if (error == 0) {
+      if (saved) saved();
+    } else {
+      app.st.OpenFileName = name;
+      if (ErrorHandler(app, error) == ErrorAction::Repeat && attempt + 1 < kDeviceRetries) {
+        if (!later) app.pf.Wait(1, kWakeOnTime);
+        SaveAttempt(app, name, content, saved, attempt + 1);
+      }
+    }
+    if (later) app.scr.Restore(place);
+  });
+}
+
+}  // namespace
+
+void SaveTextFile(App& app, const std::string& name, const std::vector<std::string>& lines,
+                  std::function<void()> saved) {
+  app.st.OpenFileName = name;
+  SaveAttempt(app, name, std::make_shared<const std::string>(Files::LinesText(lines)), std::move(saved), 0);
 }
 
 std::string NameOnDisk(App& app, const std::string& name) {

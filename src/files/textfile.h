@@ -4,6 +4,7 @@
 // whole, atomically.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ class InputFile {
 // Writes the lines (each ended by CR LF) to `name`, replacing it only when
 // the whole file is written. Returns false after reporting a failure.
 bool WriteTextFile(App& app, const std::string& name, const std::vector<std::string>& lines);
+
+// The same save made through the platform's background saves, for the logs
+// saved as the channel runs: `saved` runs once the file is written, the
+// error handler (and the repeat it asks for) once a save fails. Where the
+// platform saves at once, all of it happens before this returns, exactly as
+// WriteTextFile does it; otherwise when the result comes, with the text
+// cursor and colours left as they were found.
+void SaveTextFile(App& app, const std::string& name, const std::vector<std::string>& lines,
+                  std::function<void()> saved);
 
 // The name a file typed by the operator has on disk: DOS names were the same
 // in any case, so "bk151430.bk" finds BK151430.BK when no file has the name

@@ -113,6 +113,8 @@ void PlotStation(App& app) {
   }
 }
 
+bool DisplayMayShow(const State& st, int mark) { return st.FullDisplay || mark != 0 || st.LastKey == "J"; }
+
 void PlotStations(App& app) {
   for (int i = LastPosit(app.st); i >= 0; --i) {
     LoadStation(app, i);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/font.h"
 #include "platform/keymap.h"
 #include "platform/platform_base.h"
+#include "platform/save_writer.h"
 
 namespace zolt {
 
@@ -71,6 +73,8 @@ class DesktopPlatform : public PlatformBase {
   void Tone(double frequency, double ticks) override;
   void Bell() override;
   bool CloseRequested() const override { return closed_; }
+  void SaveInBackground(const std::string& name, std::string content, SaveDone done) override;
+  void FinishSaves(bool all) override;
 
   // Shows the page if it changed or the window needs it (waits do this).
   void Present();
@@ -117,6 +121,11 @@ class DesktopPlatform : public PlatformBase {
   std::unique_ptr<PortWatcher> watcher_;
   bool sdl_started_ = false;
   std::unique_ptr<CloseSignals> signals_;
+  // Made at the first background save; ended (its saves all made) before
+  // the display goes.
+  std::unique_ptr<SaveWriter> saver_;
+  std::map<uint64_t, SaveDone> save_done_;
+  bool finishing_saves_ = false;
 };
 
 }  // namespace zolt

@@ -56,8 +56,15 @@ int ErrnoToError(int err) {
   }
 }
 
+bool IsDir(const std::string& path) {
+  struct stat sb {};
+  return ::stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+}
+
+// The folders of a path that are missing, made from the top down; a folder
+// that is there is only looked at, as it is for nearly every save.
 bool MakeDirs(const std::string& dir) {
-  if (dir.empty()) return true;
+  if (dir.empty() || IsDir(dir)) return true;
   std::string partial;
   std::stringstream ss(dir);
   std::string part;
@@ -65,6 +72,7 @@ bool MakeDirs(const std::string& dir) {
   while (std::getline(ss, part, '/')) {
     if (part.empty()) continue;
     partial += part + "/";
+    if (IsDir(partial)) continue;
     if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
   }
   return true;
@@ -239,10 +247,17 @@ int Files::WriteBytes(const std::string& name, const std::string& content) const
   return 0;
 }
 
-int Files::WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
+std::string Files::LinesText(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string content;
-  for (const std::string& line : lines) content += line + "\r\n";
-  return WriteBytes(name, content);
+  content.reserve(size);
+  for (const std::string& line : lines) content.append(line).append("\r\n");
+  return content;
+}
+
+int Files::WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
+  return WriteBytes(name, LinesText(lines));
 }
 
 int Files::Remove(const std::string& name) const {

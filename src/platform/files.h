@@ -29,6 +29,8 @@ class Files {
   // Writes the lines, each ended by CR LF, atomically. 0 or the error number.
   int WriteLines(const std::string& name, const std::vector<std::string>& lines) const;
   int WriteBytes(const std::string& name, const std::string& content) const;
+  // The lines as WriteLines writes them.
+  static std::string LinesText(const std::vector<std::string>& lines);
   int Remove(const std::string& name) const;
   // Names in the current folder matching a DOS wildcard ("*.BK", "*.hst"),
   // compared without regard to case, sorted.

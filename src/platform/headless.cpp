@@ -61,13 +61,16 @@ class TxLogWriter {
 
   void Finish() {
     if (!line_.empty()) EndLine();
+    Flush();
   }
 
+  void Flush() { out_.flush(); }
+
  private:
-  // Flushed line by line, so that a run that dies keeps what it sent.
+  // Buffered; the runner flushes at every snapshot and state dump and at
+  // the end, also when the program stops on a failure.
   void EndLine() {
     out_ << stamp_() << '|' << line_ << '\n';
-    out_.flush();
     line_.clear();
   }
 
@@ -219,6 +222,12 @@ bool HeadlessPlatform::OpenLogs() {
 
 void HeadlessPlatform::FinishLogs() {
   if (tx_log_) tx_log_->Finish();
+  sound_log_.flush();
+}
+
+void HeadlessPlatform::FlushLogs() {
+  if (tx_log_) tx_log_->Flush();
+  sound_log_.flush();
 }
 
 bool HeadlessPlatform::RunUntilStart() {
@@ -356,6 +365,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       return true;
     }
     case ScriptVerb::Snap: {
+      FlushLogs();
       if (const int err = files_.WriteBytes(command.text + ".txt", screen_.SnapshotText()))
         return Fail(command, "cannot write " + command.text + ".txt (error " + NumBare(err) + ")");
       std::string why;
@@ -364,6 +374,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       return true;
     }
     case ScriptVerb::State: {
+      FlushLogs();
       const std::string text = state_dumper ? state_dumper() : std::string();
       if (const int err = files_.WriteBytes(command.text + ".state", text))
         return Fail(command, "cannot write " + command.text + ".state (error " + NumBare(err) + ")");
@@ -546,13 +557,9 @@ void HeadlessPlatform::Wait(double seconds, unsigned wake) {
 
 void HeadlessPlatform::Tone(double frequency, double ticks) {
   sound_log_ << Stamp() << " tone " << NumBare(frequency) << ' ' << NumBare(ticks) << '\n';
-  sound_log_.flush();
 }
 
-void HeadlessPlatform::Bell() {
-  sound_log_ << Stamp() << " bell\n";
-  sound_log_.flush();
-}
+void HeadlessPlatform::Bell() { sound_log_ << Stamp() << " bell\n"; }
 
 double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294967296.0; }
 

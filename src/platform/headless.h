@@ -88,8 +88,12 @@ class HeadlessPlatform : public PlatformBase {
   // A scenario file of timed monitor lines for the simulated TNC to play
   // (the demo channel), "" for none.
   void UseTncScenario(std::string path) { tnc_scenario_ = std::move(path); }
-  // Writes out a line of tx.log still waiting for its line end.
+  // Writes out a line of tx.log still waiting for its line end, and both
+  // logs to the disk.
   void FinishLogs();
+  // The logs' finished lines to the disk; they are buffered in between (the
+  // runner flushes them at every snap and state command and at the end).
+  void FlushLogs();
 
   // Why the run failed ("" while it has not), and the status it ends with.
   const std::string& Failure() const { return failure_; }

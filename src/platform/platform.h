@@ -27,6 +27,7 @@ enum WaitWake : unsigned {
   kWakeOnLink = 2,  // bytes on port 1, the TNC
   kWakeOnNav = 4,   // bytes on port 2, the navigation receiver
   kWakeOnAny = kWakeOnKey | kWakeOnLink | kWakeOnNav,
+  kWakeOnSave = 8,  // a background save finished (see SaveInBackground)
 };
 
 class Platform {
@@ -69,6 +70,22 @@ class Platform {
   virtual void Bell() = 0;
 
   virtual Files& files() = 0;
+
+  // A save (as Files::WriteBytes makes it) that need not hold the program:
+  // where the platform has a writer thread the save is made there, in the
+  // order asked for, and `done` gets its result (0 or the error number)
+  // with `later` true from FinishSaves, once it is known. Elsewhere (the
+  // scenario runner, whose outcomes do not depend on a disk's speed) the
+  // save is made at once and `done` called before this returns, `later`
+  // false.
+  using SaveDone = std::function<void(int error, bool later)>;
+  virtual void SaveInBackground(const std::string& name, std::string content, SaveDone done) {
+    const int error = files().WriteBytes(name, content);
+    if (done) done(error, false);
+  }
+  // Calls `done` of the background saves finished since the last call;
+  // with `all`, first waits until every save asked for is made (at exit).
+  virtual void FinishSaves(bool all) { (void)all; }
   // A uniform random number in [0, 1) from the seeded source.
   virtual double Random() = 0;
   // Bytes free for texts, as FRE("") reported them.

@@ -5,20 +5,19 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "platform/headless.h"
 
 namespace zolt {
 
 int RunScenario(const RunnerOptions& options, const std::function<int(Platform&)>& program, std::ostream& err) {
-  std::ifstream in(options.script, std::ios::binary);
-  if (!in) {
+  // Read as the run goes, so that a day's script is never held whole.
+  auto in = std::make_unique<std::ifstream>(options.script, std::ios::binary);
+  if (!*in) {
     err << "zolt: cannot read the script " << options.script << ": " << std::strerror(errno) << "\n";
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
 
   const std::string dir = options.dir.empty() ? "." : options.dir;
   std::error_code ec;
@@ -28,7 +27,7 @@ int RunScenario(const RunnerOptions& options, const std::function<int(Platform&)
     return 1;
   }
 
-  HeadlessPlatform platform(dir, options.data_dir, options.script, ScriptReader(text.str()));
+  HeadlessPlatform platform(dir, options.data_dir, options.script, ScriptReader(std::move(in)));
   platform.UseTncScenario(options.tnc_scenario);
   if (!platform.OpenLogs() || !platform.RunUntilStart()) {
     err << platform.Failure() << "\n";

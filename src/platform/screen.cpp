@@ -102,6 +102,15 @@ void Screen::SetMode(VideoMode mode, const Font* font) {
   height_ = mode == VideoMode::Ega ? 350 : 200;
   char_height_ = mode == VideoMode::Ega ? 14 : 8;
   pixels_.assign(static_cast<size_t>(kWidth) * static_cast<size_t>(height_), 0);
+  glyph_rows_.assign(static_cast<size_t>(256 * char_height_), 0);
+  for (int c = 0; c < 256 && font_; ++c) {
+    const uint8_t* glyph = font_->Glyph(static_cast<unsigned char>(c));
+    for (int r = 0; r < char_height_ && r < font_->Height() && glyph; ++r) {
+      uint8_t bytes[8];
+      for (int b = 0; b < 8; ++b) bytes[b] = (glyph[r] & (0x80 >> b)) ? 0xFF : 0x00;
+      std::memcpy(&glyph_rows_[static_cast<size_t>(c * char_height_ + r)], bytes, 8);
+    }
+  }
   // Changing the screen mode puts the colours back to white on black.
   fg_ = 15;
   bg_ = 0;
@@ -111,6 +120,9 @@ void Screen::SetMode(VideoMode mode, const Font* font) {
 void Screen::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
   for (auto& row : grid_) row.fill(' ');
+  cell_shows_ = {};
+  cell_waiting_ = {};
+  rows_waiting_ = 0;
   row_ = 1;
   col_ = 1;
   dirty = true;
@@ -121,26 +133,134 @@ void Screen::ClipPlot(int x, int y, int colour) {
   pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = ColourIndex(colour);
 }
 
+void Screen::Touch(int x1, int x2, int y1, int y2, bool covered) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, kWidth - 1);
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, height_ - 1);
+  if (x1 > x2 || y1 > y2) return;
+  // The cells of columns x1/8 to x2/8 as a mask of each half of the row.
+  CellBits cols{};
+  for (int c = x1 / kCellWidth; c <= x2 / kCellWidth; ++c) cols[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
+  for (int r = y1 / char_height_; r <= y2 / char_height_ && r < kRows; ++r) {
+    const size_t row = static_cast<size_t>(r);
+    // Only the pixel rows the graphics reach are painted now: the rest of
+    // a waiting cell may wait on.
+    const int top = std::max(y1 - r * char_height_, 0), bottom = std::min(y2 - r * char_height_, char_height_ - 1);
+    const uint16_t lines = static_cast<uint16_t>(((1u << (bottom + 1)) - 1) & ~((1u << top) - 1));
+    if (!((cell_waiting_[row][0] & cols[0]) | (cell_waiting_[row][1] & cols[1]))) {
+      // nothing waits there
+    } else if (covered) {
+      // A level run paints over the whole width of the cells it spans:
+      // their pixel rows it reaches need no painting first, only the cells
+      // it cuts at its ends.
+      CellBits ends{};
+      for (const int c : {x1 / kCellWidth, x2 / kCellWidth})
+        ends[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
+      if (x1 % kCellWidth == 0)
+        ends[static_cast<size_t>(x1 / kCellWidth / 64)] &= ~(uint64_t{1} << (x1 / kCellWidth % 64));
+      if (x2 % kCellWidth == kCellWidth - 1)
+        ends[static_cast<size_t>(x2 / kCellWidth / 64)] &= ~(uint64_t{1} << (x2 / kCellWidth % 64));
+      PaintCells(row, ends, lines);
+      const CellBits inner = {cols[0] & ~ends[0], cols[1] & ~ends[1]};
+      DropLines(row, inner, lines);
+    } else {
+      PaintCells(row, cols, lines);
+    }
+    cell_shows_[row][0] &= ~cols[0];
+    cell_shows_[row][1] &= ~cols[1];
+  }
+}
+
+void Screen::PaintCells(size_t r, const CellBits& cols, uint16_t lines) const {
+  const int y0 = static_cast<int>(r) * char_height_;
+  const int n = std::min(char_height_, height_ - y0);
+  for (size_t half = 0; half < 2; ++half) {
+    for (uint64_t bits = cell_waiting_[r][half] & cols[half]; bits; bits &= bits - 1) {
+      const size_t k = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+      uint16_t& waiting = cell_lines_[r][k];
+      const uint16_t paint = waiting & lines;
+      const uint64_t* rows = &glyph_rows_[static_cast<size_t>(grid_[r][k]) * static_cast<size_t>(char_height_)];
+      const uint64_t colour = cell_fg_[r][k] * 0x0101010101010101ULL;
+      uint8_t* p = &pixels_[static_cast<size_t>(y0) * kWidth + k * kCellWidth];
+      for (unsigned left = paint; left; left &= left - 1) {
+        const int y = __builtin_ctz(left);
+        if (y >= n) break;
+        const uint64_t row = rows[y] & colour;
+        std::memcpy(p + static_cast<size_t>(y) * kWidth, &row, sizeof row);
+      }
+      waiting &= static_cast<uint16_t>(~paint);
+      if (!waiting) cell_waiting_[r][half] &= ~(uint64_t{1} << (k % 64));
+    }
+  }
+  if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
+}
+
+void Screen::DropLines(size_t r, const CellBits& cols, uint16_t lines) {
+  for (size_t half = 0; half < 2; ++half) {
+    for (uint64_t bits = cell_waiting_[r][half] & cols[half]; bits; bits &= bits - 1) {
+      const size_t k = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+      uint16_t& waiting = cell_lines_[r][k];
+      waiting &= static_cast<uint16_t>(~lines);
+      if (!waiting) cell_waiting_[r][half] &= ~(uint64_t{1} << (k % 64));
+    }
+  }
+  if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
+}
+
+void Screen::PaintRow(size_t r) const { PaintCells(r, {~uint64_t{0}, ~uint64_t{0}}, 0xFFFF); }
+
+void Screen::PaintAll() const {
+  for (uint32_t rows = rows_waiting_; rows; rows &= rows - 1) PaintRow(static_cast<size_t>(__builtin_ctz(rows)));
+}
+
 void Screen::HorizontalRun(int x1, int x2, int y, int colour) {
   if (y < 0 || y >= height_) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
   if (x1 > x2) return;
+  Touch(x1, x2, y, y, true);
   uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
   std::fill(row + x1, row + x2 + 1, ColourIndex(colour));
 }
 
+void Screen::VerticalRun(int x, int y1, int y2, int colour) {
+  if (x < 0 || x >= kWidth) return;
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, height_ - 1);
+  if (y1 > y2) return;
+  Touch(x, x, y1, y2);
+  const uint8_t c = ColourIndex(colour);
+  uint8_t* p = &pixels_[static_cast<size_t>(y1) * kWidth + static_cast<size_t>(x)];
+  for (int y = y1; y <= y2; ++y, p += kWidth) *p = c;
+}
+
 void Screen::PSet(double x, double y, int colour) {
-  ClipPlot(Round(x), Round(y), colour);
+  const int px = Round(x), py = Round(y);
+  Touch(px, px, py, py);
+  ClipPlot(px, py, colour);
   dirty = true;
 }
 
 void Screen::Line(double x1, double y1, double x2, double y2, int colour) {
   dirty = true;
   double ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  // A level or upright line (every box outline) is one run of pixels,
+  // the same ones the stepping below would plot.
+  if (ay == by) {
+    HorizontalRun(static_cast<int>(std::min(ax, bx)), static_cast<int>(std::max(ax, bx)), static_cast<int>(ay), colour);
+    return;
+  }
+  if (ax == bx) {
+    VerticalRun(static_cast<int>(ax), static_cast<int>(std::min(ay, by)), static_cast<int>(std::max(ay, by)), colour);
+    return;
+  }
   if (!ClipSegment(&ax, &ay, &bx, &by, kWidth - 1, height_ - 1)) return;
   int x = Round(ax), y = Round(ay);
   const int xe = Round(bx), ye = Round(by);
+  Touch(x, xe, y, ye);
   const int dx = std::abs(xe - x), dy = -std::abs(ye - y);
   const int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
   int err = dx + dy;
@@ -180,6 +300,9 @@ void Screen::Circle(double cx, double cy, double radius, int colour) {
   const double rx = std::fabs(radius);
   const double ry = rx * 4.0 / 3.0 * height_ / kWidth;
   const uint8_t c = ColourIndex(colour);
+  auto limit = [](double v, double top) { return static_cast<int>(std::fmax(-1.0, std::fmin(v, top))); };
+  Touch(limit(x0 - rx - 1, kWidth), limit(x0 + rx + 1, kWidth), limit(y0 - ry - 1, height_),
+        limit(y0 + ry + 1, height_));
   auto plot = [&](double x, double y) {
     if (x >= 0 && x < kWidth && y >= 0 && y < height_)
       pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = c;
@@ -215,19 +338,27 @@ void Screen::Locate(int row, int col) {
 
 void Screen::Print(std::string_view text) {
   bool after_cr = false;
-  for (const char ch : text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const char ch = text[i];
     if (ch == '\r') {
       NewLine();
       after_cr = true;
+      ++i;
       continue;
     }
     if (ch == '\n') {
       if (!after_cr) NewLine();
       after_cr = false;
+      ++i;
       continue;
     }
     after_cr = false;
-    PutChar(static_cast<unsigned char>(ch));
+    // The characters up to the next line end go in as runs along a row.
+    size_t end = i;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    PutRun(reinterpret_cast<const unsigned char*>(text.data() + i), end - i);
+    i = end;
   }
 }
 
@@ -247,49 +378,67 @@ void Screen::NewLine() {
   }
 }
 
-namespace {
-
-// The eight pixels of a glyph row as bytes, 0xFF where the row's bit is set
-// (bit 7 is the leftmost pixel), so that a row is painted in one store.
-struct GlyphRowMasks {
-  std::array<uint64_t, 256> mask{};
-  GlyphRowMasks() {
-    for (int bits = 0; bits < 256; ++bits) {
-      uint8_t bytes[8];
-      for (int b = 0; b < 8; ++b) bytes[b] = (bits & (0x80 >> b)) ? 0xFF : 0x00;
-      std::memcpy(&mask[static_cast<size_t>(bits)], bytes, 8);
-    }
-  }
-};
-
-const GlyphRowMasks kGlyphRowMasks;
-
-}  // namespace
-
 void Screen::PutChar(unsigned char c) {
   // The wrap after column 80 waits for the next character, so that a line
   // of exactly 80 characters and its line end move down only one row.
   if (col_ > kCols) NewLine();
-  grid_[static_cast<size_t>(row_ - 1)][static_cast<size_t>(col_ - 1)] = c;
-  const uint8_t* glyph = font_ ? font_->Glyph(c) : nullptr;
-  const int glyph_rows = font_ ? font_->Height() : 0;
-  const int x0 = (col_ - 1) * kCellWidth, y0 = (row_ - 1) * char_height_;
-  const uint64_t fg = ColourIndex(fg_) * 0x0101010101010101ULL;
-  for (int r = 0; r < char_height_ && y0 + r < height_; ++r) {
-    const uint8_t bits = glyph && r < glyph_rows ? glyph[r] : 0;
-    const uint64_t row = kGlyphRowMasks.mask[bits] & fg;
-    std::memcpy(&pixels_[static_cast<size_t>(y0 + r) * kWidth + static_cast<size_t>(x0)], &row, sizeof row);
+  const size_t r = static_cast<size_t>(row_ - 1), k = static_cast<size_t>(col_ - 1);
+  const uint64_t bit = uint64_t{1} << (k % 64);
+  uint64_t& shows = cell_shows_[r][k / 64];
+  const uint8_t fg = ColourIndex(fg_);
+  if (!((shows & bit) && grid_[r][k] == c && cell_fg_[r][k] == fg)) {
+    grid_[r][k] = c;
+    cell_fg_[r][k] = fg;
+    shows |= bit;
+    cell_waiting_[r][k / 64] |= bit;
+    cell_lines_[r][k] = static_cast<uint16_t>((1u << char_height_) - 1);
+    rows_waiting_ |= uint32_t{1} << r;
   }
   ++col_;
   dirty = true;
 }
 
+void Screen::PutRun(const unsigned char* text, size_t n) {
+  const uint8_t fg = ColourIndex(fg_);
+  const uint16_t all_lines = static_cast<uint16_t>((1u << char_height_) - 1);
+  while (n > 0) {
+    // As PutChar: the wrap after column 80 waits for the next character.
+    if (col_ > kCols) NewLine();
+    const size_t r = static_cast<size_t>(row_ - 1), k0 = static_cast<size_t>(col_ - 1);
+    const size_t m = std::min(n, static_cast<size_t>(kCols) - k0);
+    bool changed = false;
+    for (size_t i = 0; i < m; ++i) {
+      const size_t k = k0 + i;
+      const uint64_t bit = uint64_t{1} << (k % 64);
+      uint64_t& shows = cell_shows_[r][k / 64];
+      if ((shows & bit) && grid_[r][k] == text[i] && cell_fg_[r][k] == fg) continue;
+      grid_[r][k] = text[i];
+      cell_fg_[r][k] = fg;
+      shows |= bit;
+      cell_waiting_[r][k / 64] |= bit;
+      cell_lines_[r][k] = all_lines;
+      changed = true;
+    }
+    if (changed) rows_waiting_ |= uint32_t{1} << r;
+    col_ += static_cast<int>(m);
+    text += m;
+    n -= m;
+  }
+  dirty = true;
+}
+
 void Screen::Scroll() {
+  PaintAll();
   const size_t band = static_cast<size_t>(char_height_) * kWidth;
   std::memmove(pixels_.data(), pixels_.data() + band, pixels_.size() - band);
   std::fill(pixels_.end() - static_cast<std::ptrdiff_t>(band), pixels_.end(), uint8_t{0});
-  for (int r = 0; r + 1 < kRows; ++r) grid_[static_cast<size_t>(r)] = grid_[static_cast<size_t>(r + 1)];
+  for (int r = 0; r + 1 < kRows; ++r) {
+    grid_[static_cast<size_t>(r)] = grid_[static_cast<size_t>(r + 1)];
+    cell_fg_[static_cast<size_t>(r)] = cell_fg_[static_cast<size_t>(r + 1)];
+    cell_shows_[static_cast<size_t>(r)] = cell_shows_[static_cast<size_t>(r + 1)];
+  }
   grid_[kRows - 1].fill(' ');
+  cell_shows_[kRows - 1] = {};
   dirty = true;
 }
 
@@ -323,6 +472,7 @@ std::string Screen::SnapshotText() const {
 
 uint8_t Screen::PixelAt(int x, int y) const {
   if (x < 0 || x >= kWidth || y < 0 || y >= height_) return 0;
+  if (const size_t r = static_cast<size_t>(y / char_height_); rows_waiting_ & (uint32_t{1} << r)) PaintRow(r);
   return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
 }
 
@@ -345,6 +495,7 @@ void Screen::ToRgb(std::vector<uint32_t>* out) const {
     }
     shown[static_cast<size_t>(i)] = kPalette[static_cast<size_t>(colour)];
   }
+  PaintAll();
   out->resize(pixels_.size());
   uint32_t* dst = out->data();
   for (const uint8_t p : pixels_) *dst++ = shown[p];

@@ -93,7 +93,10 @@ class Screen {
   // colour 0 is black and every other colour white.
   uint8_t PixelAt(int x, int y) const;
   int ShownColour(int x, int y) const;
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  const std::vector<uint8_t>& Pixels() const {
+    PaintAll();
+    return pixels_;
+  }
   // 0xRRGGBB of each pixel as shown, row by row.
   void ToRgb(std::vector<uint32_t>* out) const;
   static uint32_t PaletteRgb(int colour);
@@ -103,15 +106,48 @@ class Screen {
 
  private:
   void PutChar(unsigned char c);
+  // PutChar for each of n characters (no line ends among them).
+  void PutRun(const unsigned char* text, size_t n);
   void Scroll();
   void ClipPlot(int x, int y, int colour);
   void HorizontalRun(int x1, int x2, int y, int colour);
+  void VerticalRun(int x, int y1, int y2, int colour);
+  // Graphics are about to draw somewhere in pixels x1..x2 of rows y1..y2:
+  // the text cells there are painted first if they wait to be, and no
+  // longer show only their character afterwards.
+  // `covered`: every pixel of x1..x2 on those rows is drawn (a level run).
+  void Touch(int x1, int x2, int y1, int y2, bool covered = false);
+  using CellBits = std::array<uint64_t, 2>;  // bit c of the row: column c+1
+  // Paints pixel rows `lines` (bit y: the cell's pixel row y) of the
+  // waiting cells in the columns `cols` of text row r (0-based).
+  void PaintCells(size_t r, const CellBits& cols, uint16_t lines) const;
+  // Marks pixel rows `lines` of the waiting cells in `cols` as painted
+  // without painting them: graphics are about to cover them whole.
+  void DropLines(size_t r, const CellBits& cols, uint16_t lines);
+  // Paints the waiting cells of text row r whole.
+  void PaintRow(size_t r) const;
+  void PaintAll() const;
+
+  // Each cell's pixels depend only on its character and colour, so that
+  // printed text is painted lazily: PutChar notes the cell as waiting, and
+  // its pixels are painted when graphics draw over it, the page scrolls, or
+  // the pixels are looked at. A cell printed again with what it already
+  // shows (no graphics over it since) is left alone.
+  std::array<CellBits, kRows> cell_shows_{};  // showing (or waiting to show) its grid character
+  mutable std::array<CellBits, kRows> cell_waiting_{};
+  mutable uint32_t rows_waiting_ = 0;  // bit r: row r has waiting cells
+  // Of a waiting cell, the pixel rows still to be painted (bit y: row y).
+  mutable std::array<std::array<uint16_t, kCols>, kRows> cell_lines_{};
+  std::array<std::array<uint8_t, kCols>, kRows> cell_fg_{};
+  // The glyph rows of every CP437 code as eight pixel bytes each (0xFF
+  // where the glyph's bit is set), char_height_ rows a code.
+  std::vector<uint64_t> glyph_rows_;
 
   VideoMode mode_ = VideoMode::Ega;
   const Font* font_ = nullptr;
   int height_ = 350;
   int char_height_ = 14;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;  // text cells waiting are painted in const readers too
   std::array<std::array<unsigned char, kCols>, kRows> grid_{};
   int row_ = 1, col_ = 1;
   int fg_ = 15, bg_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/script.h"
 
 #include <chrono>
+#include <sstream>
 
 #include "platform/keys.h"
 #include "platform/kiss_link.h"
@@ -247,24 +248,16 @@ bool UnescapeScriptText(std::string_view text, std::string* out, std::string* er
   return true;
 }
 
-ScriptReader::ScriptReader(std::string_view text) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
-    if (end == text.size()) break;
-    start = end + 1;
-  }
-  // A final line end does not start another line.
-  if (!lines_.empty() && lines_.back().empty() && !text.empty() && text.back() == '\n') lines_.pop_back();
-}
+ScriptReader::ScriptReader(std::string_view text)
+    : ScriptReader(std::make_unique<std::istringstream>(std::string(text))) {}
+
+ScriptReader::ScriptReader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {}
 
 bool ScriptReader::NextLine(std::string* line) {
-  if (next_ >= lines_.size()) return false;
-  *line = lines_[next_++];
+  // A final line end does not start another line.
+  if (!in_ || !std::getline(*in_, *line)) return false;
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  ++next_;
   return true;
 }
 

@@ -31,6 +31,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,9 @@ class ScriptReader {
   enum class Result { Command, End, Error };
 
   explicit ScriptReader(std::string_view text);
+  // Reads the script from `in` line by line as the run needs it, so that a
+  // script of any length takes no more memory than its longest command.
+  explicit ScriptReader(std::unique_ptr<std::istream> in);
 
   // The next command; End when the script has no more; Error (with the line
   // number and what is wrong) for a malformed line. After an Error the
@@ -98,8 +103,8 @@ class ScriptReader {
   bool NextLine(std::string* line);
   Result Fail(ScriptError* error, int line, std::string message);
 
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
+  std::unique_ptr<std::istream> in_;
+  size_t next_ = 0;  // lines read so far
   bool stopped_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "files/logs.h"
@@ -24,10 +25,12 @@ using Counts = std::array<std::array<int16_t, LatestMax + 1>, HourSlots + 1>;
 
 int InUseColumns(const State& st) { return st.HourColumn < HourSlots ? st.HourColumn : HourSlots; }
 
-// Entry `to` takes the hour counts of entry `from`, columns 1 to HourColumn.
-void CopyCounts(State& st, int from, int to) {
+// Entries 2 to `last` of each hour column in use move down by one, into
+// entries 1 to last-1: one move of plain counts a column.
+void DropFirstCounts(State& st, int last) {
   Counts& c = st.HeardCounts;
-  for (int h = 1; h <= InUseColumns(st); ++h) c[h][to] = c[h][from];
+  for (int h = 1; h <= InUseColumns(st); ++h)
+    std::memmove(&c[h][1], &c[h][2], static_cast<size_t>(last - 1) * sizeof(c[h][0]));
 }
 
 // Moves entry `index` of a list to its end, the entries after it moving up
@@ -39,15 +42,30 @@ void MoveToEnd(List& list, int index, int count) {
   list[count] = std::move(held);
 }
 
+// The lists' own entries are moved by their order alone.
+template <typename T, size_t N>
+void MoveToEnd(SlotTable<T, N>& list, int index, int count) {
+  list.MoveToEnd(static_cast<size_t>(index), static_cast<size_t>(count));
+}
+
+uint64_t FirstEight(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 template <typename List>
 int FindKey(const List& list, int count, const std::string& call_field) {
-  const std::string key = Left(call_field, kKeyWidth);
-  if (Length(key) != kKeyWidth) return -1;
-  // One column turns most entries away before the whole key is compared:
-  // the sixth, where calls differ most (their last letters).
-  const char sixth = At(key, 6);
-  for (int i = 0; i <= count; ++i)
-    if (list[i].At(6) == sixth && StartsWith(list[i].str(), key)) return i;
+  if (Length(call_field) < kKeyWidth) return -1;
+  // The first eight columns compared as one word turn away every other
+  // station, short calls (whose sixth column is a blank) as well; the
+  // ninth settles the rest. Records are always wider than the key.
+  const char* key = call_field.data();
+  const uint64_t head = FirstEight(key);
+  for (int i = 0; i <= count; ++i) {
+    const char* entry = list[i].view().data();
+    if (FirstEight(entry) == head && entry[8] == key[8]) return i;
+  }
   return -1;
 }
 
@@ -72,13 +90,13 @@ void AddLatest(App& app) {
   ++st.LatestCount;
   if (st.LatestCount > LatestMax) {
     st.LatestCount = LatestMax;
-    for (int k = 1; k < LatestMax; ++k) {
-      std::swap(st.LatestList[k], st.LatestList[k + 1]);
-      CopyCounts(st, k + 1, k);
-    }
+    // The oldest entry goes round to the end, where the new line is stored
+    // over it: one move of plain records.
+    MoveToEnd(st.LatestList, 1, LatestMax);
+    DropFirstCounts(st, LatestMax);
   }
   st.CurrentLatest = st.LatestCount;
-  st.LatestList[st.CurrentLatest] = StampedLine(st, "NEW");
+  StoreStamped(st.LatestList[st.CurrentLatest], st, "NEW");
 }
 
 void LatestOfPosit(App& app) {
@@ -123,7 +141,7 @@ void AddPosit(App& app) {
   ++st.PositCount;
   if (st.PositCount > PositMax) {
     st.PositCount = PositMax;
-    for (int k = 1; k < PositMax; ++k) std::swap(st.PositList[k], st.PositList[k + 1]);
+    MoveToEnd(st.PositList, 1, PositMax);
     if (st.PendingFixIndex > 0) --st.PendingFixIndex;  // a dropped record's fix is gone with it
   }
   st.CurrentPosit = st.PositCount;
@@ -147,9 +165,9 @@ void UpdateBeaconText(App& app) {
   const bool identification = Mid(st.WorkText, st.FromLen + 2, 3) == "ID:";
   const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;
   if (rewrite) {
-    line = StampedLine(st, st.FrameText);
+    StoreStamped(line, st, st.FrameText);
     if (st.BeaconsOnly && !st.SameText) {
-      LogAllLine(app, line.str());
+      LogAllLine(app, line);
       AnnounceNew(app);
       st.StatusTag = "New: ";
       app.pf.Tone(1200, 3);
@@ -161,7 +179,7 @@ void UpdateBeaconText(App& app) {
 void ShowNewBeacon(App& app) {
   State& st = app.st;
   if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return;
-  const std::string& line = st.LatestList[st.CurrentLatest].str();
+  const std::string_view line = st.LatestList[st.CurrentLatest];
   if (st.CurrentScreen == "LATEST") {
     int row = st.CurrentLatest - st.LatestPage + 6;
     if (row > 23 || row < 1) row = 24;
@@ -175,7 +193,7 @@ void ShowNewBeacon(App& app) {
   }
 }
 
-void LogAllLine(App& app, const std::string& line) {
+void LogAllLine(App& app, std::string_view line) {
   State& st = app.st;
   if (st.AllCount >= AllMax) SaveBeaconLog(app);  // a full list is always cut back first
   ++st.AllCount;
@@ -197,7 +215,8 @@ void HourlyStep(App& app) {
   if (st.HourColumn > kMaxHourColumns) {
     const int last = st.LatestCount < LatestMax ? st.LatestCount : LatestMax;
     for (int t = 1; t <= st.HourColumn && t < HourSlots; ++t)
-      for (int i = 0; i <= last; ++i) st.HeardCounts[t][i] = st.HeardCounts[t + 1][i];
+      std::memmove(st.HeardCounts[t].data(), st.HeardCounts[t + 1].data(),
+                   static_cast<size_t>(last + 1) * sizeof(st.HeardCounts[t][0]));
     --st.HourColumn;
   }
   SatnavWatchdog(app);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/app.h"
 
@@ -17,7 +18,7 @@ void AddPosit(App& app);
 void MarkLeaders(App& app);
 void UpdateBeaconText(App& app);
 void ShowNewBeacon(App& app);
-void LogAllLine(App& app, const std::string& line);
+void LogAllLine(App& app, std::string_view line);
 void AnnounceNew(App& app);
 void HourlyStep(App& app);
 

@@ -20,12 +20,12 @@ constexpr int kLongestLine = 128;
 constexpr int kLongestHeader = 21;
 
 char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
-std::string TextMid(const State& st, int n, int count) { return Mid(st.WorkText, st.HeaderEnd + n, count); }
+std::string_view TextMid(const State& st, int n, int count) { return MidView(st.WorkText, st.HeaderEnd + n, count); }
 
 bool AcceptedDestination(const State& st) {
   if (!st.BeaconsOnly) return true;
-  const std::string prefix = Mid(st.WorkText, st.FromLen + 2, 3);
-  for (const char* accepted : {"BEA", "ZOL", "MAI", "SKY", "WXS", "ID:", "CQ:"})
+  const std::string_view prefix = MidView(st.WorkText, st.FromLen + 2, 3);
+  for (const std::string_view accepted : {"BEA", "ZOL", "MAI", "SKY", "WXS", "ID:", "CQ:"})
     if (prefix == accepted) return true;
   return false;
 }
@@ -49,7 +49,7 @@ void AnswerQuery(App& app) {
 }
 
 void HandleNmea(App& app) {
-  const std::string sentence = TextMid(app.st, 4, 4);
+  const std::string sentence(TextMid(app.st, 4, 4));  // a copy: the handlers may change the line
   if (sentence == "GGA,") GgaHandler(app);
   if (sentence == "GLL,") GllHandler(app);
   if (sentence == "VTG,") VtgHandler(app);
@@ -77,13 +77,15 @@ void ProcessLine(App& app) {
     return;
   }
   ++st.PacketsHeard;
-  st.FromCall = Left(st.WorkText, st.FromLen);
+  st.FromCall.assign(LeftView(st.WorkText, st.FromLen));
   if (st.FromCall == st.MyCallTrimmed) {
     st.StatusTag = "My:";
     return;
   }
-  st.FromCall9 = Pad(st.FromCall, 9);
-  st.CallField = st.FromCall9 + " ";
+  // In place: these are set for every line heard.
+  st.FromCall9.assign(st.FromCall);
+  PadInPlace(&st.FromCall9, 9);
+  st.CallField.assign(st.FromCall9).push_back(' ');
   if (!AcceptedDestination(st)) {
     st.StatusTag = "To?:";
     return;
@@ -114,7 +116,7 @@ void ProcessLine(App& app) {
     HandleNmea(app);
     return;
   }
-  st.FrameText = From(st.WorkText, st.HeaderEnd + 1);
+  st.FrameText.assign(FromView(st.WorkText, st.HeaderEnd + 1));
   st.SameText = false;
   st.NewPositLine.clear();
   if (TextAt(st, 1) == '@' || TextAt(st, 1) == '*') TimedDecoder(app);
@@ -130,7 +132,7 @@ void ProcessLine(App& app) {
 
 }  // namespace
 
-bool ReceivedWaiting(App& app) { return TncBytesWaiting(app) || Find(app.st.PortBuffer, "\r") > 0; }
+bool ReceivedWaiting(App& app) { return TncBytesWaiting(app) || app.st.PortBuffer.HasLineEnd(); }
 
 void HandleReceived(App& app) {
   State& st = app.st;
@@ -158,11 +160,18 @@ void HandleReceived(App& app) {
 
 void ShowStatusLine(App& app) {
   State& st = app.st;
-  const std::string text = ScreenText(Left(st.StatusTag + st.WorkText, 80));
+  // Built in one buffer kept from line to line, as it is done for every
+  // line heard.
+  thread_local std::string text;
+  text.assign(st.StatusTag).append(st.WorkText);
+  KeepLeft(&text, 80);
+  LineEndsToBlanks(&text);  // what ScreenText does
+  const int length = Length(text);
   // Row 25 cleared and the text printed over it, in one pass over the row;
   // the cursor ends after the text as it would.
-  app.scr.PrintAt(25, 1, Pad(text, 80));
-  if (Length(text) < 80) app.scr.Locate(25, Length(text) + 1);
+  PadInPlace(&text, 80);
+  app.scr.PrintAt(25, 1, text);
+  if (length < 80) app.scr.Locate(25, length + 1);
 }
 
 }  // namespace zolt

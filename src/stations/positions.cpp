@@ -26,14 +26,11 @@ void StorePosition(App& app, const std::string& prefix, int comment_start) {
   FindPosit(app);
   if (st.CurrentPosit == -1) AddPosit(app);
   Record80& stored = st.PositList[st.CurrentPosit];
-  Record80 fresh(st.NewPositLine);
+  const Record80 fresh(st.NewPositLine);
   // Columns 19-80 decide: the reception time alone does not make a report
-  // new (compared whole, with the stored record's first 18 columns lent).
-  const std::string head = fresh.Cols(1, 18);
-  fresh.SetCols(1, stored.Cols(1, 18));
-  if (!(fresh == stored)) {
-    fresh.SetCols(1, head);
-    stored = std::move(fresh);
+  // new.
+  if (!fresh.SameFrom(stored, 19)) {
+    stored = fresh;
     LogTrack(app);
   }
   if (st.CurrentLatest >= 0 && st.CurrentLatest <= st.LatestCount &&

@@ -14,7 +14,7 @@ double FieldValue(const std::string& field) { return Find(field, "%") > 0 ? 0 : 
 std::string CallFieldOf(std::string_view call) { return Pad(call, kKeyWidth) + " "; }
 
 bool SameStation(std::string_view line, std::string_view call_field) {
-  const std::string key = Left(call_field, kKeyWidth);
+  const std::string_view key = LeftView(call_field, kKeyWidth);
   return Length(key) == kKeyWidth && StartsWith(line, key);
 }
 

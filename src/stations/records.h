@@ -32,6 +32,11 @@ bool IsOwnKey(const State& st, std::string_view call_field);
 
 // CallField + NowStampSp + text: how every list line starts.
 std::string StampedLine(const State& st, std::string_view text);
+// The same stored straight into a list's record.
+template <int W>
+void StoreStamped(Record<W>& record, const State& st, std::string_view text) {
+  record.Join(st.CallField, st.NowStampSp, text);
+}
 // The record of a newly added station, until a decoder fills it.
 std::string PlaceholderPosit(const State& st);
 

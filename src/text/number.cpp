@@ -1,6 +1,7 @@
 #include "text/number.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,14 @@ std::string NumBare(double value) {
   if (std::isnan(f)) f = 0;
   if (std::isinf(f)) f = f > 0 ? FLT_MAX : -FLT_MAX;
   if (f == 0) return "0";
+  // A whole number of up to seven digits is its digits: every such float is
+  // exact, and no shorter form reads back to it. (Tones, counts and times
+  // are printed this way many times a second.)
+  if (std::fabs(f) < 1e7f && f == std::floor(f)) {
+    char buf[16];
+    const auto done = std::to_chars(buf, buf + sizeof buf, static_cast<long>(f));
+    return std::string(buf, done.ptr);
+  }
   std::string out = f < 0 ? "-" : "";
   std::string digits;
   int exp = 0;

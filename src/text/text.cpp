@@ -1,30 +1,37 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zolt {
 
-std::string Mid(std::string_view s, int a, int n) {
+std::string_view MidView(std::string_view s, int a, int n) {
   if (a < 1) {
     n += a - 1;
     a = 1;
   }
   if (n <= 0 || a > Length(s)) return {};
-  return std::string(s.substr(static_cast<size_t>(a - 1), static_cast<size_t>(n)));
+  return s.substr(static_cast<size_t>(a - 1), static_cast<size_t>(n));
 }
+
+std::string_view FromView(std::string_view s, int a) {
+  if (a < 1) a = 1;
+  if (a > Length(s)) return {};
+  return s.substr(static_cast<size_t>(a - 1));
+}
+
+std::string_view LeftView(std::string_view s, int n) {
+  if (n <= 0) return {};
+  return s.substr(0, static_cast<size_t>(n));
+}
+
+std::string Mid(std::string_view s, int a, int n) { return std::string(MidView(s, a, n)); }
 
 std::string Cols(std::string_view s, int a, int b) { return Mid(s, a, b - a + 1); }
 
-std::string From(std::string_view s, int a) {
-  if (a < 1) a = 1;
-  if (a > Length(s)) return {};
-  return std::string(s.substr(static_cast<size_t>(a - 1)));
-}
+std::string From(std::string_view s, int a) { return std::string(FromView(s, a)); }
 
-std::string Left(std::string_view s, int n) {
-  if (n <= 0) return {};
-  return std::string(s.substr(0, static_cast<size_t>(n)));
-}
+std::string Left(std::string_view s, int n) { return std::string(LeftView(s, n)); }
 
 std::string Right(std::string_view s, int n) {
   if (n <= 0) return {};
@@ -102,12 +109,45 @@ std::string LineEndsAsBlanks(std::string_view s) {
   return out;
 }
 
+void LineEndsToBlanks(std::string* s) {
+  // Most lines have none: two fast scans settle that.
+  if (!std::memchr(s->data(), '\r', s->size()) && !std::memchr(s->data(), '\n', s->size())) return;
+  for (char& c : *s)
+    if (c == '\r' || c == '\n') c = ' ';
+}
+
+void KeepLeft(std::string* s, int n) {
+  if (n < 0) n = 0;
+  if (s->size() > static_cast<size_t>(n)) s->resize(static_cast<size_t>(n));
+}
+
+void PadInPlace(std::string* s, int n) { s->resize(static_cast<size_t>(n < 0 ? 0 : n), ' '); }
+
 bool TakeLine(std::string* buffer, std::string* line) {
   const size_t cr = buffer->find('\r');
   if (cr == std::string::npos) return false;
   line->assign(*buffer, 0, cr);
   buffer->erase(0, cr + 1);
   return true;
+}
+
+bool LineBuffer::TakeLine(std::string* line) {
+  const size_t cr = text_.find('\r', start_);
+  if (cr == std::string::npos) return false;
+  line->assign(text_, start_, cr - start_);
+  start_ = cr + 1;
+  if (start_ == text_.size()) clear();
+  return true;
+}
+
+void LineBuffer::Compact() {
+  // Dropping the front costs what is left after it: done only when that is
+  // no more than what was taken, so each byte is moved at most once on
+  // average.
+  if (start_ > 0 && start_ >= text_.size() - start_) {
+    text_.erase(0, start_);
+    start_ = 0;
+  }
 }
 
 }  // namespace zolt

@@ -5,7 +5,9 @@
 // outside the text give empty or shorter results, never an out-of-range read.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ std::string Mid(std::string_view s, int a, int n);
 std::string From(std::string_view s, int a);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
+// The same as views into s, for comparing and copying without a text of
+// their own (valid while s is).
+std::string_view MidView(std::string_view s, int a, int n);
+std::string_view FromView(std::string_view s, int a);
+std::string_view LeftView(std::string_view s, int n);
 // Character at column a, or '\0' when the text is shorter.
 inline char At(std::string_view s, int a) {
   return a >= 1 && static_cast<size_t>(a) <= s.size() ? s[static_cast<size_t>(a - 1)] : '\0';
@@ -54,41 +61,108 @@ std::string UnprintableAsBlanks(std::string_view s);
 // s with every carriage return and line feed turned into a blank, so that
 // printing it never moves the cursor to another row.
 std::string LineEndsAsBlanks(std::string_view s);
+// The same in place, for the received line, which is taken again for every
+// line without a new allocation.
+void LineEndsToBlanks(std::string* s);
+// In place: *s cut to its first n characters (Left), and cut or padded with
+// blanks to exactly n (Pad), keeping its buffer.
+void KeepLeft(std::string* s, int n);
+void PadInPlace(std::string* s, int n);
 
 // Takes the text before the first carriage return out of `buffer` (the
 // carriage return goes too) into *line. False, leaving both alone, when the
 // buffer holds no carriage return yet.
 bool TakeLine(std::string* buffer, std::string* line);
 
+// Text arriving in pieces and taken out a line at a time from its front.
+// The lines taken are passed over, not erased: the front is dropped only
+// when it is most of the buffer, so that a burst of any length is taken in
+// time linear in its length.
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  LineBuffer(std::string_view s) : text_(s) {}  // NOLINT: set from a text
+  LineBuffer& operator=(std::string_view s) {
+    text_.assign(s);
+    start_ = 0;
+    return *this;
+  }
+  LineBuffer& operator+=(std::string_view s) {
+    Compact();
+    text_ += s;
+    return *this;
+  }
+  // As TakeLine does: the text before the first carriage return into *line.
+  bool TakeLine(std::string* line);
+  // What has not been taken.
+  std::string_view View() const { return std::string_view(text_).substr(start_); }
+  std::string Text() const { return std::string(View()); }
+  bool empty() const { return start_ == text_.size(); }
+  void clear() {
+    text_.clear();
+    start_ = 0;
+  }
+  bool HasLineEnd() const { return text_.find('\r', start_) != std::string::npos; }
+  bool operator==(std::string_view s) const { return View() == s; }
+
+ private:
+  void Compact();
+
+  std::string text_;
+  size_t start_ = 0;  // where the text not yet taken begins
+};
+
 // A fixed-length record: always exactly W characters, padded with blanks on
-// storing and cut when longer.
+// storing and cut when longer. The characters are held in the record itself,
+// so that the tables of records are plain memory: storing, copying and
+// moving a record never allocates.
 template <int W>
 class Record {
  public:
   static constexpr int kWidth = W;
-  Record() : text_(W, ' ') {}
-  Record(std::string_view s) : text_(Pad(s, W)) {}    // NOLINT: records are stored from texts
-  Record(const std::string& s) : text_(Pad(s, W)) {}  // NOLINT
-  Record(const char* s) : text_(Pad(s, W)) {}         // NOLINT
+  Record() { text_.fill(' '); }
+  Record(std::string_view s) { *this = s; }                      // NOLINT: records are stored from texts
+  Record(const std::string& s) : Record(std::string_view(s)) {}  // NOLINT
+  Record(const char* s) : Record(std::string_view(s)) {}         // NOLINT
   Record& operator=(std::string_view s) {
-    // In place, so that storing a record reuses its buffer.
-    text_.assign(s.substr(0, W));
-    text_.resize(W, ' ');
+    const size_t n = s.size() < static_cast<size_t>(W) ? s.size() : static_cast<size_t>(W);
+    std::memmove(text_.data(), s.data(), n);  // a text from the record itself may overlap it
+    std::memset(text_.data() + n, ' ', static_cast<size_t>(W) - n);
     return *this;
   }
   Record& operator=(const std::string& s) { return *this = std::string_view(s); }
   Record& operator=(const char* s) { return *this = std::string_view(s); }
-  const std::string& str() const { return text_; }
-  operator std::string_view() const { return text_; }  // NOLINT
-  std::string Trimmed() const { return RTrim(text_); }
-  std::string Cols(int a, int b) const { return zolt::Cols(text_, a, b); }
-  std::string From(int a) const { return zolt::From(text_, a); }
-  char At(int a) const { return zolt::At(text_, a); }
-  void SetCols(int a, std::string_view v) { zolt::SetCols(text_, a, v); }
+  // Stores the texts one after the other, as storing their joined text
+  // would, without making it. None may be a view into this record.
+  void Join(std::string_view a, std::string_view b, std::string_view c) {
+    size_t at = 0;
+    for (const std::string_view part : {a, b, c}) {
+      const size_t n = part.size() < static_cast<size_t>(W) - at ? part.size() : static_cast<size_t>(W) - at;
+      if (n) std::memcpy(text_.data() + at, part.data(), n);
+      at += n;
+    }
+    std::memset(text_.data() + at, ' ', static_cast<size_t>(W) - at);
+  }
+  std::string_view view() const { return std::string_view(text_.data(), text_.size()); }
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const { return view(); }  // NOLINT
+  std::string Trimmed() const { return RTrim(view()); }
+  std::string Cols(int a, int b) const { return zolt::Cols(view(), a, b); }
+  std::string From(int a) const { return zolt::From(view(), a); }
+  char At(int a) const { return a >= 1 && a <= W ? text_[static_cast<size_t>(a - 1)] : '\0'; }
+  void SetCols(int a, std::string_view v) {
+    for (int k = 0; k < Length(v); ++k)
+      if (a + k >= 1 && a + k <= W) text_[static_cast<size_t>(a + k - 1)] = v[static_cast<size_t>(k)];
+  }
   bool operator==(const Record& o) const { return text_ == o.text_; }
+  // Whether columns a to W of the two records are the same.
+  bool SameFrom(const Record& o, int a) const {
+    const size_t from = a < 1 ? 0 : static_cast<size_t>(a - 1);
+    return from >= static_cast<size_t>(W) || view().substr(from) == o.view().substr(from);
+  }
 
  private:
-  std::string text_;
+  std::array<char, W> text_;
 };
 
 using Record80 = Record<80>;

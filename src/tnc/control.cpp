@@ -55,6 +55,12 @@ void DropPrompts(std::string* text) {
   }
 }
 
+void DropPrompts(LineBuffer* buffer) {
+  std::string text = buffer->Text();
+  DropPrompts(&text);
+  *buffer = text;
+}
+
 // Notes what ZOLT's own bytes do to the TNC's mode: byte 3 puts it in
 // command mode, "conv" (or "K") takes it back to converse mode, after which
 // the answers to the commands may still be arriving for a while.
@@ -156,12 +162,12 @@ void ReadTncLine(App& app, double timeout) {
   for (;;) {
     const double now = app.pf.Clock();
     if (std::fabs(now - start) >= timeout - kClockSlack) {
-      st.WorkText = st.PortBuffer;
+      st.WorkText = st.PortBuffer.Text();
       st.PortBuffer.clear();
       app.tnc.read_timed_out = true;
       break;
     }
-    if (TakeLine(&st.PortBuffer, &st.WorkText)) break;
+    if (st.PortBuffer.TakeLine(&st.WorkText)) break;
     Link* link = app.pf.Port(1);
     if (link && link->BytesWaiting() > 0) {
       st.PortBuffer += link->ReadAll();
@@ -173,7 +179,7 @@ void ReadTncLine(App& app, double timeout) {
   // A line feed inside a frame's text is a blank from here on: printed, it
   // would move the cursor (and scroll the page on row 25), and written to a
   // file it would cut the record in two.
-  st.WorkText = LineEndsAsBlanks(st.WorkText);
+  LineEndsToBlanks(&st.WorkText);
 }
 
 bool TakeTncAnswer(App& app) {
@@ -261,7 +267,7 @@ bool ReadTncAnswer(App& app, double timeout, std::vector<std::string>* held) {
   const double start = app.pf.Clock();
   for (;;) {
     std::string line;
-    while (TakeLine(&st.PortBuffer, &line)) {
+    while (st.PortBuffer.TakeLine(&line)) {
       DropLeadingControls(&line);
       const std::string as_read = line;
       const bool prompt = StripPrompts(&line);
@@ -279,7 +285,7 @@ bool ReadTncAnswer(App& app, double timeout, std::vector<std::string>* held) {
     }
     const double now = app.pf.Clock();
     if (std::fabs(now - start) >= timeout - kClockSlack) {
-      st.WorkText = st.PortBuffer;
+      st.WorkText = st.PortBuffer.Text();
       st.PortBuffer.clear();
       DropLeadingControls(&st.WorkText);
       return EndsWith(st.WorkText, "cmd:");
@@ -306,7 +312,7 @@ void TncCommandVisit(App& app) {
   // sent by Tab just before) go, so that they are not taken for the prompt.
   if (Link* link = app.pf.Port(1); link && link->BytesWaiting() > 0) st.PortBuffer += link->ReadAll();
   const bool answers = TncAnswerExpected(app, app.pf.Monotonic());
-  for (std::string line; TakeLine(&st.PortBuffer, &line);) {
+  for (std::string line; st.PortBuffer.TakeLine(&line);) {
     DropLeadingControls(&line);
     StripPrompts(&line);
     if (!line.empty() && (!answers || IsMonitorLine(line))) held.push_back(line);
@@ -338,7 +344,7 @@ void TncCommandVisit(App& app) {
   DropPrompts(&st.PortBuffer);
   std::string frames;
   for (const std::string& line : held) frames += line + "\r";
-  st.PortBuffer = frames + st.PortBuffer;
+  st.PortBuffer = frames + st.PortBuffer.Text();
 }
 
 }  // namespace zolt

@@ -22,7 +22,7 @@ void EnterBeaconText(App& app) {
   OpenPromptBox(app);
   st.WorkText = ReadWholeLine(app.pf, "Enter new BText...");
   st.LatestList[0] = st.MyCall + " " + st.NowStampSp + "@" + st.NowStamp + "/" + st.WorkText;
-  LogAllLine(app, st.LatestList[0].str());
+  LogAllLine(app, st.LatestList[0]);
   ShowBeaconText(app);
   st.BeaconPeriod = 0;
   st.NextBeaconTime = static_cast<float>(app.pf.Clock());

@@ -28,7 +28,7 @@ class LogsTest : public ::testing::Test {
     for (int k = from; k <= to; ++k) LogAllLine(s.app, Line(k));
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(s.dir) / name); }
-  int Bells() const {
+  int Bells() {
     int bells = 0;
     for (const std::string& line : s.FileLines("sound.log")) bells += EndsWith(line, " bell");
     return bells;
@@ -112,6 +112,71 @@ TEST_F(LogsTest, FailedWriteStillCutsBackAndClaimsNoSuccess) {
   EXPECT_EQ(s.Row(25), "");
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(s.dir) / "BL151430.LOG"));
   EXPECT_FALSE(Exists("BL151430.LOG.tmp~"));
+}
+
+// Saves made when FinishSaves is called, as the desktop's writer thread
+// makes them while the program goes on.
+class LaterSaves : public HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  void SaveInBackground(const std::string& name, std::string content, SaveDone done) override {
+    waiting.push_back(Job{name, std::move(content), std::move(done)});
+  }
+  void FinishSaves(bool) override {
+    std::vector<Job> jobs;
+    jobs.swap(waiting);
+    for (Job& job : jobs) {
+      const int error = files().WriteBytes(job.name, job.content);
+      if (job.done) job.done(error, true);
+    }
+  }
+  struct Job {
+    std::string name, content;
+    SaveDone done;
+  };
+  std::vector<Job> waiting;
+};
+
+class LaterSavesTest : public ::testing::Test {
+ protected:
+  LaterSavesTest() : s(StationDir()) {}
+  std::string Line(int k) const { return "KB6S" + TwoDigits(k % 100) + "    151430 text number " + NumBare(k); }
+
+  testing::BasicStationApp<LaterSaves> s;
+  State& st = s.st;
+};
+
+TEST_F(LaterSavesTest, TheListIsCutAtOnceAndTheNoticeComesWithTheResult) {
+  for (int k = 1; k <= 99; ++k) LogAllLine(s.app, Line(k));
+  EXPECT_EQ(st.AllCount, 10);
+  EXPECT_EQ(s.pf.waiting.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(s.dir) / "BL151430.LOG"));
+  EXPECT_NE(s.Row(25), "*******  SAVE  Complete  ********");
+  s.app.scr.Locate(10, 5);
+  s.app.scr.SetTextColour(14, 0);
+  s.pf.FinishSaves(false);
+  const std::vector<std::string> file = s.FileLines("BL151430.LOG");
+  ASSERT_EQ(file.size(), 99u);
+  EXPECT_EQ(file[98], Line(99) + "\r");
+  EXPECT_EQ(s.Row(25), "*******  SAVE  Complete  ********");
+  // Whatever was being printed goes on where it was.
+  EXPECT_EQ(s.app.scr.CursorRow(), 10);
+  EXPECT_EQ(s.app.scr.CursorCol(), 5);
+  EXPECT_EQ(s.app.scr.TextColour(), 14);
+}
+
+TEST_F(LaterSavesTest, AFailureIsReportedWhenItIsKnown) {
+  std::filesystem::create_directory(std::filesystem::path(s.dir) / "BL151430.LOG");
+  for (int k = 1; k <= 99; ++k) LogAllLine(s.app, Line(k));
+  EXPECT_EQ(st.LastError, 0);
+  st.OpenFileName = "OTHER.TXT";
+  s.app.scr.Locate(7, 3);
+  s.pf.FinishSaves(false);
+  EXPECT_EQ(st.LastError, 64);
+  EXPECT_EQ(RTrim(Cols(s.Row(2), 60, 80)), "BL151430.LOG-BadName");
+  EXPECT_EQ(s.Row(25), "");
+  EXPECT_EQ(s.app.scr.CursorRow(), 7);
+  EXPECT_EQ(s.app.scr.CursorCol(), 3);
 }
 
 TEST_F(LogsTest, NinetyNinthTrackRecordWritesTheHistory) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "files/logs.h"
 #include "map/maplist.h"
 #include "map/plot.h"
 #include "map/view.h"
@@ -154,6 +155,35 @@ TEST_F(Plotting, ReducedMapsShowOnlyMarkedRowsAndOnJWeather) {
         Plot(Posit("FILTER", '@', "151400", "3800.00N", "12210.00W", c.weather ? "000/000/WX:" : "000/000/"), c.mark);
     EXPECT_EQ(m.PixelAt(p.x - 8, p.y) != 0, c.drawn) << c.full << c.mark << c.last_key << c.weather;
     EXPECT_EQ(m.scr.SnapshotText().find("FILTER") != std::string::npos, c.drawn);
+  }
+}
+
+TEST_F(Plotting, ANewReportIsPlottedWhereTheDisplayShowsIt) {
+  // A report logged on the map is drawn as PlotStation draws it: loading
+  // it is left out only where the display would show nothing of it.
+  const struct {
+    bool full;
+    int mark;
+    const char* last_key;
+    bool weather;
+    bool drawn;
+  } cases[] = {
+      {true, 0, "", false, true},    {false, 0, "#", false, false}, {false, -1, "#", false, true},
+      {false, 0, "J", false, false}, {false, 0, "J", true, true},   {false, 0, "#", true, false},
+  };
+  for (const auto& c : cases) {
+    m.scr.Clear();
+    m.st.FullDisplay = c.full;
+    m.st.LastKey = c.last_key;
+    m.st.CurrentScreen = "MAP";
+    m.st.PositCount = 1;
+    m.st.CurrentPosit = 1;
+    m.st.PositMarks[1] = c.mark;
+    m.st.PositList[1] = Posit("LOGGED", '@', "151400", "3800.00N", "12210.00W", c.weather ? "000/000/WX:" : "000/000/");
+    EXPECT_TRUE(!c.drawn || DisplayMayShow(m.st, c.mark));
+    LogTrack(m.app);
+    EXPECT_EQ(m.scr.SnapshotText().find("LOGGED") != std::string::npos, c.drawn)
+        << c.full << c.mark << c.last_key << c.weather;
   }
 }
 

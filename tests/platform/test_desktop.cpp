@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/app.h"
@@ -119,6 +122,41 @@ TEST_F(DesktopTest, AKeyEndsOnlyAKeyWait) {
   EXPECT_TRUE(platform->KeyWaiting());
   EXPECT_EQ(platform->ReadKey(), "q");
   EXPECT_EQ(platform->ReadKey(), "");
+}
+
+TEST_F(DesktopTest, BackgroundSavesWakeTheLoopAndAreAllMadeBeforeTheEnd) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zolt-desktop-saves";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto content = [&](const char* name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  DesktopOptions options;
+  options.sound = false;
+  options.config_dir = dir.string();
+  Start(options);
+  if (!platform) return;
+  std::vector<std::pair<int, bool>> results;
+  platform->SaveInBackground("\\saved.txt", "one", [&](int error, bool later) { results.emplace_back(error, later); });
+  platform->SaveInBackground("\\nested/x.txt", "two",
+                             [&](int error, bool later) { results.emplace_back(error, later); });
+  EXPECT_TRUE(results.empty());  // the results come from FinishSaves only
+  const double start = Now();
+  while (results.size() < 2 && Now() - start < 5) {
+    platform->Wait(5, kWakeOnSave);
+    platform->FinishSaves(false);
+  }
+  EXPECT_LT(Now() - start, 4.0);  // woken by the saves, not by the time
+  EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{0, true}, {0, true}}));
+  EXPECT_EQ(content("saved.txt"), "one");
+  EXPECT_EQ(content("nested/x.txt"), "two");
+  for (int k = 0; k < 30; ++k) platform->SaveInBackground("\\last.txt", "version " + std::to_string(k), nullptr);
+  platform.reset();
+  EXPECT_EQ(content("last.txt"), "version 29");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DesktopTest, ClosingTheWindowEndsTheProgram) {

@@ -273,6 +273,30 @@ TEST(Runner, SoundLogRecordsTonesAndBells) {
   EXPECT_EQ(run.Read("sound.log"), "14:30:00.00 tone 800 2.5\n14:30:00.25 bell\n14:30:00.25 tone 1000 .5\n");
 }
 
+TEST(Runner, LogsAreCompleteAtEverySnapAndStateAndAtTheEnd) {
+  // The logs are buffered between these points; what a snapshot or a state
+  // dump is compared with is on the disk when it is written.
+  const fs::path dir = fs::path(ZOLT_BINARY_DIR) / "runner-test" / "flushed";
+  std::vector<std::string> seen;
+  const FakeRun run = RunFake("flushed", "start\nwait 1\nstate one\nwait 1\nsnap two\nwait 1\n", [&](Platform& pf) {
+    pf.state_dumper = [&] {
+      std::ifstream in(dir / "sound.log", std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      seen.push_back(text.str());
+      return std::string();
+    };
+    pf.Bell();
+    pf.Wait(1.5, kWakeOnTime);
+    pf.Tone(500, 1);
+    WaitForever(pf);
+    return 9;
+  });
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(seen, std::vector<std::string>{"14:30:00.00 bell\n"});
+  EXPECT_EQ(run.Read("sound.log"), "14:30:00.00 bell\n14:30:01.50 tone 500 1\n");
+}
+
 TEST(Runner, DisplayRefusesModesAsAsked) {
   struct Case {
     std::string display;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -201,6 +203,67 @@ TEST_F(ScreenTest, PrintingPaintsTheWholeCell) {
   EXPECT_EQ(other, 0);
   EXPECT_EQ(screen.PixelAt(16, 0), 4);
   EXPECT_EQ(screen.PixelAt(0, 14), 4);
+}
+
+// Text is painted when it is needed: whatever mix of printing and drawing,
+// the page ends as it would with every cell painted at once.
+TEST_F(ScreenTest, TextAndGraphicsInAnyOrderEndAsIfPaintedAtOnce) {
+  using Step = std::function<void(Screen&)>;
+  const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+      {"line over text, then the same text again",
+       {[](Screen& s) { s.PrintAt(3, 5, "ABCDEF"); }, [](Screen& s) { s.Line(0, 30, 639, 30, 4); },
+        [](Screen& s) { s.PrintAt(3, 5, "ABCDEF"); }}},
+      {"box around a row, text printed inside it again and again",
+       {[](Screen& s) { s.PrintAt(24, 1, "NewBcn:first"); }, [](Screen& s) { s.Box(0, 322, 639, 335, 10); },
+        [](Screen& s) { s.PrintAt(24, 1, "NewBcn:second"); }, [](Screen& s) { s.Box(0, 322, 639, 335, 10); },
+        [](Screen& s) { s.PrintAt(24, 1, "NewBcn:second"); }}},
+      {"upright line and points through cells, colours changed",
+       {[](Screen& s) { s.PrintAt(10, 1, std::string(80, 'X')); }, [](Screen& s) { s.Line(100, 0, 100, 349, 2); },
+        [](Screen& s) { s.PSet(205, 131, 13); }, [](Screen& s) { s.SetTextColour(12, 0); },
+        [](Screen& s) { s.PrintAt(10, 1, std::string(80, 'X')); }}},
+      {"slanted line, circle and filled box over text",
+       {[](Screen& s) { s.PrintAt(5, 10, "slanted"); }, [](Screen& s) { s.Line(60, 50, 200, 90, 6); },
+        [](Screen& s) { s.Circle(100, 70, 30, 9); }, [](Screen& s) { s.FilledBox(90, 60, 120, 75, 3); },
+        [](Screen& s) { s.PrintAt(5, 12, "ant"); }}},
+      {"text waiting when the page scrolls",
+       {[](Screen& s) { s.PrintAt(25, 1, "bottom row"); }, [](Screen& s) { s.Line(0, 340, 639, 340, 5); },
+        [](Screen& s) { s.PrintAt(25, 1, "next"); }, [](Screen& s) { s.NewLine(); },
+        [](Screen& s) { s.PrintAt(24, 3, "xt"); }}},
+      {"level runs over waiting text, cut inside cells and on their edges",
+       {[](Screen& s) { s.PrintAt(7, 1, std::string(80, '#')); }, [](Screen& s) { s.Line(13, 86, 50, 86, 3); },
+        [](Screen& s) { s.Line(16, 91, 31, 91, 5); }, [](Screen& s) { s.FilledBox(3, 88, 60, 89, 6); },
+        [](Screen& s) { s.PrintAt(7, 2, "ab"); }, [](Screen& s) { s.Line(0, 84, 7, 84, 7); }}},
+      {"text after a clear",
+       {[](Screen& s) { s.PrintAt(1, 1, "before"); }, [](Screen& s) { s.Clear(); },
+        [](Screen& s) { s.PrintAt(1, 1, "before"); }}},
+  };
+  for (const auto& [name, steps] : cases) {
+    Screen lazy, eager;
+    lazy.SetMode(VideoMode::Ega, &ConsoleFont(14));
+    eager.SetMode(VideoMode::Ega, &ConsoleFont(14));
+    for (const Step& step : steps) {
+      step(lazy);
+      step(eager);
+      (void)eager.Pixels();  // every cell painted after every step
+    }
+    EXPECT_TRUE(lazy.Pixels() == eager.Pixels()) << name;
+  }
+}
+
+TEST_F(ScreenTest, TextPrintedAgainOverGraphicsIsPaintedAgain) {
+  Screen fresh;
+  fresh.SetMode(VideoMode::Ega, &ConsoleFont(14));
+  fresh.PrintAt(2, 3, "W6ABC");
+  for (const bool look_between : {false, true}) {
+    screen.Clear();
+    screen.PrintAt(2, 3, "W6ABC");
+    if (look_between) (void)screen.PixelAt(20, 20);
+    screen.FilledBox(0, 14, 639, 27, 4);  // the whole of row 2
+    screen.PrintAt(2, 3, "W6ABC");
+    for (int y = 14; y < 28; ++y)
+      for (int x = 16; x < 56; ++x) ASSERT_EQ(screen.PixelAt(x, y), fresh.PixelAt(x, y)) << x << "," << y;
+    EXPECT_EQ(screen.PixelAt(0, 14), 4);
+  }
 }
 
 TEST_F(ScreenTest, ShownColours) {

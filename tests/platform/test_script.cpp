@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,34 @@ TEST(ScriptReader, ReadsOnlyAsFarAsAsked) {
   ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Error);
   EXPECT_EQ(error.line, 3);
   EXPECT_EQ(reader.Next(&command, &error), ScriptReader::Result::End);
+}
+
+// A stream that counts what has been taken from it.
+class CountingBuf : public std::stringbuf {
+ public:
+  explicit CountingBuf(const std::string& text) : std::stringbuf(text) {}
+  size_t Taken() { return static_cast<size_t>(gptr() - eback()); }
+};
+
+TEST(ScriptReader, AScriptFileIsReadAsTheRunGoes) {
+  // Only as much of the file is taken as the commands asked for need: a
+  // day's script is never held whole.
+  std::string text = "start\nwait 1\n";
+  for (int k = 0; k < 10000; ++k) text += "rx W6AB>BEACON:line " + std::to_string(k) + "\n";
+  auto buf = std::make_unique<CountingBuf>(text);
+  CountingBuf* counter = buf.get();
+  auto in = std::make_unique<std::istream>(buf.get());
+  ScriptReader reader(std::move(in));
+  ScriptCommand command;
+  ScriptError error;
+  ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command);
+  ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command);
+  EXPECT_EQ(command.verb, ScriptVerb::Wait);
+  EXPECT_LT(counter->Taken(), text.size() / 2);
+  int lines = 0;
+  while (reader.Next(&command, &error) == ScriptReader::Result::Command) ++lines;
+  EXPECT_EQ(lines, 10000);
+  EXPECT_EQ(command.text, "W6AB>BEACON:line 9999");
 }
 
 TEST(ScriptDates, DaysRoundTripAndRefuseDatesThatDoNotExist) {

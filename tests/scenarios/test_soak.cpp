@@ -170,6 +170,7 @@ TEST(Soak, ADayOnABusyChannel) {
   // ones answered (and, once the table is full, refused), the operator's
   // own acknowledged (a few acknowledgements are lost in the command-mode
   // visits, as on the air).
+  pf.FinishLogs();  // as the runner does at the end: the logs are buffered
   const std::string tx = ReadAll(dir / "tx.log");
   EXPECT_GT(Occurrences(tx, "    :ack"), 20);
   EXPECT_GT(Occurrences(tx, "    :rej"), 1000);

@@ -80,8 +80,10 @@ class BasicStationApp {
   }
 
   std::string Row(int row) const { return app.scr.RowText(row); }
-  // The lines of a file the run wrote in its folder.
-  std::vector<std::string> FileLines(const std::string& name) const {
+  // The lines of a file the run wrote in its folder (the logs flushed
+  // first, as a snapshot flushes them).
+  std::vector<std::string> FileLines(const std::string& name) {
+    pf.FlushLogs();
     std::ifstream in(std::filesystem::path(dir) / name, std::ios::binary);
     std::vector<std::string> lines;
     std::string line;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "stations/lists.h"
 #include "stations/records.h"
@@ -162,6 +163,20 @@ TEST_F(ListsTest, OwnEntryNeverMoves) {
   EXPECT_EQ(st.CurrentPosit, 0);
   EXPECT_EQ(st.LatestList[0], own);
   EXPECT_EQ(st.PositList[0], own_posit);
+}
+
+TEST_F(ListsTest, CallsAlikeInTheirFirstColumnsAreDifferentStations) {
+  // Each differs from another only in its length, its SSID or its ninth
+  // column; a station heard again is found as itself.
+  const std::vector<std::string> calls = {"W6AB", "W6ABC", "W6AB-1", "W6AB-10", "W6ABCD-1", "W6ABCD-15", "W6ABCD-16"};
+  for (const std::string& call : calls) s.Rx(call + ">BEACON:first from " + call);
+  ASSERT_EQ(st.LatestCount, static_cast<int>(calls.size()));
+  for (size_t k = 0; k < calls.size(); ++k) {
+    s.Rx(calls[k] + ">BEACON:again from " + calls[k]);
+    EXPECT_EQ(st.LatestCount, static_cast<int>(calls.size())) << calls[k];
+    EXPECT_EQ(st.CurrentLatest, static_cast<int>(k) + 1) << calls[k];  // all among the last 16: none moves
+    EXPECT_EQ(RTrim(st.LatestList[st.CurrentLatest].From(18)), "again from " + calls[k]);
+  }
 }
 
 TEST_F(ListsTest, LookupsBetweenTheLists) {

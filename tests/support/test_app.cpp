@@ -42,6 +42,7 @@ void TestApp::OpenTnc() {
 }
 
 std::string TestApp::ReadFile(const std::string& name) const {
+  platform_->FlushLogs();  // as a snapshot flushes them
   std::ifstream in(dir_ + "/" + name, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();

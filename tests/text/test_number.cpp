@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
 
 #include "text/number.h"
 
@@ -45,6 +46,16 @@ TEST(NumberText, ItemAndBareForms) {
   EXPECT_EQ(NumBare(0.5), ".5");
   EXPECT_EQ(NumBare(-3), "-3");
   EXPECT_EQ(NumBare(1e30), "1E+30");
+}
+
+TEST(NumberText, WholeNumbersUpToSevenDigitsAreTheirDigits) {
+  for (long n = -100000; n <= 100000; n += 7) EXPECT_EQ(NumBare(static_cast<double>(n)), std::to_string(n));
+  for (long n = 9999000; n <= 9999999; ++n) EXPECT_EQ(NumBare(static_cast<double>(n)), std::to_string(n));
+  // Just off a whole number, and past seven digits, the general form.
+  EXPECT_EQ(NumBare(2.5), "2.5");
+  EXPECT_EQ(NumBare(-7.25), "-7.25");
+  EXPECT_EQ(NumBare(10000001), "1E+07");
+  EXPECT_EQ(NumBare(12345678), "1.234568E+07");
 }
 
 TEST(NumberText, ValuesOutsideTheFloatRangeStayPrintable) {

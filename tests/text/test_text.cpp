@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "text/text.h"
 
 namespace zolt {
@@ -64,6 +67,100 @@ TEST(Columns, TakeLineSplitsAtTheFirstCarriageReturn) {
   EXPECT_FALSE(TakeLine(&buffer, &line));
   EXPECT_EQ(line, "\ntwo");
   EXPECT_EQ(buffer, "part");
+}
+
+TEST(Columns, LineBufferTakesWhatTakeLineTakesWhateverThePieces) {
+  // Pieces of arrival of every size, with lines taken between them, give
+  // the lines and the rest that one string and TakeLine give.
+  const std::string text = "one\r\ntwo\r\rthree is longer\r\nfour\rpart of five";
+  for (size_t piece = 1; piece <= text.size(); ++piece) {
+    for (int takes = 1; takes <= 3; ++takes) {
+      LineBuffer buffer;
+      std::string reference;
+      std::vector<std::string> got, want;
+      for (size_t at = 0; at < text.size(); at += piece) {
+        buffer += std::string_view(text).substr(at, piece);
+        reference += text.substr(at, piece);
+        std::string line;
+        for (int t = 0; t < takes && buffer.TakeLine(&line); ++t) got.push_back(line);
+        for (int t = 0; t < takes && TakeLine(&reference, &line); ++t) want.push_back(line);
+        EXPECT_EQ(buffer.HasLineEnd(), reference.find('\r') != std::string::npos);
+      }
+      EXPECT_EQ(got, want) << "pieces of " << piece;
+      EXPECT_EQ(buffer.Text(), reference) << "pieces of " << piece;
+    }
+  }
+}
+
+TEST(Columns, LineBufferSetAndClearedStartsAfresh) {
+  LineBuffer buffer("a\rb");
+  std::string line;
+  ASSERT_TRUE(buffer.TakeLine(&line));
+  EXPECT_EQ(line, "a");
+  EXPECT_TRUE(buffer == "b");
+  EXPECT_FALSE(buffer.empty());
+  buffer = "x\ry";
+  ASSERT_TRUE(buffer.TakeLine(&line));
+  EXPECT_EQ(line, "x");
+  EXPECT_EQ(buffer.Text(), "y");
+  buffer.clear();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_FALSE(buffer.TakeLine(&line));
+  EXPECT_EQ(line, "x");
+}
+
+TEST(Columns, ViewsTakeWhatExistsOfTheRange) {
+  const std::string s = "N0CALL>BEACON:text";
+  const struct {
+    std::string_view got, want;
+  } cases[] = {
+      {MidView(s, 8, 6), "BEACON"}, {MidView(s, 0, 3), "N0"},   {MidView(s, -2, 3), ""},   {MidView(s, 15, 10), "text"},
+      {MidView(s, 19, 1), ""},      {MidView(s, 3, 0), ""},     {FromView(s, 15), "text"}, {FromView(s, 0), s},
+      {FromView(s, 19), ""},        {LeftView(s, 6), "N0CALL"}, {LeftView(s, 40), s},      {LeftView(s, -1), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Columns, InPlaceFormsGiveWhatTheCopyingOnesGive) {
+  const std::vector<std::string> texts = {"", "abc", "a\rb\nc", std::string(90, 'x') + "\r\n"};
+  for (const std::string& text : texts) {
+    for (const int n : {-1, 0, 2, 3, 80}) {
+      std::string left = text, pad = text;
+      KeepLeft(&left, n);
+      PadInPlace(&pad, n);
+      EXPECT_EQ(left, Left(text, n)) << text << " " << n;
+      EXPECT_EQ(pad, Pad(text, n)) << text << " " << n;
+    }
+    std::string blanks = text;
+    LineEndsToBlanks(&blanks);
+    EXPECT_EQ(blanks, LineEndsAsBlanks(text));
+  }
+}
+
+TEST(Records, JoinStoresWhatTheJoinedTextWouldStore) {
+  const std::string long_text(100, 'x');
+  const struct {
+    std::string a, b, c;
+  } cases[] = {
+      {"N0CALL    ", "151430 ", "NEW"}, {"", "", ""}, {"abc", "", "def"}, {"KB6ABC    ", "151430 ", long_text},
+      {long_text, "no room", "left"},
+  };
+  for (const auto& c : cases) {
+    Record80 joined = std::string(80, '#');  // whatever it held goes
+    joined.Join(c.a, c.b, c.c);
+    EXPECT_TRUE(joined == Record80(c.a + c.b + c.c)) << c.a << c.b << c.c;
+  }
+}
+
+TEST(Records, SameFromComparesTheColumnsFromOneOn) {
+  const Record80 a = "N0CALL    301200 @301200/3745.00N/12225.00W/", b = "N0CALL    301259 @301200/3745.00N/12225.00W/";
+  EXPECT_TRUE(a.SameFrom(b, 17));
+  EXPECT_FALSE(a.SameFrom(b, 16));
+  EXPECT_TRUE(a.SameFrom(b, 81));
+  Record80 c = a;
+  c.SetCols(80, "z");
+  EXPECT_FALSE(a.SameFrom(c, 19));
+  EXPECT_TRUE(a.SameFrom(c, 81));
 }
 
 TEST(Records, ArePaddedOrCutToTheirWidth) {

@@ -1,0 +1,104 @@
+#include "platform/save_writer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zolt {
+
+SaveWriter::SaveWriter(const Files& files, std::function<void()> finished, bool held)
+    : files_(files), finished_(std::move(finished)), held_(held), thread_([this] { Run(); }) {}
+
+SaveWriter::~SaveWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    held_ = false;
+  }
+  work_.notify_all();
+  thread_.join();
+}
+
+uint64_t SaveWriter::Save(std::string name, std::string content) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const uint64_t id = next_id_++;
+  ++outstanding_;
+  // A save of the same file not yet begun is replaced: the file ends as the
+  // two saves in turn would leave it, and a writer behind a slow disk
+  // catches up with saves that come faster than it can make them.
+  const auto waiting = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.name == name; });
+  if (waiting != jobs_.end()) {
+    waiting->ids.push_back(id);
+    waiting->content = std::move(content);
+    ++skipped_;
+  } else {
+    jobs_.push_back(Job{{id}, std::move(name), std::move(content)});
+  }
+  lock.unlock();
+  work_.notify_one();
+  return id;
+}
+
+void SaveWriter::Release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+  }
+  work_.notify_all();
+}
+
+std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A save that replaced an earlier one gives both their results at once,
+  // perhaps before the saves asked for between them are made: results go
+  // out in the order the saves were asked for, each once all before it have.
+  std::sort(results_.begin(), results_.end(), [](const Result& a, const Result& b) { return a.id < b.id; });
+  size_t ready = 0;
+  while (ready < results_.size() && results_[ready].id == next_result_) {
+    ++ready;
+    ++next_result_;
+  }
+  std::vector<Result> taken(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
+  results_.erase(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
+  outstanding_ -= taken.size();
+  return taken;
+}
+
+bool SaveWriter::ResultsReady() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::any_of(results_.begin(), results_.end(), [this](const Result& r) { return r.id == next_result_; });
+}
+
+void SaveWriter::WaitAll() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return (jobs_.empty() || held_) && !busy_; });
+}
+
+size_t SaveWriter::Outstanding() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return outstanding_;
+}
+
+uint64_t SaveWriter::Skipped() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return skipped_;
+}
+
+void SaveWriter::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return (!jobs_.empty() && !held_) || (stopping_ && jobs_.empty()); });
+    if (jobs_.empty()) return;  // stopping, and nothing is left to save
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    const int error = files_.WriteBytes(job.name, job.content);
+    lock.lock();
+    for (const uint64_t id : job.ids) results_.push_back(Result{id, error});
+    busy_ = false;
+    if (finished_) finished_();
+    idle_.notify_all();
+  }
+}
+
+}  // namespace zolt

@@ -1,0 +1,110 @@
+// The writer thread of the background saves: saves made in the order asked
+// for, a waiting save of the same file replaced by a later one, results
+// given out in order, and nothing left unsaved when the writer ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/save_writer.h"
+
+namespace zolt {
+namespace {
+
+class SaveWriterTest : public ::testing::Test {
+ protected:
+  SaveWriterTest()
+      : dir((std::filesystem::temp_directory_path() /
+             ("zolt-save-writer-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                .string()),
+        files(dir, dir, {}) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~SaveWriterTest() override {
+    std::error_code ec;
+    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string Content(const std::string& name) const {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static std::vector<uint64_t> Ids(const std::vector<SaveWriter::Result>& results) {
+    std::vector<uint64_t> ids;
+    for (const auto& r : results) ids.push_back(r.id);
+    return ids;
+  }
+
+  std::string dir;
+  Files files;
+};
+
+TEST_F(SaveWriterTest, AWaitingSaveOfTheSameFileIsReplacedAndTheResultsComeInOrder) {
+  SaveWriter writer(files, {}, /*held=*/true);
+  EXPECT_EQ(writer.Save("BL301200.LOG", "first"), 1u);
+  EXPECT_EQ(writer.Save("TK301200.HST", "track"), 2u);
+  EXPECT_EQ(writer.Save("BL301200.LOG", "second"), 3u);
+  EXPECT_EQ(writer.Save("BL301201.LOG", "next minute"), 4u);
+  EXPECT_EQ(writer.Skipped(), 1u);
+  EXPECT_TRUE(writer.TakeResults().empty());  // held: nothing made yet
+  EXPECT_FALSE(std::filesystem::exists(dir + "/BL301200.LOG"));
+  writer.Release();
+  writer.WaitAll();
+  const std::vector<SaveWriter::Result> results = writer.TakeResults();
+  EXPECT_EQ(Ids(results), (std::vector<uint64_t>{1, 2, 3, 4}));
+  for (const auto& r : results) EXPECT_EQ(r.error, 0) << r.id;
+  EXPECT_EQ(Content("BL301200.LOG"), "second");  // as the saves in turn leave it
+  EXPECT_EQ(Content("TK301200.HST"), "track");
+  EXPECT_EQ(Content("BL301201.LOG"), "next minute");
+  EXPECT_EQ(writer.Outstanding(), 0u);
+  EXPECT_FALSE(writer.ResultsReady());
+}
+
+TEST_F(SaveWriterTest, FailuresComeBackAsTheErrorNumbersOfASave) {
+  std::filesystem::create_directory(dir + "/BL301200.LOG");  // a folder in the way
+  { std::ofstream(dir + "/kept.txt") << "as it was"; }
+  ::chmod((dir + "/kept.txt").c_str(), 0444);
+  SaveWriter writer(files);
+  writer.Save("BL301200.LOG", "lines");
+  writer.Save("kept.txt", "new");
+  writer.Save("ok.txt", "fine");
+  writer.WaitAll();
+  const std::vector<SaveWriter::Result> results = writer.TakeResults();
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0].error, 64);
+  EXPECT_EQ(results[1].error, 52);  // a read-only file is refused and kept
+  EXPECT_EQ(results[2].error, 0);
+  EXPECT_EQ(Content("kept.txt"), "as it was");
+  EXPECT_EQ(Content("ok.txt"), "fine");
+}
+
+TEST_F(SaveWriterTest, EndingTheWriterMakesEverySaveStillWaiting) {
+  {
+    SaveWriter writer(files, {}, /*held=*/true);
+    for (int k = 0; k < 20; ++k) writer.Save("file" + std::to_string(k % 5) + ".txt", "version " + std::to_string(k));
+  }
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(Content("file" + std::to_string(k) + ".txt"), "version " + std::to_string(15 + k));
+}
+
+TEST_F(SaveWriterTest, EverySaveIsReportedFinished) {
+  std::atomic<int> finished{0};
+  SaveWriter writer(files, [&] { ++finished; });
+  for (int k = 0; k < 50; ++k) writer.Save("same.txt", std::to_string(k));
+  writer.WaitAll();
+  EXPECT_EQ(writer.TakeResults().size(), 50u);
+  EXPECT_GE(finished.load(), 1);
+  EXPECT_LE(finished.load(), 50);
+  EXPECT_EQ(Content("same.txt"), "49");
+}
+
+}  // namespace
+}  // namespace zolt

@@ -78,12 +78,13 @@ BenchApp& Rig() {
 // and new beacons on row 24; off, the reduced map display, which shows
 // neither. `log_on`: whether the 99th new text of each pass writes the
 // beacon log to disk (with LOG off the list is cut back all the same).
-void ReceivedLines(benchmark::State& state, bool full_display, bool log_on) {
-  size_t lines = 0;
-  const std::vector<std::string> bursts = Bursts(&lines);
+// Times the received-line path over `bursts`, each injected at the port
+// and handled to the end, with the display and the beacon log as given.
+void TimeBursts(benchmark::State& state, const std::vector<std::string>& bursts, long lines, bool full_display,
+                bool log_on) {
   BenchApp& s = Rig();
   if (!s.ok || lines == 0) {
-    state.SkipWithError("no headless platform or no capture");
+    state.SkipWithError("no headless platform or no lines");
     return;
   }
   for (auto _ : state) {
@@ -99,6 +100,12 @@ void ReceivedLines(benchmark::State& state, bool full_display, bool log_on) {
     benchmark::DoNotOptimize(s.st.LatestCount);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+}
+
+void ReceivedLines(benchmark::State& state, bool full_display, bool log_on) {
+  size_t lines = 0;
+  const std::vector<std::string> bursts = Bursts(&lines);
+  TimeBursts(state, bursts, static_cast<long>(lines), full_display, log_on);
 }
 
 void BM_ReceivedLines(benchmark::State& state) { ReceivedLines(state, false, false); }
@@ -129,25 +136,7 @@ const std::vector<std::string>& CorpusBursts(int stations) {
 }
 
 void CorpusLines(benchmark::State& state, bool full_display) {
-  const std::vector<std::string>& bursts = CorpusBursts(static_cast<int>(state.range(0)));
-  BenchApp& s = Rig();
-  if (!s.ok) {
-    state.SkipWithError("no headless platform");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.Reset();
-    s.st.LogOn = false;
-    s.st.FullDisplay = full_display;
-    state.ResumeTiming();
-    for (const std::string& burst : bursts) {
-      s.tnc->Inject(burst);
-      while (zolt::ReceivedWaiting(s.app)) zolt::HandleReceived(s.app);
-    }
-    benchmark::DoNotOptimize(s.st.LatestCount);
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCorpusLines));
+  TimeBursts(state, CorpusBursts(static_cast<int>(state.range(0))), kCorpusLines, full_display, false);
 }
 
 void BM_CorpusDecode(benchmark::State& state) { CorpusLines(state, false); }
@@ -157,25 +146,9 @@ void BM_CorpusShown(benchmark::State& state) { CorpusLines(state, true); }
 // that held its lines back: one burst of 100,000 lines, to be compared with
 // BM_CorpusDecode/2000, which has the same lines in bursts of 15.
 void BM_CorpusOneBurst(benchmark::State& state) {
-  const std::vector<std::string>& bursts = CorpusBursts(2000);
   std::string all;
-  for (const std::string& burst : bursts) all += burst;
-  BenchApp& s = Rig();
-  if (!s.ok) {
-    state.SkipWithError("no headless platform");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.Reset();
-    s.st.LogOn = false;
-    s.st.FullDisplay = false;
-    state.ResumeTiming();
-    s.tnc->Inject(all);
-    while (zolt::ReceivedWaiting(s.app)) zolt::HandleReceived(s.app);
-    benchmark::DoNotOptimize(s.st.LatestCount);
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCorpusLines));
+  for (const std::string& burst : CorpusBursts(2000)) all += burst;
+  TimeBursts(state, {all}, kCorpusLines, false, false);
 }
 
 BENCHMARK(BM_CorpusDecode)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);

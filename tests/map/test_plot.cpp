@@ -136,18 +136,22 @@ TEST_F(Plotting, NoSpeedOrLeadersOffGivesADot) {
   }
 }
 
+// What a reduced map shows: only marked rows, and on "J" only weather
+// stations; the full map shows everything.
+struct ReducedCase {
+  bool full;
+  int mark;
+  const char* last_key;
+  bool weather;
+  bool drawn;
+};
+const ReducedCase kReducedCases[] = {
+    {true, 0, "", false, true},    {false, 0, "#", false, false}, {false, -1, "#", false, true},
+    {false, 0, "J", false, false}, {false, 0, "J", true, true},   {false, 0, "#", true, false},
+};
+
 TEST_F(Plotting, ReducedMapsShowOnlyMarkedRowsAndOnJWeather) {
-  const struct {
-    bool full;
-    int mark;
-    const char* last_key;
-    bool weather;
-    bool drawn;
-  } cases[] = {
-      {true, 0, "", false, true},    {false, 0, "#", false, false}, {false, -1, "#", false, true},
-      {false, 0, "J", false, false}, {false, 0, "J", true, true},   {false, 0, "#", true, false},
-  };
-  for (const auto& c : cases) {
+  for (const ReducedCase& c : kReducedCases) {
     m.scr.Clear();
     m.st.FullDisplay = c.full;
     m.st.LastKey = c.last_key;
@@ -161,17 +165,7 @@ TEST_F(Plotting, ReducedMapsShowOnlyMarkedRowsAndOnJWeather) {
 TEST_F(Plotting, ANewReportIsPlottedWhereTheDisplayShowsIt) {
   // A report logged on the map is drawn as PlotStation draws it: loading
   // it is left out only where the display would show nothing of it.
-  const struct {
-    bool full;
-    int mark;
-    const char* last_key;
-    bool weather;
-    bool drawn;
-  } cases[] = {
-      {true, 0, "", false, true},    {false, 0, "#", false, false}, {false, -1, "#", false, true},
-      {false, 0, "J", false, false}, {false, 0, "J", true, true},   {false, 0, "#", true, false},
-  };
-  for (const auto& c : cases) {
+  for (const ReducedCase& c : kReducedCases) {
     m.scr.Clear();
     m.st.FullDisplay = c.full;
     m.st.LastKey = c.last_key;

@@ -23,6 +23,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
+#include "support/free_port.h"
 #include "support/scenario.h"
 #include "text/text.h"
 #include "tnc/ax25.h"
@@ -50,19 +51,6 @@ std::string ReadText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// A port the kernel says is free, let go for a program to take.
-int FreePort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
 }
 
 int Listen(int port) {
@@ -199,13 +187,13 @@ TEST(KissProcesses, TwoZoltsOnAHubAndADigipeater) {
   if (!std::filesystem::exists(Program("zolt-tnc")) || !std::filesystem::exists(Program("zolt")))
     GTEST_SKIP() << "zolt and zolt-tnc are not built in " << ZOLT_BINARY_DIR;
   const std::string dir = Folder("kiss_hub_two_zolts");
-  const int hub_port = FreePort();
+  const int hub_port = FreeTcpPort();
   Child hub(Program("zolt-tnc"), {"--kiss-hub", std::to_string(hub_port)}, dir + "/hub.txt");
   const std::string device = "kiss-tcp:127.0.0.1:" + std::to_string(hub_port);
   // The hub is up when a client gets in.
   ASSERT_TRUE(ConnectSoon(hub_port));
 
-  const int digi_port = FreePort();
+  const int digi_port = FreeTcpPort();
   Child digi(Program("zolt-tnc"), {"--listen", std::to_string(digi_port), "--kiss", device, "--verbose"},
              dir + "/digi.txt");
   std::unique_ptr<Link> host = ConnectSoon(digi_port);
@@ -269,7 +257,7 @@ TEST(KissProcesses, TwoZoltsOnAHubAndADigipeater) {
 TEST(KissProcesses, AModemThatGoesAwayComesBackAndKeysStillWork) {
   if (!std::filesystem::exists(Program("zolt"))) GTEST_SKIP() << "zolt is not built in " << ZOLT_BINARY_DIR;
   const std::string dir = Folder("kiss_modem_away");
-  const int port = FreePort();
+  const int port = FreeTcpPort();
   int listener = Listen(port);
   ASSERT_GE(listener, 0);
   std::unique_ptr<Child> zolt = RunZolt(
@@ -373,7 +361,7 @@ TEST(KissProcesses, OnTheDesktopWithTheRealClock) {
   std::ofstream(dir + "/cfg/zolt/CFIG108.ZOL", std::ios::binary)
       << "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n9600\r\n0\r\n37.75\r\n122.25\r\n64\r\n"
          "\r\n\r\nRELAY\r\n\r\n0\r\n";
-  const int port = FreePort();
+  const int port = FreeTcpPort();
   const int listener = Listen(port);
   ASSERT_GE(listener, 0);
   const pid_t pid = fork();

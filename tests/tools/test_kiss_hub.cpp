@@ -16,6 +16,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/kiss_link.h"
+#include "support/free_port.h"
 #include "tnc/ax25.h"
 #include "tnc/digipeat.h"
 #include "tnc/kiss.h"
@@ -58,16 +59,8 @@ class KissHub : public ::testing::Test {
   void SetUp() override {
     const std::string program = std::string(ZOLT_BINARY_DIR) + "/zolt-tnc";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "zolt-tnc is not built in " << ZOLT_BINARY_DIR;
-    // A free port: the kernel picks one, which is let go for the hub to take.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = std::to_string(ntohs(address.sin_port));
-    close(probe);
+    port_ = std::to_string(FreeTcpPort());
+    ASSERT_NE(port_, "0");
 
     child_ = fork();
     ASSERT_GE(child_, 0);

@@ -13,6 +13,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
+#include "support/free_port.h"
 
 namespace zolt {
 namespace {
@@ -24,16 +25,8 @@ TEST(ZoltTnc, PtyAndTcpClientsShareTheChannel) {
   const std::string program = std::string(ZOLT_BINARY_DIR) + "/zolt-tnc";
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "zolt-tnc is not built in " << ZOLT_BINARY_DIR;
 
-  // A free port: the kernel picks one, which is let go for zolt-tnc to take.
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string port = std::to_string(ntohs(address.sin_port));
-  close(probe);
+  const std::string port = std::to_string(FreeTcpPort());
+  ASSERT_NE(port, "0");
 
   int out[2];
   ASSERT_EQ(pipe(out), 0);

@@ -553,7 +553,7 @@ TEST(TncOnRadio, HeardFramesFollowTheMonitorSettings) {
       // ZOLT's own settings: MRPT off, one line, a carriage return.
       {"", "K1AAA>ZOLT,RELAY*,WIDE:hello", "K1AAA>ZOLT:hello\r"},
       {"MRPT on\r", "K1AAA>ZOLT,RELAY*,WIDE:hello", "K1AAA>ZOLT,RELAY*,WIDE:hello\r"},
-      {"MRPT on\r", "K1AAA-15>APRS-1,RELAY,WIDE2-2:x", "K1AAA-15>APRS-1,RELAY,WIDE2-2:x\r"},
+      {"MRPT on\r", "K1AAA-15>OTHER-1,RELAY,WIDE2-2:x", "K1AAA-15>OTHER-1,RELAY,WIDE2-2:x\r"},
       {"MRPT on\r", "K1AAA>ZOLT,RELAY,WIDE*:x", "K1AAA>ZOLT,RELAY,WIDE*:x\r"},
       {"HEADERLN on\r", "K1AAA>ZOLT:x", "K1AAA>ZOLT:\rx\r"},
       {"AUTOLF on\r", "K1AAA>ZOLT:x", "K1AAA>ZOLT:x\r\n"},

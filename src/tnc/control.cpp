@@ -24,13 +24,6 @@ constexpr double kAnswerWindow = 3.0;
 // an answer to a command: a sender of 3 to 9 characters before ">", a "***"
 // report, or the "$GPVTG," line that continues a frame. Prompts before it
 // do not count.
-bool IsMonitorLine(std::string line) {
-  while (StartsWith(line, "cmd:")) line = From(line, 5);
-  if (StartsWith(line, "***") || StartsWith(line, "$GPVTG,")) return true;
-  const int from_len = Find(line, ">", 4) - 1;
-  return from_len >= 3 && from_len <= 9;
-}
-
 // Removes the prompts at the start of a line; true when there were any.
 bool StripPrompts(std::string* line) {
   bool any = false;
@@ -39,6 +32,13 @@ bool StripPrompts(std::string* line) {
     any = true;
   }
   return any;
+}
+
+bool IsMonitorLine(std::string line) {
+  StripPrompts(&line);
+  if (StartsWith(line, "***") || StartsWith(line, "$GPVTG,")) return true;
+  const int from_len = Find(line, ">", 4) - 1;
+  return from_len >= 3 && from_len <= 9;
 }
 
 void DropLeadingControls(std::string* text) {
@@ -285,9 +285,19 @@ bool ReadTncAnswer(App& app, double timeout, std::vector<std::string>* held) {
     }
     const double now = app.pf.Clock();
     if (std::fabs(now - start) >= timeout - kClockSlack) {
-      st.WorkText = st.PortBuffer.Text();
+      std::string rest = st.PortBuffer.Text();
+      DropLeadingControls(&rest);
+      std::string frame = rest;
+      const bool prompt = StripPrompts(&frame);
+      if (!EndsWith(rest, "cmd:") && IsMonitorLine(frame)) {
+        // A heard frame the time limit cut off stays at the port for the
+        // received-line handler to finish; only its prompt is the answer.
+        st.PortBuffer = frame;
+        st.WorkText = prompt ? "cmd:" : "";
+        return prompt;
+      }
+      st.WorkText = rest;
       st.PortBuffer.clear();
-      DropLeadingControls(&st.WorkText);
       return EndsWith(st.WorkText, "cmd:");
     }
     Link* link = app.pf.Port(1);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/test_app.h"
-#include "tnc/control.h"
 #include "text/text.h"
+#include "tnc/control.h"
 #include "tnc/tnc2.h"
 
 namespace zolt {
@@ -109,7 +109,9 @@ TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
   t.st().PendingTncCommand = "BT @151430/3745.00N/12225.00W/ZOLT off. TNC only";
   // Echo off, as the initialisation list leaves it.
   tnc2::Tnc& tnc = *dynamic_cast<InjectLink*>(t.pf().Port(1))->Simulator();
-  tnc.FromHost("\x03" "Echo off\rconv\r");
+  tnc.FromHost(
+      "\x03"
+      "Echo off\rconv\r");
   tnc.TakeOutput();
   TncCommandVisit(t.app());
   EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos) << t.app().scr.RowText(2);
@@ -121,6 +123,22 @@ TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
   }
   const std::vector<std::string> expected = {"W6FRY>ZOLT:!3745.00N/12225.00W/ferry", "K6TWP>BEACON:digi"};
   EXPECT_EQ(lines, expected);
+}
+
+// A frame still arriving when an answer's time is up (its prompt printed
+// before it) is the TNC answering: the part that came stays at the port,
+// and the received-line handler reads the frame whole once the rest is in.
+TEST(TncCommandVisit, AFrameCutOffByTheTimeLimitIsReadWholeAfterTheVisit) {
+  TestApp t("visit_cut_frame", "rxraw \"cmd:W6FRY>ZOLT:!3745.00N\"\nwait 5\nrxraw \"/12225.00W/ferry\\r\"\nwait 20\n",
+            "tnc raw\n");
+  t.OpenTnc();
+  t.st().MyCallTrimmed = "N0CALL";
+  TncCommandVisit(t.app());
+  EXPECT_EQ(t.app().scr.RowText(2).find("{TNC not responding}"), std::string::npos) << t.app().scr.RowText(2);
+  WaitSeconds(t.app(), 4);
+  ReadTncLine(t.app(), 1);
+  EXPECT_FALSE(TakeTncAnswer(t.app()));
+  EXPECT_EQ(t.st().WorkText, "W6FRY>ZOLT:!3745.00N/12225.00W/ferry");
 }
 
 // Tab just before a beacon's visit: the answers to the list still wait when
@@ -170,8 +188,8 @@ TEST(TakeTncAnswer, AnUnaskedPromptWithNothingAfterItIsARestart) {
     const char* arrives;
     bool restart;
   };
-  for (const Case& c : {Case{"cmd:", true}, Case{"\\r\\ncmd:", true}, Case{"cmd:W6FRY>ZOLT:hi\\r", false},
-                        Case{"cmd: ", false}}) {
+  for (const Case& c :
+       {Case{"cmd:", true}, Case{"\\r\\ncmd:", true}, Case{"cmd:W6FRY>ZOLT:hi\\r", false}, Case{"cmd: ", false}}) {
     TestApp t("restart_prompt", std::string("wait 10\nrxraw \"") + c.arrives + "\"\nwait 20\n", "tnc raw\n");
     t.OpenTnc();
     t.st().MyCallTrimmed = "N0CALL";

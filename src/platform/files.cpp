@@ -235,7 +235,9 @@ int Files::WriteBytes(const std::string& name, const std::string& content) const
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  const bool synced = ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
     ::unlink(temp.c_str());
     return 57;
   }

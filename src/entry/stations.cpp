@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/errors.h"
 #include "core/startup.h"
 #include "files/logs.h"
 #include "map/hook.h"
@@ -50,8 +51,7 @@ bool RefuseAddWhenFull(App& app) {
     notice = "LATEST list is full";
   }
   if (!notice) return false;
-  // Twenty columns, as the other notices there, so that none shows through.
-  app.scr.PrintAt(2, 60, Pad(notice, 20));
+  ShowNotice(app, notice);
   return true;
 }
 

@@ -87,6 +87,7 @@ bool ReadPicture(std::string content, Picture* p) {
 void TakePicture(State& st, const Picture& p) {
   st.LatestCount = p.latest_count;
   st.PositCount = p.posit_count;
+  st.PendingFixIndex = 0;  // the fix belonged to a record the picture replaces
   st.AllCount = p.all_count;
   st.HourColumn = p.hour_column;
   st.MapCenterLat = p.center_lat;
@@ -171,7 +172,7 @@ void LoadBackup(App& app, const std::string& name) {
   if (error == 0) return;
   // The notice goes on the screen the operator is left with.
   ErrorHandler(app, error);
-  if (error == 62) app.scr.PrintAt(2, 60, name + "-Short");
+  if (error == 62) ShowNotice(app, name + "-Short");
 }
 
 void ReloadBackup(App& app) {
@@ -200,6 +201,7 @@ void ClearLists(App& app) {
   for (int i = 1; i <= std::clamp(st.PositCount, 0, PositMax); ++i) st.PositList[i] = Record80();
   st.LatestCount = 0;
   st.PositCount = 0;
+  st.PendingFixIndex = 0;  // its record is gone
   st.LastKey = "L";
   ShowLatest(app);
 }

@@ -230,6 +230,12 @@ void DeletePosit(App& app, int index) {
   if (index < 1 || index > st.PositCount) return;
   --st.PositCount;
   for (int k = index; k <= st.PositCount; ++k) st.PositList[k] = st.PositList[k + 1];
+  // A fix waiting to be logged goes with its record, or follows it up.
+  if (st.PendingFixIndex == index) {
+    st.PendingFixIndex = 0;
+  } else if (st.PendingFixIndex > index) {
+    --st.PendingFixIndex;
+  }
 }
 
 void DeleteLatest(App& app, int index) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "files/backup.h"
 #include "files/logs.h"
+#include "map/hook.h"
 #include "stations/lists.h"
 #include "stations/navigation.h"
 #include "stations/station_app.h"
@@ -137,6 +139,23 @@ TEST(Navigation, PendingFixOutlivesOtherStationsReportsAndFollowsItsRecord) {
   LogTrack(s.app);
   EXPECT_EQ(st.TrackCount, logged + 1);
   EXPECT_EQ(st.TrackHistory[st.TrackCount].Trimmed(), "KB6P12    151430 @151430/3800.00N/12200.00W/Last NMEA fix");
+  EXPECT_EQ(st.PendingFixIndex, 0);
+}
+
+TEST(Navigation, PendingFixFollowsItsRecordWhenAnEarlierOneIsDeletedAndGoesWithItsOwn) {
+  StationApp s(StationDir());
+  State& st = s.st;
+  for (int k = 1; k <= 20; ++k) s.Rx("KB6P" + std::to_string(10 + k) + ">BEACON:!1234.56N/12345.67W/x");
+  s.Rx("KB6P12>BEACON:$GPGLL,3800.00,N,12200.00,W");
+  ASSERT_EQ(st.PendingFixIndex, 20);
+  DeletePosit(s.app, 1);
+  EXPECT_EQ(st.PendingFixIndex, 19);
+  EXPECT_EQ(st.PositList[19].Cols(1, 6), "KB6P12");
+  DeletePosit(s.app, 19);
+  EXPECT_EQ(st.PendingFixIndex, 0);
+  s.Rx("KB6P13>BEACON:$GPGLL,3800.00,N,12200.00,W");
+  ASSERT_NE(st.PendingFixIndex, 0);
+  ClearLists(s.app);
   EXPECT_EQ(st.PendingFixIndex, 0);
 }
 

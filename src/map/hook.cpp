@@ -134,9 +134,12 @@ void ShowHooked(App& app) {
   scr.PrintAt(23, 1, "Pos:" + ScreenText(Left(record.From(18), 76)));
 
   LatestOfPosit(app);
-  if (st.CurrentLatest >= 0) {
-    scr.PrintAt(24, 1, "Bcn:" + ScreenText(Left(st.LatestList[static_cast<size_t>(st.CurrentLatest)].From(18), 75)));
-  }
+  // A station with no LATEST line (an object) leaves no other station's
+  // beacon under its own position.
+  scr.PrintAt(24, 1,
+              st.CurrentLatest >= 0
+                  ? "Bcn:" + ScreenText(Left(st.LatestList[static_cast<size_t>(st.CurrentLatest)].From(18), 75))
+                  : Spaces(79));
   scr.Box(0, TopOfRow(st, 23), 639, BottomOfRow(st, 24), kHookColour);
   scr.PrintAt(25, 1, "*****|  Move cursor then INS key to re-position   |   DEL key to delete  |*****");
   scr.Box(0, TopOfRow(st, 25), 639, BottomOfRow(st, 25), 14);

@@ -225,6 +225,25 @@ TEST(Hooking, LatestMenuShowsOnTheMapListsAndDeletesWithTheCounts) {
   EXPECT_EQ(run.State("other").at("LatestCount"), "2");
 }
 
+// A station whose LATEST line was deleted, hooked after one that has a
+// line, shows no beacon of the station hooked before on row 24.
+TEST(Hooking, AStationWithoutALatestLineShowsNoBeaconOfTheOneBefore) {
+  const ScenarioRun run =
+      RunScenarioText(kSetup +
+                          "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\n"
+                          "rx W1BBB>BEACON:!4010.00N/10520.00W/bravo\nwait 1\n"
+                          "key \"l\" Down Down Down Enter Del\nwait 1\nstate deleted\n"
+                          "key \"+\"\nwait 1\nkey \"+\"\nwait 1\nsnap first\nkey \"+\"\nwait 1\nsnap second\n",
+                      "hook_without_latest_line");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.State("deleted").at("LatestCount"), "1");
+  EXPECT_EQ(run.State("deleted").at("PositCount"), "2");
+  EXPECT_EQ(Row(run.Snap("first"), 22), "Hooked W1AAA");
+  EXPECT_EQ(Row(run.Snap("first"), 24), "Bcn:alpha");
+  EXPECT_EQ(Row(run.Snap("second"), 22), "Hooked W1BBB");
+  EXPECT_EQ(Row(run.Snap("second"), 24), "");
+}
+
 // POSITS: 0 own, 1 W1AAA, 2 SHIPNAME (an object another station reported),
 // 3 LEADER (marked when created).
 TEST(Hooking, PositsMenuMarksTransmitsAndDeletes) {

@@ -112,6 +112,9 @@ class HeadlessPlatform : public PlatformBase {
   void Tone(double frequency, double ticks) override;
   void Bell() override;
   double Random() override;
+  // A fixed figure, the room a DOS run had, so that a run's help page is the
+  // same every time.
+  long FreeMemory() override { return 60000; }
 
  protected:
   std::unique_ptr<Link> OpenDevice(int number, const std::string& device, int baud, std::string* error) override;

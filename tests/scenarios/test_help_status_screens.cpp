@@ -3,7 +3,6 @@
 // are shown, and the status page with its frame.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,10 +83,9 @@ void ExpectPageOne(const std::vector<std::string>& snap, bool ega, const std::st
     if (row == 19 && ega) expected += std::string(" ") + kEgaHint;
     EXPECT_EQ(Row(snap, row), expected) << label << " row " << row;
   }
-  // The free memory figure in the number form, from column 55 (seven
-  // digits at most, the exponent form beyond).
-  static const std::regex kFree(R"( {54}  Free Memory:  ([0-9]{1,7}|[1-9]\.[0-9]{1,6}E\+[0-9]{2}))");
-  EXPECT_TRUE(std::regex_match(Row(snap, 24), kFree)) << label << ": " << Row(snap, 24);
+  // The scenario runner's fixed free memory figure, in the number form
+  // from column 55.
+  EXPECT_EQ(Row(snap, 24), std::string(54, ' ') + "  Free Memory:  60000") << label;
   EXPECT_EQ(Row(snap, 25), "") << label;
 }
 

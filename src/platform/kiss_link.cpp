@@ -11,10 +11,6 @@ namespace {
 constexpr std::string_view kTcpPrefix = "kiss-tcp:";
 constexpr std::string_view kSerialPrefix = "kiss:";
 
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // HOST:PORT or [ADDRESS]:PORT with a port from 1 to 65535.
 bool HostAndPort(std::string_view target) {
   const size_t colon = target.rfind(':');

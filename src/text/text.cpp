@@ -104,8 +104,7 @@ std::string UnprintableAsBlanks(std::string_view s) {
 
 std::string LineEndsAsBlanks(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c == '\r' || c == '\n') c = ' ';
+  LineEndsToBlanks(&out);
   return out;
 }
 

@@ -43,6 +43,13 @@ std::string Spaces(int n);
 // Position (1-based) of the first `needle` at or after column `start`, 0 when none.
 int Find(std::string_view s, std::string_view needle, int start = 1);
 inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
+// True for a text of one or more of the digits 0 to 9 and nothing else.
+inline bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
 inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 inline bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/text.h"
+
 namespace zolt::ax25 {
 namespace {
 
@@ -15,8 +17,6 @@ bool CallCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= 
 bool ValidCall(std::string_view call) {
   return !call.empty() && call.size() <= kCallLength && std::all_of(call.begin(), call.end(), CallCharacter);
 }
-
-char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void PutAddress(const Address& address, bool last, std::string* out) {
   for (size_t i = 0; i < kCallLength; ++i) {
@@ -57,8 +57,7 @@ bool CarriesPid(uint8_t control) { return (control & 0x01) == 0 || (control & ~k
 }  // namespace
 
 bool ParseAddress(std::string_view text, Address* address) {
-  std::string upper;
-  for (char c : text) upper.push_back(ToUpper(c));
+  const std::string upper = Upper(text);
   const size_t dash = upper.find('-');
   const std::string call = upper.substr(0, dash);
   if (!ValidCall(call)) return false;

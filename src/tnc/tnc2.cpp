@@ -89,10 +89,6 @@ bool ParseBool(const std::string& value, std::string* out) {
   return true;
 }
 
-bool AllDigits(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 bool ParseNumber(const std::string& value, int low, int high, std::string* out) {
   if (!AllDigits(value) || value.size() > 5) return false;
   const int n = Round(Val(value));

@@ -41,8 +41,8 @@ std::string JoinWords(const std::vector<std::string>& words, std::string_view be
 
 std::string Abbreviated(const std::string& word) {
   static const std::map<std::string, std::string> kShort = {
-      {"North", "N"},     {"South", "S"},      {"East", "E"},     {"West", "W"},      {"Saint", "St"},
-      {"Fort", "Ft"},     {"Mount", "Mt"},     {"Point", "Pt"},   {"Lake", "Lk"},     {"Beach", "Bch"},
+      {"North", "N"},     {"South", "S"},      {"East", "E"},     {"West", "W"},       {"Saint", "St"},
+      {"Fort", "Ft"},     {"Mount", "Mt"},     {"Point", "Pt"},   {"Lake", "Lk"},      {"Beach", "Bch"},
       {"Heights", "Hts"}, {"Springs", "Spgs"}, {"Center", "Ctr"}, {"Junction", "Jct"}, {"Sainte", "Ste"},
       {"Sankt", "St"},    {"Santa", "Sta"}};
   const auto it = kShort.find(word);
@@ -113,10 +113,6 @@ void ForEachSection(const std::string& content, Visit visit) {
     if (open && eq != std::string::npos) section.values[line.substr(0, eq)] = line.substr(eq + 3);
   }
   if (open) visit(section);
-}
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 double FlatDistance(GeoPoint a, GeoPoint b) {
@@ -191,8 +187,7 @@ std::string TagName(std::string_view utf8, bool* cut) {
   // A name of hyphened parts is cut after a whole part, when that leaves
   // enough of it.
   const size_t last_hyphen = left.rfind('-');
-  if (spaced.size() > left.size() && spaced[left.size()] != '-' && last_hyphen != std::string::npos &&
-      last_hyphen >= 6)
+  if (spaced.size() > left.size() && spaced[left.size()] != '-' && last_hyphen != std::string::npos && last_hyphen >= 6)
     left.resize(last_hyphen);
   while (!left.empty() && (left.back() == ' ' || left.back() == '-')) left.pop_back();
   return left;
@@ -313,8 +308,9 @@ bool ReadWorldPlaces(const std::string& source, std::vector<Place>* places, std:
     }
     return true;
 #else
-    *error = "this zolt-mkmap was built without the world gazetteer: install the Debian package libgeonames-dev "
-             "and build again, or give --world-places with a GeoNames file";
+    *error =
+        "this zolt-mkmap was built without the world gazetteer: install the Debian package libgeonames-dev "
+        "and build again, or give --world-places with a GeoNames file";
     return false;
 #endif
   }

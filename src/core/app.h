@@ -28,6 +28,10 @@ struct App {
   // Set by HandleReceived when it stopped with bytes still arriving, so
   // that the next pass reads a waiting key first.
   bool received_cut_short = false;
+  // Set while the program ends: a save that fails then can no longer be
+  // shown or answered, so it is told on stderr and noted for the exit status.
+  bool ending = false;
+  bool unsaved_at_end = false;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).
@@ -36,8 +40,8 @@ struct App {
     double answers_until = -1;  // lines read before then may still be answers
     double read_started = 0;    // when the last ReadTncLine began
     bool read_timed_out = false;
-    unsigned opens_seen = 0;    // the link's open count last seen
-    bool down = false;          // the link is down and the operator told so
+    unsigned opens_seen = 0;  // the link's open count last seen
+    bool down = false;        // the link is down and the operator told so
     bool initialising = false;
   } tnc;
 };

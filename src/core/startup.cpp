@@ -196,11 +196,13 @@ int RunProgram(App& app, const Options& options) {
   } catch (const ProgramExit& exit) {
     status = exit.status;
     // The saves still being made are finished before the program goes.
+    app.ending = true;
     try {
       app.pf.FinishSaves(true);
     } catch (const ProgramExit&) {
       // Ending already; the writer makes what is left as it stops.
     }
+    if (app.unsaved_at_end) status = 1;
     if (running && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
       std::cerr << "zolt: cannot save BACKUP.BK in " << app.pf.files().CurrentDir() << "\n";
       status = 1;

@@ -1,6 +1,7 @@
 #include "files/textfile.h"
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 #include "core/errors.h"
@@ -64,6 +65,9 @@ void SaveAttempt(App& app, const std::string& name, std::shared_ptr<const std::s
     const Screen::TextPlace place = app.scr.Place();
     if (error == 0) {
       if (saved) saved();
+    } else if (app.ending) {
+      std::cerr << "zolt: cannot save " << name << " (error " << error << ")\n";
+      app.unsaved_at_end = true;
     } else {
       app.st.OpenFileName = name;
       if (ErrorHandler(app, error) == ErrorAction::Repeat && attempt + 1 < kDeviceRetries) {

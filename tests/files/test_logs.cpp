@@ -179,6 +179,21 @@ TEST_F(LaterSavesTest, AFailureIsReportedWhenItIsKnown) {
   EXPECT_EQ(s.app.scr.CursorCol(), 3);
 }
 
+// At the end of the program nothing can show or answer a failed save: it is
+// told on stderr and noted for the exit status instead.
+TEST_F(LaterSavesTest, AFailureKnownAsTheProgramEndsIsNotedForTheExitStatus) {
+  std::filesystem::create_directory(std::filesystem::path(s.dir) / "BL151430.LOG");
+  for (int k = 1; k <= 99; ++k) LogAllLine(s.app, Line(k));
+  s.app.ending = true;
+  ::testing::internal::CaptureStderr();
+  s.pf.FinishSaves(true);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(s.app.unsaved_at_end);
+  EXPECT_NE(told.find("cannot save BL151430.LOG"), std::string::npos) << told;
+  EXPECT_EQ(st.LastError, 0);
+  EXPECT_EQ(RTrim(Cols(s.Row(2), 60, 80)), "");
+}
+
 TEST_F(LogsTest, NinetyNinthTrackRecordWritesTheHistory) {
   s.Rx("KB6AAA>BEACON:!1234.56N/12345.67W/start");
   for (int k = 2; k <= 99; ++k) s.Rx("KB6AAA>BEACON:!1234.56N/12345.67W/fix " + NumBare(k));

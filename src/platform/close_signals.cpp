@@ -1,5 +1,9 @@
 #include "platform/close_signals.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace zolt {
 
 CloseSignals::CloseSignals(std::function<void(int)> on_signal) : on_signal_(std::move(on_signal)) {
@@ -28,6 +32,14 @@ void CloseSignals::Run() {
     int number = 0;
     if (sigwait(&set_, &number) != 0) continue;
     if (stop_) return;
+    // A second request means the first went unanswered (the program held
+    // somewhere no wait notices it): it ends at once, as the signal would.
+    if (asked_) {
+      static const char kTold[] = "zolt: asked again to end: ending at once\n";
+      (void)!::write(2, kTold, sizeof kTold - 1);
+      std::_Exit(128 + number);
+    }
+    asked_ = true;
     on_signal_(number);
   }
 }

@@ -2,7 +2,8 @@
 // ends, a logout) and SIGINT. They are taken on a thread of their own, which
 // hands each to a callback (the desktop turns it into the window's close),
 // so that a wait anywhere in the program notices it at once. A signal the
-// program was started with ignored (nohup) stays ignored.
+// program was started with ignored (nohup) stays ignored. A second one ends
+// the program at once, for a program held where no wait notices the first.
 #pragma once
 
 #include <pthread.h>
@@ -32,6 +33,7 @@ class CloseSignals {
   sigset_t old_mask_{};
   int wake_signal_ = 0;  // one of the set, to end the waiting thread
   std::atomic<bool> stop_{false};
+  bool asked_ = false;  // a request was handed on already
   std::thread thread_;
 };
 

@@ -249,7 +249,11 @@ class Server {
       for (Host& host : hosts_)
         fds.push_back({host.fd, static_cast<short>(POLLIN | (host.out.empty() ? 0 : POLLOUT)), 0});
       const size_t radio_poll = fds.size();
-      if (radio_ && radio_->frames().PollFd() >= 0) fds.push_back({radio_->frames().PollFd(), POLLIN, 0});
+      // Frames the modem has not yet taken go on as it makes room.
+      if (radio_) radio_->frames().Drain();
+      const bool unsent = radio_ && radio_->frames().Unsent() > 0;
+      if (radio_ && radio_->frames().PollFd() >= 0)
+        fds.push_back({radio_->frames().PollFd(), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0});
 
       double next = player_ ? player_->NextEventTime() : Tnc::kNever;
       for (Host& host : hosts_) next = std::min(next, host.tnc->NextEventTime());

@@ -188,22 +188,48 @@ bool MayWrite(const std::string& path, const struct stat& sb) {
   return (sb.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-}  // namespace
+// Where a save of a name goes and what it replaces; the checks that refuse
+// a save before anything is written.
+struct SavePlace {
+  std::string path;
+  struct stat old {};
+  bool replacing = false;
+};
 
-int Files::WriteBytes(const std::string& name, const std::string& content) const {
+int CheckSave(const Files& files, const std::string& name, SavePlace* place) {
   if (BadName(name)) return 64;
-  const std::string link_path = Resolve(name);
+  const std::string link_path = files.Resolve(name);
   const size_t slash = link_path.rfind('/');
-  if (slash != std::string::npos && !MakeDirs(link_path.substr(0, slash))) return ErrnoToError(errno);
-  const std::string path = SaveTarget(link_path);
-  if (path.empty()) return 64;
+  const std::string dir = slash == std::string::npos ? "." : link_path.substr(0, std::max<size_t>(slash, 1));
+  if (!MakeDirs(dir)) return ErrnoToError(errno);
+  place->path = SaveTarget(link_path);
+  if (place->path.empty()) return 64;
   // The new file takes the place, the mode and (where the system lets it)
   // the owner of the one it replaces; a file the operator may not change is
   // refused and left as it is.
-  struct stat old {};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode)) return 64;
-  if (replacing && !MayWrite(path, old)) return 52;
+  place->replacing = ::stat(place->path.c_str(), &place->old) == 0;
+  if (place->replacing && S_ISDIR(place->old.st_mode)) return 64;
+  if (place->replacing && !MayWrite(place->path, place->old)) return 52;
+  const size_t target_slash = place->path.rfind('/');
+  const std::string target_dir =
+      target_slash == std::string::npos ? "." : place->path.substr(0, std::max<size_t>(target_slash, 1));
+  if (::access(target_dir.c_str(), W_OK | X_OK) != 0) return ErrnoToError(errno);
+  return 0;
+}
+
+}  // namespace
+
+int Files::CheckWrite(const std::string& name) const {
+  SavePlace place;
+  return CheckSave(*this, name, &place);
+}
+
+int Files::WriteBytes(const std::string& name, const std::string& content) const {
+  SavePlace place;
+  if (const int refused = CheckSave(*this, name, &place)) return refused;
+  const std::string& path = place.path;
+  const struct stat& old = place.old;
+  const bool replacing = place.replacing;
   // Written beside the old file and renamed over it when complete, so that a
   // failed save leaves the previous file as it was. A temporary file left by
   // a save that was killed goes first; the new one is made afresh, never

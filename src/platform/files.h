@@ -29,6 +29,10 @@ class Files {
   // Writes the lines, each ended by CR LF, atomically. 0 or the error number.
   int WriteLines(const std::string& name, const std::vector<std::string>& lines) const;
   int WriteBytes(const std::string& name, const std::string& content) const;
+  // 0, or the error number WriteBytes gives a save of `name` before it
+  // writes anything (a bad name, a folder that cannot be made or written,
+  // a file the operator may not change); what is left is the disk's own.
+  int CheckWrite(const std::string& name) const;
   // The lines as WriteLines writes them.
   static std::string LinesText(const std::vector<std::string>& lines);
   int Remove(const std::string& name) const;

@@ -12,6 +12,7 @@
 
 #include "platform/kiss_link.h"
 #include "platform/png.h"
+#include "platform/save_writer.h"
 #include "text/number.h"
 #include "tnc/kiss.h"
 #include "tnc/monitor.h"
@@ -313,7 +314,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
     case ScriptVerb::Start:
       return Fail(command, "the program has already started");
     case ScriptVerb::File:
-      if (const int err = files_.WriteLines(command.text, command.items))
+      if (const int err = files().WriteLines(command.text, command.items))
         return Fail(command, "cannot write " + command.text + " (error " + NumBare(err) + ")");
       return true;
     case ScriptVerb::Key:
@@ -562,5 +563,33 @@ void HeadlessPlatform::Tone(double frequency, double ticks) {
 void HeadlessPlatform::Bell() { sound_log_ << Stamp() << " bell\n"; }
 
 double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294967296.0; }
+
+Files& HeadlessPlatform::files() {
+  if (saver_) saver_->WaitAll();
+  return files_;
+}
+
+// A run's outcome must not depend on a disk's speed: what the program is
+// told about a save is what the checks made before anything is written say
+// (a bad name, a folder or file it may not write), at once, and the writing
+// itself is left to the writer thread. A disk that fails the writer
+// afterwards is told at the end of the run, which then fails.
+void HeadlessPlatform::SaveInBackground(const std::string& name, std::string content, SaveDone done) {
+  const int refused = files_.CheckWrite(name);
+  if (refused == 0) {
+    if (!saver_) saver_ = std::make_unique<SaveWriter>(files_);
+    saver_->Save(name, std::move(content));
+  }
+  if (done) done(refused, false);
+}
+
+void HeadlessPlatform::FinishSaves(bool all) {
+  if (!saver_) return;
+  if (all) saver_->WaitAll();
+  for (const SaveWriter::Result& result : saver_->TakeResults()) {
+    if (result.error != 0)
+      save_failures_.push_back("zolt: cannot save " + result.name + " (error " + NumBare(result.error) + ")");
+  }
+}
 
 }  // namespace zolt

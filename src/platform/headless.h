@@ -65,6 +65,7 @@ namespace zolt {
 
 // Writes tx.log; defined with the platform.
 class TxLogWriter;
+class SaveWriter;
 // The modem the script plays for `tnc kiss`; defined with the platform.
 struct ScriptedModem;
 struct AirEvent;
@@ -98,6 +99,9 @@ class HeadlessPlatform : public PlatformBase {
   // Why the run failed ("" while it has not), and the status it ends with.
   const std::string& Failure() const { return failure_; }
   int FailureStatus() const { return failure_status_; }
+  // Saves the writer thread could not make, one message each (see
+  // SaveInBackground); known once FinishSaves has taken their results.
+  const std::vector<std::string>& SaveFailures() const { return save_failures_; }
   // True once the script ran out under a running program.
   bool ScriptEnded() const { return script_ended_; }
 
@@ -112,6 +116,10 @@ class HeadlessPlatform : public PlatformBase {
   void Tone(double frequency, double ticks) override;
   void Bell() override;
   double Random() override;
+  // Every save asked for is made before a file is read, listed or written.
+  Files& files() override;
+  void SaveInBackground(const std::string& name, std::string content, SaveDone done) override;
+  void FinishSaves(bool all) override;
   // A fixed figure, the room a DOS run had, so that a run's help page is the
   // same every time.
   long FreeMemory() override { return 60000; }
@@ -177,6 +185,8 @@ class HeadlessPlatform : public PlatformBase {
   std::ofstream sound_log_;
   std::ofstream air_log_;
   std::unique_ptr<TxLogWriter> tx_log_;
+  std::unique_ptr<SaveWriter> saver_;
+  std::vector<std::string> save_failures_;
 };
 
 }  // namespace zolt

@@ -44,11 +44,14 @@ int RunScenario(const RunnerOptions& options, const std::function<int(Platform&)
     err << "zolt: the program stopped on an unexpected failure: " << e.what() << "\n";
     return 1;
   }
+  platform.FinishSaves(true);
   platform.FinishLogs();
+  for (const std::string& failure : platform.SaveFailures()) err << failure << "\n";
   if (!platform.Failure().empty()) {
     err << platform.Failure() << "\n";
     return platform.FailureStatus();
   }
+  if (!platform.SaveFailures().empty()) return 1;
   if (platform.ScriptEnded()) return 0;
   return status;
 }

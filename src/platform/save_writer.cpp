@@ -94,7 +94,7 @@ void SaveWriter::Run() {
     lock.unlock();
     const int error = files_.WriteBytes(job.name, job.content);
     lock.lock();
-    for (const uint64_t id : job.ids) results_.push_back(Result{id, error});
+    for (const uint64_t id : job.ids) results_.push_back(Result{id, error, job.name});
     busy_ = false;
     if (finished_) finished_();
     idle_.notify_all();

@@ -24,6 +24,7 @@ class SaveWriter {
   struct Result {
     uint64_t id = 0;
     int error = 0;  // 0, or the error number of Files::WriteBytes
+    std::string name;
   };
 
   // `finished` is called on the writer's thread after each save (to wake

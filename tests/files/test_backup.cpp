@@ -76,8 +76,8 @@ class BackupTest : public ::testing::Test {
     st.ViewRange = 0.5f;
   }
 
-  std::string Path(const std::string& name) const { return (std::filesystem::path(s.dir) / name).string(); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  std::string Path(const std::string& name) { return s.SavedPath(name).string(); }
+  bool Exists(const std::string& name) { return std::filesystem::exists(Path(name)); }
 
   StationApp s;
   State& st = s.st;

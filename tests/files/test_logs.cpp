@@ -27,7 +27,7 @@ class LogsTest : public ::testing::Test {
   void LogLines(int from, int to) {
     for (int k = from; k <= to; ++k) LogAllLine(s.app, Line(k));
   }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(s.dir) / name); }
+  bool Exists(const std::string& name) { return std::filesystem::exists(s.SavedPath(name)); }
   int Bells() {
     int bells = 0;
     for (const std::string& line : s.FileLines("sound.log")) bells += EndsWith(line, " bell");

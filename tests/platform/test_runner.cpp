@@ -395,6 +395,34 @@ TEST(Runner, FileLinesEndWithCrLfInTheRunFolder) {
   EXPECT_EQ(later, "x\r\n");
 }
 
+TEST(Runner, SavesAreToldAtOnceMadeInOrderAndALateDiskFailureFailsTheRun) {
+  std::vector<std::pair<int, bool>> results;
+  auto note = [&](int error, bool later) { results.emplace_back(error, later); };
+  std::string read_back;
+  const FakeRun run = RunFake("saves", "start\nwait 10\n", [&](Platform& pf) {
+    const fs::path dir = pf.files().CurrentDir();
+    for (int k = 1; k <= 50; ++k) pf.SaveInBackground("LOG.TXT", "version " + std::to_string(k), note);
+    pf.files().Read("LOG.TXT", &read_back);
+    // A folder in the way is found by the checks before anything is written.
+    fs::create_directory(dir / "ODD.TXT");
+    pf.SaveInBackground("ODD.TXT", "x", note);
+    // The checks pass, and the writer's temporary file cannot be made.
+    fs::create_directory(dir / "LATE.TXT.tmp~");
+    pf.SaveInBackground("LATE.TXT", "x", note);
+    WaitForever(pf);
+    return 0;
+  });
+  std::vector<std::pair<int, bool>> expected(50, {0, false});
+  expected.emplace_back(64, false);
+  expected.emplace_back(0, false);
+  EXPECT_EQ(results, expected);
+  EXPECT_EQ(read_back, "version 50");
+  EXPECT_EQ(run.Read("LOG.TXT"), "version 50");
+  EXPECT_FALSE(fs::exists(run.dir / "LATE.TXT"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("zolt: cannot save LATE.TXT (error "), std::string::npos) << run.errors;
+}
+
 TEST(Runner, SeedChoosesTheRandomSequence) {
   auto first_randoms = [](const std::string& name, const std::string& setup) {
     std::vector<double> values;

@@ -82,9 +82,15 @@ class BasicStationApp {
   std::string Row(int row) const { return app.scr.RowText(row); }
   // The lines of a file the run wrote in its folder (the logs flushed
   // first, as a snapshot flushes them).
+  // A file of the run's folder once every save asked for is made (the
+  // platform's files wait for them).
+  std::filesystem::path SavedPath(const std::string& name) {
+    pf.files();
+    return std::filesystem::path(dir) / name;
+  }
   std::vector<std::string> FileLines(const std::string& name) {
     pf.FlushLogs();
-    std::ifstream in(std::filesystem::path(dir) / name, std::ios::binary);
+    std::ifstream in(SavedPath(name), std::ios::binary);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);

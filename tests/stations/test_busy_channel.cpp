@@ -111,7 +111,7 @@ TEST(BusyChannel, ReplayLeavesTheExpectedStateEntryByEntry) {
       ADD_FAILURE() << "unexpected " << name << "=" << value;
 
   // The 99th new text of the capture wrote the beacon log.
-  EXPECT_EQ(ReadAll(std::filesystem::path(s.dir) / "BL151430.LOG"), ReadAll(kFixture / "BL151430.LOG"));
+  EXPECT_EQ(ReadAll(s.SavedPath("BL151430.LOG")), ReadAll(kFixture / "BL151430.LOG"));
 }
 
 }  // namespace

@@ -199,15 +199,24 @@ struct SavePlace {
 int CheckSave(const Files& files, const std::string& name, SavePlace* place) {
   if (BadName(name)) return 64;
   const std::string link_path = files.Resolve(name);
+  struct stat at {};
+  const bool there = ::lstat(link_path.c_str(), &at) == 0;
   const size_t slash = link_path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : link_path.substr(0, std::max<size_t>(slash, 1));
-  if (!MakeDirs(dir)) return ErrnoToError(errno);
-  place->path = SaveTarget(link_path);
-  if (place->path.empty()) return 64;
+  // A name already there has its folder; only a new one may need it made.
+  if (!there && !MakeDirs(dir)) return ErrnoToError(errno);
+  if (there && !S_ISLNK(at.st_mode)) {
+    place->path = link_path;
+    place->old = at;
+    place->replacing = true;
+  } else {
+    place->path = SaveTarget(link_path);
+    if (place->path.empty()) return 64;
+    place->replacing = ::stat(place->path.c_str(), &place->old) == 0;
+  }
   // The new file takes the place, the mode and (where the system lets it)
   // the owner of the one it replaces; a file the operator may not change is
   // refused and left as it is.
-  place->replacing = ::stat(place->path.c_str(), &place->old) == 0;
   if (place->replacing && S_ISDIR(place->old.st_mode)) return 64;
   if (place->replacing && !MayWrite(place->path, place->old)) return 52;
   const size_t target_slash = place->path.rfind('/');

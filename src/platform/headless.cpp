@@ -367,22 +367,43 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
     }
     case ScriptVerb::Snap: {
       FlushLogs();
-      if (const int err = files_.WriteBytes(command.text + ".txt", screen_.SnapshotText()))
-        return Fail(command, "cannot write " + command.text + ".txt (error " + NumBare(err) + ")");
-      std::string why;
-      if (!WritePng(screen_, files_.Resolve(command.text + ".png"), &why))
-        return Fail(command, "cannot write " + command.text + ".png: " + why);
-      return true;
+      if (!SaveRunFile(command, command.text + ".txt", screen_.SnapshotText())) return false;
+      auto rgb = std::make_shared<std::vector<uint32_t>>();
+      screen_.ToRgb(rgb.get());
+      const int width = screen_.Width();
+      const int height = screen_.Height();
+      return SaveRunFile(command, command.text + ".png", [width, height, rgb] { return PngBytes(width, height, *rgb); });
     }
     case ScriptVerb::State: {
       FlushLogs();
-      const std::string text = state_dumper ? state_dumper() : std::string();
-      if (const int err = files_.WriteBytes(command.text + ".state", text))
-        return Fail(command, "cannot write " + command.text + ".state (error " + NumBare(err) + ")");
-      return true;
+      return SaveRunFile(command, command.text + ".state", state_dumper ? state_dumper() : std::string());
     }
   }
   return true;
+}
+
+template <typename Content>
+bool HeadlessPlatform::SaveRunFile(const ScriptCommand& command, const std::string& name, Content content) {
+  if (const int refused = files_.CheckWrite(name))
+    return Fail(command, "cannot write " + name + " (error " + NumBare(refused) + ")");
+  Saver().Save(name, std::move(content));
+  return true;
+}
+
+namespace {
+
+constexpr size_t kSavesKeptWaiting = 8;
+
+}  // namespace
+
+SaveWriter& HeadlessPlatform::Saver() {
+  if (!saver_) {
+    saver_ = std::make_unique<SaveWriter>(files_);
+    // A dated log is saved again and again within its minute, a few
+    // milliseconds apart here: made once, its last time.
+    saver_->KeepWaiting(kSavesKeptWaiting);
+  }
+  return *saver_;
 }
 
 void HeadlessPlatform::Apply(Link& link, int port, const PortInput& input) {
@@ -557,10 +578,19 @@ void HeadlessPlatform::Wait(double seconds, unsigned wake) {
 }
 
 void HeadlessPlatform::Tone(double frequency, double ticks) {
-  sound_log_ << Stamp() << " tone " << NumBare(frequency) << ' ' << NumBare(ticks) << '\n';
+  // A busy channel sounds the same few tones many times a second.
+  if (frequency != tone_.frequency || ticks != tone_.ticks || tone_.text.empty())
+    tone_ = {frequency, ticks, " tone " + NumBare(frequency) + ' ' + NumBare(ticks) + '\n'};
+  LogSound(tone_.text);
 }
 
-void HeadlessPlatform::Bell() { sound_log_ << Stamp() << " bell\n"; }
+void HeadlessPlatform::Bell() { LogSound(" bell\n"); }
+
+void HeadlessPlatform::LogSound(std::string_view what) {
+  if (stamp_.at != now_ || stamp_.text.empty()) stamp_ = {now_, Stamp()};
+  sound_log_.write(stamp_.text.data(), static_cast<std::streamsize>(stamp_.text.size()));
+  sound_log_.write(what.data(), static_cast<std::streamsize>(what.size()));
+}
 
 double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294967296.0; }
 
@@ -576,10 +606,7 @@ Files& HeadlessPlatform::files() {
 // afterwards is told at the end of the run, which then fails.
 void HeadlessPlatform::SaveInBackground(const std::string& name, std::string content, SaveDone done) {
   const int refused = files_.CheckWrite(name);
-  if (refused == 0) {
-    if (!saver_) saver_ = std::make_unique<SaveWriter>(files_);
-    saver_->Save(name, std::move(content));
-  }
+  if (refused == 0) Saver().Save(name, std::move(content));
   if (done) done(refused, false);
 }
 

@@ -55,6 +55,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font.h"
@@ -143,6 +144,12 @@ class HeadlessPlatform : public PlatformBase {
   // device spoke first.
   int64_t PaceRealDevices(int64_t step, unsigned wake);
 
+  // A file of the run (a snapshot, a state dump) made by the writer thread
+  // after the checks before writing; false, with Failure() set, when they
+  // refuse it. `content` is the bytes or a function that makes them there.
+  template <typename Content>
+  bool SaveRunFile(const ScriptCommand& command, const std::string& name, Content content);
+  SaveWriter& Saver();
   // Carries out one command; false, with Failure() set, when it cannot.
   bool Execute(const ScriptCommand& command);
   // The next command of a running program's script; throws ProgramExit when
@@ -152,6 +159,8 @@ class HeadlessPlatform : public PlatformBase {
   bool Fail(const ScriptCommand& command, const std::string& message);
   void Deliver(int port, const PortInput& input);
   std::string Stamp() const;  // HH:MM:SS.cc
+  // A line of sound.log: the stamp, then `what` (from its blank).
+  void LogSound(std::string_view what);
   int64_t ToCentis(double monotonic_seconds) const;
 
   std::string dir_;
@@ -183,6 +192,14 @@ class HeadlessPlatform : public PlatformBase {
   std::optional<Font> fonts_[2];  // the EGA (14) and CGA (8) fonts, once loaded
 
   std::ofstream sound_log_;
+  struct {
+    int64_t at = -1;
+    std::string text;
+  } stamp_;  // the last stamp of sound.log
+  struct {
+    double frequency = 0, ticks = 0;
+    std::string text;
+  } tone_;  // the last tone's words
   std::ofstream air_log_;
   std::unique_ptr<TxLogWriter> tx_log_;
   std::unique_ptr<SaveWriter> saver_;

@@ -2,7 +2,9 @@
 // and for anyone reproducing a screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -13,5 +15,9 @@ namespace zolt {
 // mode). The file is written beside its place and renamed over it when
 // complete. False, with the reason in *error, when it cannot be written.
 bool WritePng(const Screen& screen, const std::string& path, std::string* error);
+
+// The same picture as the bytes of a PNG file, from the page's pixels as
+// Screen::ToRgb gives them; "" when it cannot be made.
+std::string PngBytes(int width, int height, const std::vector<uint32_t>& rgb);
 
 }  // namespace zolt

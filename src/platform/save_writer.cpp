@@ -1,5 +1,7 @@
 #include "platform/save_writer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -19,6 +21,14 @@ SaveWriter::~SaveWriter() {
 }
 
 uint64_t SaveWriter::Save(std::string name, std::string content) {
+  return Queue(std::move(name), std::move(content), nullptr);
+}
+
+uint64_t SaveWriter::Save(std::string name, std::function<std::string()> make) {
+  return Queue(std::move(name), std::string(), std::move(make));
+}
+
+uint64_t SaveWriter::Queue(std::string name, std::string content, std::function<std::string()> make) {
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t id = next_id_++;
   ++outstanding_;
@@ -29,9 +39,10 @@ uint64_t SaveWriter::Save(std::string name, std::string content) {
   if (waiting != jobs_.end()) {
     waiting->ids.push_back(id);
     waiting->content = std::move(content);
+    waiting->make = std::move(make);
     ++skipped_;
   } else {
-    jobs_.push_back(Job{{id}, std::move(name), std::move(content)});
+    jobs_.push_back(Job{{id}, std::move(name), std::move(content), std::move(make)});
   }
   lock.unlock();
   work_.notify_one();
@@ -46,8 +57,14 @@ void SaveWriter::Release() {
   work_.notify_all();
 }
 
+void SaveWriter::KeepWaiting(size_t saves) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  kept_waiting_ = saves;
+}
+
 std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (results_.empty()) return {};
   // A save that replaced an earlier one gives both their results at once,
   // perhaps before the saves asked for between them are made: results go
   // out in the order the saves were asked for, each once all before it have.
@@ -70,7 +87,10 @@ bool SaveWriter::ResultsReady() {
 
 void SaveWriter::WaitAll() {
   std::unique_lock<std::mutex> lock(mutex_);
+  ++waiting_for_all_;
+  work_.notify_all();
   idle_.wait(lock, [this] { return (jobs_.empty() || held_) && !busy_; });
+  --waiting_for_all_;
 }
 
 size_t SaveWriter::Outstanding() {
@@ -84,15 +104,22 @@ uint64_t SaveWriter::Skipped() {
 }
 
 void SaveWriter::Run() {
+  // Named so that a look at the program's threads (top -H, a profile) tells
+  // the disk's time from the program's own.
+  pthread_setname_np(pthread_self(), "zolt-saver");
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [this] { return (!jobs_.empty() && !held_) || (stopping_ && jobs_.empty()); });
+    work_.wait(lock, [this] {
+      const bool due = jobs_.size() > kept_waiting_ || waiting_for_all_ > 0 || stopping_;
+      return (!jobs_.empty() && !held_ && due) || (stopping_ && jobs_.empty());
+    });
     if (jobs_.empty()) return;  // stopping, and nothing is left to save
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    const int error = files_.WriteBytes(job.name, job.content);
+    if (job.make) job.content = job.make();
+    const int error = job.make && job.content.empty() ? 57 : files_.WriteBytes(job.name, job.content);
     lock.lock();
     for (const uint64_t id : job.ids) results_.push_back(Result{id, error, job.name});
     busy_ = false;

@@ -39,7 +39,15 @@ class SaveWriter {
   // Queues a save; its id comes back in a Result. A skipped save's Result
   // carries the result of the save that replaced it.
   uint64_t Save(std::string name, std::string content);
+  // The same, with the content made on the writer's thread by `make` (a
+  // picture to encode); "" from it fails the save with error 57.
+  uint64_t Save(std::string name, std::function<std::string()> make);
   void Release();
+  // Leaves up to `saves` saves waiting before the writer begins the oldest,
+  // so that a file saved again and again in a short while is written once
+  // (the scenario runner, whose saves come much faster than a disk takes
+  // them); WaitAll still makes them all.
+  void KeepWaiting(size_t saves);
   // The results since the last call, in the order of the saves.
   std::vector<Result> TakeResults();
   // Whether TakeResults has something to give.
@@ -56,7 +64,10 @@ class SaveWriter {
     std::vector<uint64_t> ids;  // the saves it stands for: its own and those it replaced
     std::string name;
     std::string content;
+    std::function<std::string()> make;  // when set, makes the content
   };
+
+  uint64_t Queue(std::string name, std::string content, std::function<std::string()> make);
 
   void Run();
 
@@ -73,6 +84,8 @@ class SaveWriter {
   size_t outstanding_ = 0;
   bool busy_ = false;
   bool held_ = false;
+  size_t kept_waiting_ = 0;
+  int waiting_for_all_ = 0;  // WaitAll calls in progress
   bool stopping_ = false;
   std::thread thread_;
 };

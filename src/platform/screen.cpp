@@ -46,6 +46,18 @@ constexpr std::array<uint32_t, 16> kPalette = {
 
 uint8_t ColourIndex(int colour) { return static_cast<uint8_t>(((colour % 16) + 16) % 16); }
 
+// Columns first..last (0-based, within the row) as a mask of each half.
+std::array<uint64_t, 2> ColumnBits(int first, int last) {
+  std::array<uint64_t, 2> bits{};
+  for (int half = 0; half < 2; ++half) {
+    const int lo = std::max(first - half * 64, 0), hi = std::min(last - half * 64, 63);
+    if (lo > hi) continue;
+    const uint64_t upto = hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1;
+    bits[static_cast<size_t>(half)] = upto & ~((uint64_t{1} << lo) - 1);
+  }
+  return bits;
+}
+
 // Cohen-Sutherland: cuts the segment to the rectangle 0..xmax, 0..ymax.
 // False when nothing of it lies inside.
 bool ClipSegment(double* x1, double* y1, double* x2, double* y2, double xmax, double ymax) {
@@ -142,8 +154,9 @@ void Screen::Touch(int x1, int x2, int y1, int y2, bool covered) {
   y2 = std::min(y2, height_ - 1);
   if (x1 > x2 || y1 > y2) return;
   // The cells of columns x1/8 to x2/8 as a mask of each half of the row.
-  CellBits cols{};
-  for (int c = x1 / kCellWidth; c <= x2 / kCellWidth; ++c) cols[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
+  const CellBits cols = ColumnBits(x1 / kCellWidth, x2 / kCellWidth);
+  // Of those, the cells a level run covers from edge to edge.
+  const int inner_first = (x1 + kCellWidth - 1) / kCellWidth, inner_last = (x2 + 1) / kCellWidth - 1;
   for (int r = y1 / char_height_; r <= y2 / char_height_ && r < kRows; ++r) {
     const size_t row = static_cast<size_t>(r);
     // Only the pixel rows the graphics reach are painted now: the rest of
@@ -156,16 +169,13 @@ void Screen::Touch(int x1, int x2, int y1, int y2, bool covered) {
       // A level run paints over the whole width of the cells it spans:
       // their pixel rows it reaches need no painting first, only the cells
       // it cuts at its ends.
-      CellBits ends{};
-      for (const int c : {x1 / kCellWidth, x2 / kCellWidth})
-        ends[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
-      if (x1 % kCellWidth == 0)
-        ends[static_cast<size_t>(x1 / kCellWidth / 64)] &= ~(uint64_t{1} << (x1 / kCellWidth % 64));
-      if (x2 % kCellWidth == kCellWidth - 1)
-        ends[static_cast<size_t>(x2 / kCellWidth / 64)] &= ~(uint64_t{1} << (x2 / kCellWidth % 64));
-      PaintCells(row, ends, lines);
-      const CellBits inner = {cols[0] & ~ends[0], cols[1] & ~ends[1]};
-      DropLines(row, inner, lines);
+      if (inner_first <= inner_last) {
+        const CellBits inner = ColumnBits(inner_first, inner_last);
+        PaintCells(row, {cols[0] & ~inner[0], cols[1] & ~inner[1]}, lines);
+        DropLines(row, inner_first, inner_last, lines);
+      } else {
+        PaintCells(row, cols, lines);
+      }
     } else {
       PaintCells(row, cols, lines);
     }
@@ -177,7 +187,9 @@ void Screen::Touch(int x1, int x2, int y1, int y2, bool covered) {
 void Screen::PaintCells(size_t r, const CellBits& cols, uint16_t lines) const {
   const int y0 = static_cast<int>(r) * char_height_;
   const int n = std::min(char_height_, height_ - y0);
+  const uint16_t on_page = static_cast<uint16_t>((1u << n) - 1);
   for (size_t half = 0; half < 2; ++half) {
+    uint64_t done = 0;
     for (uint64_t bits = cell_waiting_[r][half] & cols[half]; bits; bits &= bits - 1) {
       const size_t k = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
       uint16_t& waiting = cell_lines_[r][k];
@@ -185,29 +197,25 @@ void Screen::PaintCells(size_t r, const CellBits& cols, uint16_t lines) const {
       const uint64_t* rows = &glyph_rows_[static_cast<size_t>(grid_[r][k]) * static_cast<size_t>(char_height_)];
       const uint64_t colour = cell_fg_[r][k] * 0x0101010101010101ULL;
       uint8_t* p = &pixels_[static_cast<size_t>(y0) * kWidth + k * kCellWidth];
-      for (unsigned left = paint; left; left &= left - 1) {
+      for (unsigned left = paint & on_page; left; left &= left - 1) {
         const int y = __builtin_ctz(left);
-        if (y >= n) break;
         const uint64_t row = rows[y] & colour;
         std::memcpy(p + static_cast<size_t>(y) * kWidth, &row, sizeof row);
       }
       waiting &= static_cast<uint16_t>(~paint);
-      if (!waiting) cell_waiting_[r][half] &= ~(uint64_t{1} << (k % 64));
+      if (!waiting) done |= uint64_t{1} << (k % 64);
     }
+    cell_waiting_[r][half] &= ~done;
   }
   if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
 }
 
-void Screen::DropLines(size_t r, const CellBits& cols, uint16_t lines) {
-  for (size_t half = 0; half < 2; ++half) {
-    for (uint64_t bits = cell_waiting_[r][half] & cols[half]; bits; bits &= bits - 1) {
-      const size_t k = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-      uint16_t& waiting = cell_lines_[r][k];
-      waiting &= static_cast<uint16_t>(~lines);
-      if (!waiting) cell_waiting_[r][half] &= ~(uint64_t{1} << (k % 64));
-    }
-  }
-  if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
+void Screen::DropLines(size_t r, int first, int last, uint16_t lines) {
+  // Only a waiting cell's pixel rows count; a cell left waiting with none
+  // to paint costs nothing and is taken off when it is next painted.
+  const uint16_t keep = static_cast<uint16_t>(~lines);
+  uint16_t* cell_lines = cell_lines_[r].data();
+  for (int k = first; k <= last; ++k) cell_lines[k] &= keep;
 }
 
 void Screen::PaintRow(size_t r) const { PaintCells(r, {~uint64_t{0}, ~uint64_t{0}}, 0xFFFF); }
@@ -362,6 +370,18 @@ void Screen::Print(std::string_view text) {
   }
 }
 
+void Screen::PrintBlanked(std::string_view text) {
+  static constexpr unsigned char kBlank = ' ';
+  while (!text.empty()) {
+    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    PutRun(reinterpret_cast<const unsigned char*>(text.data()), end);
+    if (end == text.size()) break;
+    PutRun(&kBlank, 1);
+    text.remove_prefix(end + 1);
+  }
+  dirty = true;
+}
+
 void Screen::PrintAtClipped(int row, int col, std::string_view text) {
   Locate(row, col);
   const size_t room = static_cast<size_t>(kCols - col_ + 1);
@@ -406,20 +426,17 @@ void Screen::PutRun(const unsigned char* text, size_t n) {
     if (col_ > kCols) NewLine();
     const size_t r = static_cast<size_t>(row_ - 1), k0 = static_cast<size_t>(col_ - 1);
     const size_t m = std::min(n, static_cast<size_t>(kCols) - k0);
-    bool changed = false;
-    for (size_t i = 0; i < m; ++i) {
-      const size_t k = k0 + i;
-      const uint64_t bit = uint64_t{1} << (k % 64);
-      uint64_t& shows = cell_shows_[r][k / 64];
-      if ((shows & bit) && grid_[r][k] == text[i] && cell_fg_[r][k] == fg) continue;
-      grid_[r][k] = text[i];
-      cell_fg_[r][k] = fg;
-      shows |= bit;
-      cell_waiting_[r][k / 64] |= bit;
-      cell_lines_[r][k] = all_lines;
-      changed = true;
+    // Every cell of the run waits to be painted whole: one that already
+    // showed the same character ends with the same pixels.
+    std::memcpy(&grid_[r][k0], text, m);
+    std::memset(&cell_fg_[r][k0], fg, m);
+    std::fill_n(&cell_lines_[r][k0], m, all_lines);
+    const CellBits run = ColumnBits(static_cast<int>(k0), static_cast<int>(k0 + m - 1));
+    for (size_t half = 0; half < 2; ++half) {
+      cell_shows_[r][half] |= run[half];
+      cell_waiting_[r][half] |= run[half];
     }
-    if (changed) rows_waiting_ |= uint32_t{1} << r;
+    rows_waiting_ |= uint32_t{1} << r;
     col_ += static_cast<int>(m);
     text += m;
     n -= m;

@@ -55,6 +55,13 @@ class Screen {
     Locate(row, col);
     Print(text);
   }
+  // Prints text heard on the air (or typed) at the cursor with each line
+  // end shown as a blank, so that a line feed inside it cannot end the row.
+  void PrintBlanked(std::string_view text);
+  void PrintBlankedAt(int row, int col, std::string_view text) {
+    Locate(row, col);
+    PrintBlanked(text);
+  }
   // A field of text that never moves the page: what fits from the column to
   // column 80 of the row, carriage returns and line feeds shown as blanks.
   // Map texts (call tags, city names, labels) are printed this way, so that
@@ -121,9 +128,10 @@ class Screen {
   // Paints pixel rows `lines` (bit y: the cell's pixel row y) of the
   // waiting cells in the columns `cols` of text row r (0-based).
   void PaintCells(size_t r, const CellBits& cols, uint16_t lines) const;
-  // Marks pixel rows `lines` of the waiting cells in `cols` as painted
-  // without painting them: graphics are about to cover them whole.
-  void DropLines(size_t r, const CellBits& cols, uint16_t lines);
+  // Marks pixel rows `lines` of the waiting cells in columns first..last
+  // (0-based) as painted without painting them: graphics are about to
+  // cover them whole.
+  void DropLines(size_t r, int first, int last, uint16_t lines);
   // Paints the waiting cells of text row r whole.
   void PaintRow(size_t r) const;
   void PaintAll() const;
@@ -132,7 +140,8 @@ class Screen {
   // printed text is painted lazily: PutChar notes the cell as waiting, and
   // its pixels are painted when graphics draw over it, the page scrolls, or
   // the pixels are looked at. A cell printed again with what it already
-  // shows (no graphics over it since) is left alone.
+  // shows (no graphics over it since) is left alone by PutChar; PutRun
+  // marks its whole run, which costs nothing until the cells are painted.
   std::array<CellBits, kRows> cell_shows_{};  // showing (or waiting to show) its grid character
   mutable std::array<CellBits, kRows> cell_waiting_{};
   mutable uint32_t rows_waiting_ = 0;  // bit r: row r has waiting cells

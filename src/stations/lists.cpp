@@ -184,10 +184,11 @@ void ShowNewBeacon(App& app) {
     int row = st.CurrentLatest - st.LatestPage + 6;
     if (row > 23 || row < 1) row = 24;
     if (row < 24 - st.InMessageCount - st.OutMessageCount || !st.MessagesShown) {
-      app.scr.PrintAt(row, 1, ScreenText(Left(line, 79)));
+      app.scr.PrintBlankedAt(row, 1, LeftView(line, 79));
     }
   } else if (st.FullDisplay && !st.SameText) {
-    app.scr.PrintAt(24, 1, "NewBcn:" + ScreenText(Left(line, 72)));
+    app.scr.PrintAt(24, 1, "NewBcn:");
+    app.scr.PrintBlanked(LeftView(line, 72));
     const int ch = st.CharHeight;
     app.scr.Box(0, 23 * ch, 639, 24 * ch - 1, 10);
   }

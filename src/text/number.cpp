@@ -161,13 +161,6 @@ double Val(std::string_view text) {
   return v;
 }
 
-int Round(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= INT_MAX) return INT_MAX;
-  if (value <= INT_MIN) return INT_MIN;
-  return static_cast<int>(std::lround(value));
-}
-
 int Floor(double value) {
   if (std::isnan(value)) return 0;
   if (value >= INT_MAX) return INT_MAX;

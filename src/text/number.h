@@ -2,6 +2,7 @@
 // text, and how a number is read back from the start of a text.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,17 @@ std::string NumItem(double value);
 double Val(std::string_view text);
 // Nearest integer, halves away from zero, held within the int range: how a
 // number is rounded when it is used as an index or a pixel coordinate.
-int Round(double value);
+// Inline: pixel coordinates are rounded many times a line.
+inline int Round(double value) {
+  if (!(value < 2147483647.0)) return value != value ? 0 : 2147483647;
+  if (!(value > -2147483648.0)) return -2147483647 - 1;
+  // The whole part and the rest are both exact in this range.
+  long long whole = static_cast<long long>(value);
+  const double rest = value - static_cast<double>(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return static_cast<int>(std::clamp<long long>(whole, -2147483647LL - 1, 2147483647LL));
+}
 // Whole part towards minus infinity, held within the int range (INT).
 int Floor(double value);
 // Two digits with a leading zero, for time and degree fields ("05").

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,36 @@ class SaveWriterTest : public ::testing::Test {
   std::string dir;
   Files files;
 };
+
+TEST_F(SaveWriterTest, SavesKeptWaitingAreWrittenOnceAndWaitAllMakesThem) {
+  SaveWriter writer(files);
+  writer.KeepWaiting(2);
+  for (int k = 1; k <= 20; ++k) writer.Save("BL301200.LOG", "version " + std::to_string(k));
+  writer.Save("TK301200.HST", "track");
+  // Two saves wait, neither begun: every repeat went into the one waiting.
+  EXPECT_EQ(writer.Skipped(), 19u);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/BL301200.LOG"));
+  writer.Save("BL301201.LOG", "next minute");  // a third: the oldest is begun
+  writer.WaitAll();
+  EXPECT_EQ(Content("BL301200.LOG"), "version 20");
+  EXPECT_EQ(Content("TK301200.HST"), "track");
+  EXPECT_EQ(Content("BL301201.LOG"), "next minute");
+  EXPECT_EQ(writer.TakeResults().size(), 22u);
+}
+
+TEST_F(SaveWriterTest, ContentMadeOnTheWritersThreadAndAMakerThatFails) {
+  SaveWriter writer(files);
+  writer.Save("made.txt", std::function<std::string()>([] { return std::string("made there"); }));
+  writer.Save("failed.png", std::function<std::string()>([] { return std::string(); }));
+  writer.WaitAll();
+  const std::vector<SaveWriter::Result> results = writer.TakeResults();
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].error, 0);
+  EXPECT_EQ(Content("made.txt"), "made there");
+  EXPECT_EQ(results[1].error, 57);
+  EXPECT_EQ(results[1].name, "failed.png");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/failed.png"));
+}
 
 TEST_F(SaveWriterTest, AWaitingSaveOfTheSameFileIsReplacedAndTheResultsComeInOrder) {
   SaveWriter writer(files, {}, /*held=*/true);

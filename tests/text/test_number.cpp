@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "text/number.h"
@@ -96,6 +97,13 @@ TEST(Rounding, HalvesAwayFromZeroAndHeldInRange) {
   EXPECT_EQ(Round(-2.5), -3);
   EXPECT_EQ(Round(1e20), INT_MAX);
   EXPECT_EQ(Round(-1e20), INT_MIN);
+  // Just below a half stays down; the ends of the range and NaN.
+  EXPECT_EQ(Round(0.49999999999999994), 0);
+  EXPECT_EQ(Round(-0.49999999999999994), 0);
+  EXPECT_EQ(Round(-1.5), -2);
+  EXPECT_EQ(Round(2147483646.5), INT_MAX);
+  EXPECT_EQ(Round(-2147483647.5), INT_MIN);
+  EXPECT_EQ(Round(std::nan("")), 0);
   EXPECT_EQ(Floor(-0.5), -1);
   EXPECT_EQ(Floor(1e20), INT_MAX);
   EXPECT_EQ(TwoDigits(5), "05");

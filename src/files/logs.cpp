@@ -5,6 +5,7 @@
 
 #include "files/textfile.h"
 #include "map/plot.h"
+#include "platform/files.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -27,11 +28,12 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
   if (st.LogOn || st.LogNow) {
     app.scr.Print(banner + st.BackupName + " +++++++++++++");
     st.LogNow = false;
-    std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i) lines.push_back(table[i].Trimmed());
+    std::string text;
+    text.reserve(static_cast<size_t>(count) * (sizeof table[1] + 2));
+    for (int i = 1; i <= count; ++i) Files::AppendLine(&text, RTrimView(table[i]));
     // Saved in the background where the platform can: the notice comes
     // with the save's result.
-    SaveTextFile(app, st.BackupName, lines,
+    SaveFileText(app, st.BackupName, std::move(text),
                  [&app] { app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     "); });
   }
   if (count > kKeptLines) {

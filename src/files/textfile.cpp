@@ -83,8 +83,12 @@ void SaveAttempt(App& app, const std::string& name, std::shared_ptr<const std::s
 
 void SaveTextFile(App& app, const std::string& name, const std::vector<std::string>& lines,
                   std::function<void()> saved) {
+  SaveFileText(app, name, Files::LinesText(lines), std::move(saved));
+}
+
+void SaveFileText(App& app, const std::string& name, std::string text, std::function<void()> saved) {
   app.st.OpenFileName = name;
-  SaveAttempt(app, name, std::make_shared<const std::string>(Files::LinesText(lines)), std::move(saved), 0);
+  SaveAttempt(app, name, std::make_shared<const std::string>(std::move(text)), std::move(saved), 0);
 }
 
 std::string NameOnDisk(App& app, const std::string& name) {

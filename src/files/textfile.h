@@ -49,6 +49,8 @@ bool WriteTextFile(App& app, const std::string& name, const std::vector<std::str
 // cursor and colours left as they were found.
 void SaveTextFile(App& app, const std::string& name, const std::vector<std::string>& lines,
                   std::function<void()> saved);
+// The same with the file's bytes made already (Files::LinesText's form).
+void SaveFileText(App& app, const std::string& name, std::string text, std::function<void()> saved);
 
 // The name a file typed by the operator has on disk: DOS names were the same
 // in any case, so "bk151430.bk" finds BK151430.BK when no file has the name

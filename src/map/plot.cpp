@@ -17,9 +17,9 @@ struct Position {
 int LastPosit(const State& st) { return std::clamp(st.PositCount, -1, static_cast<int>(st.PositList.size()) - 1); }
 
 // VAL of a course or speed field; a "%" anywhere in it stands for nothing.
-float FieldValue(const std::string& field) { return Find(field, "%") > 0 ? 0 : static_cast<float>(Val(field)); }
+float FieldValue(std::string_view field) { return Find(field, "%") > 0 ? 0 : static_cast<float>(Val(field)); }
 
-float Degrees(const std::string& degrees, const std::string& minutes) {
+float Degrees(std::string_view degrees, std::string_view minutes) {
   return static_cast<float>(Val(degrees)) + static_cast<float>(Val(minutes)) / 60.0f;
 }
 
@@ -70,22 +70,22 @@ void LoadStation(App& app, int index) {
 
 void LoadStationRecord(App& app, const Record80& record, int mark) {
   State& st = app.st;
-  st.StationCall = record.Cols(1, 9);
+  st.StationCall = record.ColsView(1, 9);
   st.StationKind = record.At(18);
-  st.ReportTime = record.Cols(19, 24);
+  st.ReportTime = record.ColsView(19, 24);
   // A hemisphere other than S is read as north.
-  const float lat = Degrees(record.Cols(26, 27), record.Cols(28, 32));
+  const float lat = Degrees(record.ColsView(26, 27), record.ColsView(28, 32));
   const char hemisphere = record.At(33);
   st.StationLat = hemisphere == 'S' || hemisphere == 's' ? -lat : lat;
-  st.StationLon = Degrees(record.Cols(35, 37), record.Cols(38, 42));
-  st.CourseText = record.Cols(45, 47);
-  st.SpeedText = record.Cols(49, 51);
+  st.StationLon = Degrees(record.ColsView(35, 37), record.ColsView(38, 42));
+  st.CourseText = record.ColsView(45, 47);
+  st.SpeedText = record.ColsView(49, 51);
   st.StationCourse = FieldValue(st.CourseText);
   st.StationSpeed = FieldValue(st.SpeedText);
   const bool has_course_speed =
       st.StationCourse != 0 || st.StationSpeed != 0 || (st.CourseText == "000" && st.SpeedText == "000");
   st.CommentColumn = has_course_speed ? 53 : 45;
-  st.StationComment = record.Cols(st.CommentColumn, 80);
+  st.StationComment = record.ColsView(st.CommentColumn, 80);
   st.IsWeather = Upper(record.Cols(45, 47)) == "WX:" || Upper(record.Cols(53, 55)) == "WX:";
   st.StationMarked = mark;
 }

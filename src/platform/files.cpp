@@ -289,7 +289,7 @@ std::string Files::LinesText(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) size += line.size() + 2;
   std::string content;
   content.reserve(size);
-  for (const std::string& line : lines) content.append(line).append("\r\n");
+  for (const std::string& line : lines) AppendLine(&content, line);
   return content;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zolt {
@@ -35,6 +36,8 @@ class Files {
   int CheckWrite(const std::string& name) const;
   // The lines as WriteLines writes them.
   static std::string LinesText(const std::vector<std::string>& lines);
+  // One line of that text added to `text`.
+  static void AppendLine(std::string* text, std::string_view line) { text->append(line).append("\r\n"); }
   int Remove(const std::string& name) const;
   // Names in the current folder matching a DOS wildcard ("*.BK", "*.hst"),
   // compared without regard to case, sorted.

@@ -68,7 +68,10 @@ std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
   // A save that replaced an earlier one gives both their results at once,
   // perhaps before the saves asked for between them are made: results go
   // out in the order the saves were asked for, each once all before it have.
-  std::sort(results_.begin(), results_.end(), [](const Result& a, const Result& b) { return a.id < b.id; });
+  if (!results_sorted_) {
+    std::sort(results_.begin(), results_.end(), [](const Result& a, const Result& b) { return a.id < b.id; });
+    results_sorted_ = true;
+  }
   size_t ready = 0;
   while (ready < results_.size() && results_[ready].id == next_result_) {
     ++ready;
@@ -122,6 +125,7 @@ void SaveWriter::Run() {
     const int error = job.make && job.content.empty() ? 57 : files_.WriteBytes(job.name, job.content);
     lock.lock();
     for (const uint64_t id : job.ids) results_.push_back(Result{id, error, job.name});
+    results_sorted_ = false;
     busy_ = false;
     if (finished_) finished_();
     idle_.notify_all();

@@ -78,6 +78,7 @@ class SaveWriter {
   std::condition_variable idle_;
   std::deque<Job> jobs_;
   std::vector<Result> results_;
+  bool results_sorted_ = true;
   uint64_t next_id_ = 1;
   uint64_t next_result_ = 1;  // the id of the next result to give out
   uint64_t skipped_ = 0;

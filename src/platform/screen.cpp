@@ -46,6 +46,15 @@ constexpr std::array<uint32_t, 16> kPalette = {
 
 uint8_t ColourIndex(int colour) { return static_cast<uint8_t>(((colour % 16) + 16) % 16); }
 
+// Where the first carriage return or line feed of a text stands, or its size.
+size_t LineEndAt(std::string_view text) {
+  if (text.empty()) return 0;
+  const void* cr = std::memchr(text.data(), '\r', text.size());
+  const size_t before = cr ? static_cast<size_t>(static_cast<const char*>(cr) - text.data()) : text.size();
+  const void* lf = std::memchr(text.data(), '\n', before);
+  return lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : before;
+}
+
 // Columns first..last (0-based, within the row) as a mask of each half.
 std::array<uint64_t, 2> ColumnBits(int first, int last) {
   std::array<uint64_t, 2> bits{};
@@ -321,22 +330,41 @@ void Screen::Circle(double cx, double cy, double radius, int colour) {
   }
   // The curve is traced once per screen column and once per screen row it
   // crosses, so that steep and flat parts both stay joined up, and a circle
-  // of any size costs no more than the screen is wide and high.
+  // of any size costs no more than the screen is wide and high. The steps
+  // depend only on the radii: the symbols' circles, all of one size, take
+  // theirs from the table of the last circle drawn.
+  const CircleSteps* steps = nullptr;
+  if (rx <= kWidth) {
+    if (circle_steps_.rx != rx || circle_steps_.ry != ry) circle_steps_ = MakeCircleSteps(rx, ry);
+    steps = &circle_steps_;
+  }
   const double xa = std::fmax(0.0, x0 - std::floor(rx)), xb = std::fmin(kWidth - 1.0, x0 + std::floor(rx));
   for (double x = xa; x <= xb; ++x) {
-    const double t = (x - x0) / rx;
-    const double dy = std::round(ry * std::sqrt(std::fmax(0.0, 1.0 - t * t)));
+    const double dy = steps ? steps->across[static_cast<size_t>(x - x0 + std::floor(rx))] : CircleStep(x - x0, rx, ry);
     plot(x, y0 - dy);
     plot(x, y0 + dy);
   }
   if (ry < 0.5) return;
   const double ya = std::fmax(0.0, y0 - std::floor(ry)), yb = std::fmin(height_ - 1.0, y0 + std::floor(ry));
   for (double y = ya; y <= yb; ++y) {
-    const double t = (y - y0) / ry;
-    const double dx = std::round(rx * std::sqrt(std::fmax(0.0, 1.0 - t * t)));
+    const double dx = steps ? steps->along[static_cast<size_t>(y - y0 + std::floor(ry))] : CircleStep(y - y0, ry, rx);
     plot(x0 - dx, y);
     plot(x0 + dx, y);
   }
+}
+
+double Screen::CircleStep(double offset, double radius, double other_radius) {
+  const double t = offset / radius;
+  return std::round(other_radius * std::sqrt(std::fmax(0.0, 1.0 - t * t)));
+}
+
+Screen::CircleSteps Screen::MakeCircleSteps(double rx, double ry) {
+  CircleSteps steps;
+  steps.rx = rx;
+  steps.ry = ry;
+  for (double i = -std::floor(rx); i <= std::floor(rx); ++i) steps.across.push_back(CircleStep(i, rx, ry));
+  for (double i = -std::floor(ry); i <= std::floor(ry); ++i) steps.along.push_back(CircleStep(i, ry, rx));
+  return steps;
 }
 
 void Screen::Locate(int row, int col) {
@@ -363,8 +391,7 @@ void Screen::Print(std::string_view text) {
     }
     after_cr = false;
     // The characters up to the next line end go in as runs along a row.
-    size_t end = i;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const size_t end = i + LineEndAt(text.substr(i));
     PutRun(reinterpret_cast<const unsigned char*>(text.data() + i), end - i);
     i = end;
   }
@@ -373,7 +400,7 @@ void Screen::Print(std::string_view text) {
 void Screen::PrintBlanked(std::string_view text) {
   static constexpr unsigned char kBlank = ' ';
   while (!text.empty()) {
-    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    const size_t end = LineEndAt(text);
     PutRun(reinterpret_cast<const unsigned char*>(text.data()), end);
     if (end == text.size()) break;
     PutRun(&kBlank, 1);

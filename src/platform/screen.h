@@ -136,6 +136,17 @@ class Screen {
   void PaintRow(size_t r) const;
   void PaintAll() const;
 
+  // A circle's half-heights by column offset (`across`, for offsets
+  // -floor(rx)..floor(rx)) and half-widths by row offset (`along`).
+  struct CircleSteps {
+    double rx = -1, ry = -1;
+    std::vector<double> across, along;
+  };
+  // Half the extent across the radius `other_radius` at `offset` along `radius`.
+  static double CircleStep(double offset, double radius, double other_radius);
+  static CircleSteps MakeCircleSteps(double rx, double ry);
+  CircleSteps circle_steps_;
+
   // Each cell's pixels depend only on its character and colour, so that
   // printed text is painted lazily: PutChar notes the cell as waiting, and
   // its pixels are painted when graphics draw over it, the page scrolls, or

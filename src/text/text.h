@@ -155,6 +155,7 @@ class Record {
   operator std::string_view() const { return view(); }  // NOLINT
   std::string Trimmed() const { return RTrim(view()); }
   std::string Cols(int a, int b) const { return zolt::Cols(view(), a, b); }
+  std::string_view ColsView(int a, int b) const { return MidView(view(), a, b - a + 1); }
   std::string From(int a) const { return zolt::From(view(), a); }
   char At(int a) const { return a >= 1 && a <= W ? text_[static_cast<size_t>(a - 1)] : '\0'; }
   void SetCols(int a, std::string_view v) {

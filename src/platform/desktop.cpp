@@ -364,6 +364,11 @@ void DesktopPlatform::SaveInBackground(const std::string& name, std::string cont
   if (done) save_done_.emplace(id, std::move(done));
 }
 
+Files& DesktopPlatform::files() {
+  if (saver_) saver_->WaitAll();
+  return files_;
+}
+
 void DesktopPlatform::FinishSaves(bool all) {
   // A result's `done` may ask for another save (a retry): with `all`, the
   // results are taken until nothing is left to wait for.

@@ -75,6 +75,8 @@ class DesktopPlatform : public PlatformBase {
   bool CloseRequested() const override { return closed_; }
   void SaveInBackground(const std::string& name, std::string content, SaveDone done) override;
   void FinishSaves(bool all) override;
+  // Every save asked for is made before a file is read, listed or written.
+  Files& files() override;
 
   // Shows the page if it changed or the window needs it (waits do this).
   void Present();

@@ -154,6 +154,12 @@ TEST_F(DesktopTest, BackgroundSavesWakeTheLoopAndAreAllMadeBeforeTheEnd) {
   EXPECT_EQ(content("saved.txt"), "one");
   EXPECT_EQ(content("nested/x.txt"), "two");
   for (int k = 0; k < 30; ++k) platform->SaveInBackground("\\last.txt", "version " + std::to_string(k), nullptr);
+  // A read right after saves still being written finds what they wrote.
+  const std::string big(4 << 20, 'x');
+  for (int k = 0; k < 3; ++k) platform->SaveInBackground("\\big.txt", big + std::to_string(k), nullptr);
+  std::string read_back;
+  EXPECT_EQ(platform->files().Read("\\big.txt", &read_back), 0);
+  EXPECT_EQ(read_back, big + "2");
   platform.reset();
   EXPECT_EQ(content("last.txt"), "version 29");
   std::filesystem::remove_all(dir);

@@ -145,7 +145,7 @@ void AddPosit(App& app) {
     if (st.PendingFixIndex > 0) --st.PendingFixIndex;  // a dropped record's fix is gone with it
   }
   st.CurrentPosit = st.PositCount;
-  st.PositList[st.CurrentPosit] = PlaceholderPosit(st);
+  StorePlaceholderPosit(st.PositList[st.CurrentPosit], st);
   MarkLeaders(app);
 }
 

@@ -15,13 +15,13 @@ constexpr int kRecordWidth = Record80::kWidth;
 
 // Text character n of the frame.
 char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
-std::string TextFrom(const State& st, int n) { return From(st.WorkText, st.HeaderEnd + n); }
+// The frame's text from its character n on.
+std::string_view TextFrom(const State& st, int n) { return FromView(st.WorkText, st.HeaderEnd + n); }
 
 // What both decoders end in. `prefix` is what a new station's LATEST text
 // starts with, `comment_start` the text character its comment begins at.
 void StorePosition(App& app, const std::string& prefix, int comment_start) {
   State& st = app.st;
-  const std::string latest_text = prefix + TextFrom(st, comment_start);
   st.StatusTag = "Pos:";
   FindPosit(app);
   if (st.CurrentPosit == -1) AddPosit(app);
@@ -35,7 +35,9 @@ void StorePosition(App& app, const std::string& prefix, int comment_start) {
   }
   if (st.CurrentLatest >= 0 && st.CurrentLatest <= st.LatestCount &&
       EndsWith(RTrimView(st.LatestList[st.CurrentLatest]), "NEW")) {
-    st.FrameText = latest_text;
+    // The frame is not read again in between: its comment is still where
+    // it was.
+    st.FrameText.assign(prefix).append(TextFrom(st, comment_start));
     st.NewPositLine.clear();
   }
 }
@@ -46,20 +48,24 @@ void ObjectRewrite(App& app) {
   State& st = app.st;
   st.CallField = Mid(st.WorkText, st.HeaderEnd + 1, 9) + " ";
   // From the ">" up to and including the colon.
-  const std::string header = Cols(st.WorkText, st.FromLen + 1, st.HeaderEnd);
-  st.WorkText = st.CallField + header + TextFrom(st, 10) + Spaces(30);
+  const std::string_view header = MidView(st.WorkText, st.FromLen + 1, st.HeaderEnd - st.FromLen);
+  std::string rewritten;
+  rewritten.reserve(st.CallField.size() + st.WorkText.size() + 30);
+  rewritten.append(st.CallField).append(header).append(TextFrom(st, 10)).append(30, ' ');
+  const int header_length = Length(header);
+  st.WorkText.swap(rewritten);
   // Who reported the object: "<", the last 3 characters of the sender, ">".
   std::string marker(1, '<');
   marker += Right(st.FromCall, 3);
   marker += '>';
   SetCols(st.WorkText, 75, marker);
-  st.HeaderEnd = Length(st.CallField) + Length(header);
+  st.HeaderEnd = Length(st.CallField) + header_length;
 }
 
 void TimedDecoder(App& app) {
   State& st = app.st;
   if (TextAt(st, 8) != '/' || TextAt(st, 17) != '/') return;
-  st.NewPositLine = Left(StampedLine(st, TextFrom(st, 1)), kRecordWidth);
+  StampedLineInto(&st.NewPositLine, st, TextFrom(st, 1), {}, kRecordWidth);
   const std::string prefix = Mid(st.WorkText, st.HeaderEnd + 1, 7) + "/";
   StorePosition(app, prefix, TextAt(st, 31) == '/' ? 36 : 28);
 }
@@ -67,7 +73,7 @@ void TimedDecoder(App& app) {
 void UntimedDecoder(App& app) {
   State& st = app.st;
   if (TextAt(st, 10) != '/') return;
-  st.NewPositLine = Left(StampedLine(st, "!******/" + TextFrom(st, 2)), kRecordWidth);
+  StampedLineInto(&st.NewPositLine, st, "!******/", TextFrom(st, 2), kRecordWidth);
   StorePosition(app, "", TextAt(st, 24) == '/' ? 29 : 21);
 }
 

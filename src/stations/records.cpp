@@ -31,7 +31,11 @@ std::string StampedLine(const State& st, std::string_view text) {
   return line;
 }
 
-std::string PlaceholderPosit(const State& st) { return StampedLine(st, "@******/0000.00N/00000.00W/000/000"); }
+void StampedLineInto(std::string* line, const State& st, std::string_view a, std::string_view b, int width) {
+  line->assign(st.CallField).append(st.NowStampSp).append(a).append(b);
+  line->resize(LeftView(*line, width).size());
+}
+
 
 int CommentColumn(std::string_view record) {
   const std::string course = Cols(record, 45, 47);

@@ -21,6 +21,8 @@ inline constexpr char kKindOwn = '+';     // the operator's own object or positi
 inline constexpr int kKeyWidth = 9;  // columns 1-9 of every list line
 inline constexpr int kKindColumn = 18;
 inline constexpr int kLatestTextColumn = 18;
+// A newly added station's position text, until a decoder fills it.
+inline constexpr std::string_view kPlaceholderPosit = "@******/0000.00N/00000.00W/000/000";
 
 // The key of a station: its call (or object name) padded to 9 and one blank.
 std::string CallFieldOf(std::string_view call);
@@ -37,8 +39,13 @@ template <int W>
 void StoreStamped(Record<W>& record, const State& st, std::string_view text) {
   record.Join(st.CallField, st.NowStampSp, text);
 }
+// StampedLine(st, a + b) cut to `width` characters, made in `line`.
+void StampedLineInto(std::string* line, const State& st, std::string_view a, std::string_view b, int width);
 // The record of a newly added station, until a decoder fills it.
-std::string PlaceholderPosit(const State& st);
+template <int W>
+void StorePlaceholderPosit(Record<W>& record, const State& st) {
+  StoreStamped(record, st, kPlaceholderPosit);
+}
 
 // Where the comment of a position record starts: column 53 when the course
 // (45-47) or the speed (49-51) holds a number other than zero, or both hold

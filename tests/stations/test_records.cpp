@@ -37,8 +37,14 @@ TEST(Records, LineHeadsCarryKeyAndReceptionTime) {
   st.CallField = CallFieldOf("KB6ABC");
   st.NowStampSp = "151430 ";
   EXPECT_EQ(StampedLine(st, "NEW"), "KB6ABC    151430 NEW");
-  EXPECT_EQ(PlaceholderPosit(st), "KB6ABC    151430 @******/0000.00N/00000.00W/000/000");
-  EXPECT_EQ(Record80(PlaceholderPosit(st)).At(kKindColumn), kKindOnAir);
+  Record80 placeholder("old text");
+  StorePlaceholderPosit(placeholder, st);
+  EXPECT_EQ(placeholder.Trimmed(), "KB6ABC    151430 @******/0000.00N/00000.00W/000/000");
+  EXPECT_EQ(placeholder.At(kKindColumn), kKindOnAir);
+  // Made in place and cut to the record's width.
+  std::string line = "an older, longer line that the new one replaces";
+  StampedLineInto(&line, st, "!******/", "3745.00N/12225.00W" + std::string(60, 'x'), 80);
+  EXPECT_EQ(line, "KB6ABC    151430 !******/3745.00N/12225.00W" + std::string(37, 'x'));
 }
 
 struct CommentCase {

@@ -297,10 +297,13 @@ void Screen::Line(double x1, double y1, double x2, double y2, int colour) {
 }
 
 void Screen::Box(double x1, double y1, double x2, double y2, int colour) {
-  Line(x1, y1, x2, y1, colour);
-  Line(x2, y1, x2, y2, colour);
-  Line(x2, y2, x1, y2, colour);
-  Line(x1, y2, x1, y1, colour);
+  // The four sides, as Line draws level and upright lines.
+  dirty = true;
+  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  HorizontalRun(std::min(ax, bx), std::max(ax, bx), ay, colour);
+  VerticalRun(bx, std::min(ay, by), std::max(ay, by), colour);
+  HorizontalRun(std::min(ax, bx), std::max(ax, bx), by, colour);
+  VerticalRun(ax, std::min(ay, by), std::max(ay, by), colour);
 }
 
 void Screen::FilledBox(double x1, double y1, double x2, double y2, int colour) {

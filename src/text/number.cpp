@@ -113,9 +113,38 @@ bool FastDecimal(std::string_view clean, double* out) {
   return true;
 }
 
+// The usual field read at once: blanks, a sign, digits with at most one
+// point, then the end or a character that neither continues the number (a
+// blank, which is passed over) nor begins an exponent. False for anything
+// else, which the general reader takes.
+bool PlainDecimal(std::string_view text, double* out) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  const size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+  }
+  return FastDecimal(text.substr(start, i - start), out);
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
+  if (double v = 0; PlainDecimal(text, &v)) return v;
   std::string clean;
   size_t i = 0;
   auto skip = [&] {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -250,6 +251,30 @@ TEST_F(ScreenTest, TextAndGraphicsInAnyOrderEndAsIfPaintedAtOnce) {
       (void)eager.Pixels();  // every cell painted after every step
     }
     EXPECT_TRUE(lazy.Pixels() == eager.Pixels()) << name;
+  }
+}
+
+TEST_F(ScreenTest, ABoxIsItsFourSidesAsLines) {
+  const std::array<std::array<double, 4>, 6> boxes = {{{0, 322, 639, 335},
+                                                        {100.4, 50.6, 20.2, 10.5},  // corners either way, rounded
+                                                        {30, 40, 30, 90},           // no width
+                                                        {30, 40, 90, 40},           // no height
+                                                        {-50, -20, 700, 400},       // beyond every edge
+                                                        {5, 5, 5, 5}}};
+  for (const auto& [x1, y1, x2, y2] : boxes) {
+    Screen box, lines;
+    for (Screen* s : {&box, &lines}) {
+      s->SetMode(VideoMode::Ega, &ConsoleFont(14));
+      s->PrintAt(1, 1, std::string(80, 'M'));
+      s->PrintAt(4, 1, std::string(80, 'M'));
+      s->PrintAt(24, 1, std::string(80, 'M'));
+    }
+    box.Box(x1, y1, x2, y2, 10);
+    lines.Line(x1, y1, x2, y1, 10);
+    lines.Line(x2, y1, x2, y2, 10);
+    lines.Line(x2, y2, x1, y2, 10);
+    lines.Line(x1, y2, x1, y1, 10);
+    EXPECT_TRUE(box.Pixels() == lines.Pixels()) << x1 << "," << y1 << " " << x2 << "," << y2;
   }
 }
 

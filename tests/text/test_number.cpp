@@ -82,6 +82,10 @@ TEST(NumberReader, TakesTheNumberAtTheStart) {
       {1.2, "1.2.3"},
       {54, "054"},
       {0, "%%%"},
+      {-12, "- 12"},
+      {1200, "12 E2"},
+      {7, "7\t"},
+      {-7, "  -7,"},
   };
   for (const NumberCase& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }

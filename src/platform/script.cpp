@@ -293,6 +293,11 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       return Result::Command;
     };
 
+    // Received lines make up most of a long script: their word comes first.
+    if (word == "rx" || word == "nav") {
+      c.text = std::string(verbatim);
+      return done(word == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav);
+    }
     if (word == "start") return no_args(ScriptVerb::Start);
     if (word == "satnav") return no_args(ScriptVerb::Satnav);
     if (word == "clock") {
@@ -357,10 +362,6 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       std::string why;
       if (!ParseKeys(rest, &c.items, &why)) return Fail(error, number, why);
       return done(ScriptVerb::Key);
-    }
-    if (word == "rx" || word == "nav") {
-      c.text = std::string(verbatim);
-      return done(word == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav);
     }
     if (word == "rxraw") {
       std::string why;

@@ -43,10 +43,9 @@ void CommonFixStep(App& app, int lat_start, int lon_start, std::string comment) 
     comment = "/Last LORAN fix";
     st.StatusTag = "LOR:";
   }
-  std::string lat(1, '/'), lon(1, '/');
-  lat += TextField(st, lat_start, 7) + TextField(st, lat_start + 8, 1);
-  lon += TextField(st, lon_start, 8) + TextField(st, lon_start + 9, 1);
-  st.PositList[st.CurrentPosit] = Left(StampedLine(st, "@" + st.NowStamp + lat + lon + comment), kRecordWidth);
+  st.PositList[st.CurrentPosit].Join({st.CallField, st.NowStampSp, "@", st.NowStamp, "/", TextField(st, lat_start, 7),
+                                      TextField(st, lat_start + 8, 1), "/", TextField(st, lon_start, 8),
+                                      TextField(st, lon_start + 9, 1), comment});
   UpdateTimeStamps(app);
   st.PendingFixIndex = st.CurrentPosit;
   st.PendingFixTime = static_cast<float>(app.pf.Clock());

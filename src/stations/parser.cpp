@@ -136,7 +136,10 @@ bool ReceivedWaiting(App& app) { return TncBytesWaiting(app) || app.st.PortBuffe
 
 void HandleReceived(App& app) {
   State& st = app.st;
-  std::string last_line;
+  // A connection report as the last line opens the terminal mode; only such
+  // a line is kept.
+  bool last_connects = false;
+  std::string connect_line;
   int lines = 0;
   while (ReceivedWaiting(app)) {
     if (lines == kLinesPerCall) {
@@ -147,13 +150,14 @@ void HandleReceived(App& app) {
     st.StatusTag = "Hrd: ";
     ReadTncLine(app, 1);
     if (TakeTncAnswer(app)) continue;
-    last_line = st.WorkText;
+    last_connects = StartsWith(st.WorkText, "*** CONN");
+    if (last_connects) connect_line = st.WorkText;
     ProcessLine(app);
     if (st.FullDisplay && !st.Hooked && Length(st.WorkText) > 12) ShowStatusLine(app);
   }
   app.received_cut_short = false;
-  if (StartsWith(last_line, "*** CONN")) {
-    st.StatusText = last_line;
+  if (last_connects) {
+    st.StatusText = connect_line;
     TerminalMode(app);
   }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -141,9 +142,10 @@ class Record {
   Record& operator=(const char* s) { return *this = std::string_view(s); }
   // Stores the texts one after the other, as storing their joined text
   // would, without making it. None may be a view into this record.
-  void Join(std::string_view a, std::string_view b, std::string_view c) {
+  void Join(std::string_view a, std::string_view b, std::string_view c) { Join({a, b, c}); }
+  void Join(std::initializer_list<std::string_view> parts) {
     size_t at = 0;
-    for (const std::string_view part : {a, b, c}) {
+    for (const std::string_view part : parts) {
       const size_t n = part.size() < static_cast<size_t>(W) - at ? part.size() : static_cast<size_t>(W) - at;
       if (n) std::memcpy(text_.data() + at, part.data(), n);
       at += n;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -57,8 +58,15 @@ inline bool EndsWith(std::string_view s, std::string_view suffix) {
 }
 // s without its trailing blanks, as a view into s.
 inline std::string_view RTrimView(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
+  // The blank tail of a fixed record, eight blanks at a time.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+  size_t n = s.size();
+  for (uint64_t word = 0; n >= 8; n -= 8) {
+    std::memcpy(&word, s.data() + n - 8, sizeof word);
+    if (word != kEightBlanks) break;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
 }
 
 // s with only its printable ASCII bytes (32 to 126), the others dropped.

@@ -48,6 +48,14 @@ TEST(Columns, FindCountsFromOne) {
 
 TEST(Columns, TrimAndCase) {
   EXPECT_EQ(RTrim("ab  "), "ab");
+  // Tails shorter and longer than a word of blanks, a blank inside one.
+  for (int text = 0; text <= 10; ++text)
+    for (int blanks = 0; blanks <= 20; ++blanks) {
+      const std::string kept = std::string(static_cast<size_t>(text), 'x');
+      EXPECT_EQ(RTrimView(kept + std::string(static_cast<size_t>(blanks), ' ')), kept) << text << "+" << blanks;
+    }
+  EXPECT_EQ(RTrimView("a b" + std::string(13, ' ')), "a b");
+  EXPECT_EQ(RTrimView(std::string(16, ' ')), "");
   EXPECT_EQ(LTrim("  ab "), "ab ");
   EXPECT_EQ(Trim("   "), "");
   EXPECT_EQ(Upper("n0call-9"), "N0CALL-9");

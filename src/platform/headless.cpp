@@ -596,6 +596,8 @@ double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294
 
 Files& HeadlessPlatform::files() {
   if (saver_) saver_->WaitAll();
+  // Whatever is done with the files now may change what a save would find.
+  checked_saves_.clear();
   return files_;
 }
 
@@ -605,7 +607,15 @@ Files& HeadlessPlatform::files() {
 // itself is left to the writer thread. A disk that fails the writer
 // afterwards is told at the end of the run, which then fails.
 void HeadlessPlatform::SaveInBackground(const std::string& name, std::string content, SaveDone done) {
-  const int refused = files_.CheckWrite(name);
+  // A name the checks passed before needs no second look while nothing but
+  // its own saves touch the files: a dated log is saved a dozen times in its
+  // minute, and each look would wait behind the writer's rename in the same
+  // folder.
+  int refused = 0;
+  if (checked_saves_.count(name) == 0) {
+    refused = files_.CheckWrite(name);
+    if (refused == 0) checked_saves_.insert(name);
+  }
   if (refused == 0) Saver().Save(name, std::move(content));
   if (done) done(refused, false);
 }
@@ -614,8 +624,9 @@ void HeadlessPlatform::FinishSaves(bool all) {
   if (!saver_) return;
   if (all) saver_->WaitAll();
   for (const SaveWriter::Result& result : saver_->TakeResults()) {
-    if (result.error != 0)
-      save_failures_.push_back("zolt: cannot save " + result.name + " (error " + NumBare(result.error) + ")");
+    if (result.error == 0) continue;
+    checked_saves_.clear();
+    save_failures_.push_back("zolt: cannot save " + result.name + " (error " + NumBare(result.error) + ")");
   }
 }
 

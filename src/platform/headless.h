@@ -56,6 +56,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/font.h"
@@ -204,6 +205,7 @@ class HeadlessPlatform : public PlatformBase {
   std::unique_ptr<TxLogWriter> tx_log_;
   std::unique_ptr<SaveWriter> saver_;
   std::vector<std::string> save_failures_;
+  std::unordered_set<std::string> checked_saves_;  // names the checks passed since the files were last touched
 };
 
 }  // namespace zolt

@@ -63,8 +63,10 @@ void SaveWriter::KeepWaiting(size_t saves) {
 }
 
 std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
+  // Asked between every two passes of a busy loop: nothing to take is told
+  // without waiting for the writer to let go of the lock.
+  if (!results_waiting_.load(std::memory_order_acquire)) return {};
   std::lock_guard<std::mutex> lock(mutex_);
-  if (results_.empty()) return {};
   // A save that replaced an earlier one gives both their results at once,
   // perhaps before the saves asked for between them are made: results go
   // out in the order the saves were asked for, each once all before it have.
@@ -79,6 +81,7 @@ std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
   }
   std::vector<Result> taken(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
   results_.erase(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
+  results_waiting_.store(!results_.empty(), std::memory_order_release);
   outstanding_ -= taken.size();
   return taken;
 }
@@ -126,6 +129,7 @@ void SaveWriter::Run() {
     lock.lock();
     for (const uint64_t id : job.ids) results_.push_back(Result{id, error, job.name});
     results_sorted_ = false;
+    results_waiting_.store(true, std::memory_order_release);
     busy_ = false;
     if (finished_) finished_();
     idle_.notify_all();

@@ -409,12 +409,18 @@ TEST(Runner, SavesAreToldAtOnceMadeInOrderAndALateDiskFailureFailsTheRun) {
     // The checks pass, and the writer's temporary file cannot be made.
     fs::create_directory(dir / "LATE.TXT.tmp~");
     pf.SaveInBackground("LATE.TXT", "x", note);
+    // A file made read-only is found by the checks once the files have been
+    // looked at again (between the program's own saves nothing else moves).
+    fs::permissions(dir / "LOG.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    pf.files().Exists("LOG.TXT");
+    pf.SaveInBackground("LOG.TXT", "refused", note);
     WaitForever(pf);
     return 0;
   });
   std::vector<std::pair<int, bool>> expected(50, {0, false});
   expected.emplace_back(64, false);
   expected.emplace_back(0, false);
+  expected.emplace_back(52, false);
   EXPECT_EQ(results, expected);
   EXPECT_EQ(read_back, "version 50");
   EXPECT_EQ(run.Read("LOG.TXT"), "version 50");

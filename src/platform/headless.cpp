@@ -393,6 +393,9 @@ bool HeadlessPlatform::SaveRunFile(const ScriptCommand& command, const std::stri
 namespace {
 
 constexpr size_t kSavesKeptWaiting = 8;
+constexpr size_t kMostSavesWaiting = 16;
+// Names whose checks passed, kept until there are this many.
+constexpr size_t kCheckedNamesKept = 64;
 
 }  // namespace
 
@@ -402,6 +405,9 @@ SaveWriter& HeadlessPlatform::Saver() {
     // A dated log is saved again and again within its minute, a few
     // milliseconds apart here: made once, its last time.
     saver_->KeepWaiting(kSavesKeptWaiting);
+    // A disk far slower than the run holds it rather than letting what waits
+    // for the disk grow with the length of the run.
+    saver_->LimitWaiting(kMostSavesWaiting);
   }
   return *saver_;
 }
@@ -614,6 +620,7 @@ void HeadlessPlatform::SaveInBackground(const std::string& name, std::string con
   int refused = 0;
   if (checked_saves_.count(name) == 0) {
     refused = files_.CheckWrite(name);
+    if (checked_saves_.size() >= kCheckedNamesKept) checked_saves_.clear();
     if (refused == 0) checked_saves_.insert(name);
   }
   if (refused == 0) Saver().Save(name, std::move(content));

@@ -42,6 +42,12 @@ uint64_t SaveWriter::Queue(std::string name, std::string content, std::function<
     waiting->make = std::move(make);
     ++skipped_;
   } else {
+    // A writer too far behind holds the program until it has room, so that
+    // what waits for the disk stays within bounds.
+    if (most_waiting_ > 0) {
+      work_.notify_one();
+      idle_.wait(lock, [this] { return jobs_.size() < most_waiting_ || stopping_; });
+    }
     jobs_.push_back(Job{{id}, std::move(name), std::move(content), std::move(make)});
   }
   lock.unlock();
@@ -60,6 +66,11 @@ void SaveWriter::Release() {
 void SaveWriter::KeepWaiting(size_t saves) {
   std::lock_guard<std::mutex> lock(mutex_);
   kept_waiting_ = saves;
+}
+
+void SaveWriter::LimitWaiting(size_t saves) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  most_waiting_ = saves;
 }
 
 std::vector<SaveWriter::Result> SaveWriter::TakeResults() {

@@ -49,6 +49,10 @@ class SaveWriter {
   // (the scenario runner, whose saves come much faster than a disk takes
   // them); WaitAll still makes them all.
   void KeepWaiting(size_t saves);
+  // At most `saves` saves of different files wait: a save beyond them waits
+  // in Save until the writer has begun one (0, the default: no limit). Set
+  // above KeepWaiting's figure.
+  void LimitWaiting(size_t saves);
   // The results since the last call, in the order of the saves.
   std::vector<Result> TakeResults();
   // Whether TakeResults has something to give.
@@ -88,6 +92,7 @@ class SaveWriter {
   bool busy_ = false;
   bool held_ = false;
   size_t kept_waiting_ = 0;
+  size_t most_waiting_ = 0;
   int waiting_for_all_ = 0;  // WaitAll calls in progress
   bool stopping_ = false;
   std::thread thread_;

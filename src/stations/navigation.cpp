@@ -73,7 +73,8 @@ void VtgHandler(App& app) {
   FindPosit(app);
   if (st.CurrentPosit == -1) return;  // course and speed alone make no station
   Record80& record = st.PositList[st.CurrentPosit];
-  record = record.Cols(1, 43) + "/" + TextField(st, 8, 3) + "/" + TextField(st, 26, 3) + "/SAT fix";
+  const Record80 fix = record;
+  record.Join({fix.ColsView(1, 43), "/", TextField(st, 8, 3), "/", TextField(st, 26, 3), "/SAT fix"});
   LogTrack(app);
 }
 

@@ -49,9 +49,10 @@ void ObjectRewrite(App& app) {
   st.CallField = Mid(st.WorkText, st.HeaderEnd + 1, 9) + " ";
   // From the ">" up to and including the colon.
   const std::string_view header = MidView(st.WorkText, st.FromLen + 1, st.HeaderEnd - st.FromLen);
-  std::string rewritten;
-  rewritten.reserve(st.CallField.size() + st.WorkText.size() + 30);
-  rewritten.append(st.CallField).append(header).append(TextFrom(st, 10)).append(30, ' ');
+  // Made beside the frame and swapped with it: the two buffers go round
+  // from object to object, so that none is allocated once they are grown.
+  thread_local std::string rewritten;
+  rewritten.assign(st.CallField).append(header).append(TextFrom(st, 10)).append(30, ' ');
   const int header_length = Length(header);
   st.WorkText.swap(rewritten);
   // Who reported the object: "<", the last 3 characters of the sender, ">".

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/save_writer.h"
@@ -62,6 +65,38 @@ TEST_F(SaveWriterTest, SavesKeptWaitingAreWrittenOnceAndWaitAllMakesThem) {
   EXPECT_EQ(Content("TK301200.HST"), "track");
   EXPECT_EQ(Content("BL301201.LOG"), "next minute");
   EXPECT_EQ(writer.TakeResults().size(), 22u);
+}
+
+TEST_F(SaveWriterTest, ASaveBeyondTheLimitWaitsUntilTheWriterHasRoom) {
+  SaveWriter writer(files);
+  writer.LimitWaiting(2);
+  std::promise<void> go;
+  std::shared_future<void> going = go.get_future().share();
+  std::atomic<bool> begun{false};
+  writer.Save("slow.txt", std::function<std::string()>([&] {
+    begun = true;
+    going.wait();
+    return std::string("slow");
+  }));
+  while (!begun) std::this_thread::yield();
+  writer.Save("a.txt", "a");
+  writer.Save("b.txt", "b");
+  writer.Save("a.txt", "a again");  // replaces the waiting one: no room needed
+  std::atomic<bool> saved{false};
+  std::thread third([&] {
+    writer.Save("c.txt", "c");
+    saved = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(saved);  // two wait already
+  go.set_value();
+  third.join();
+  EXPECT_TRUE(saved);
+  writer.WaitAll();
+  EXPECT_EQ(Content("slow.txt"), "slow");
+  EXPECT_EQ(Content("a.txt"), "a again");
+  EXPECT_EQ(Content("b.txt"), "b");
+  EXPECT_EQ(Content("c.txt"), "c");
 }
 
 TEST_F(SaveWriterTest, ContentMadeOnTheWritersThreadAndAMakerThatFails) {

@@ -127,7 +127,8 @@ void SaveWriter::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] {
-      const bool due = jobs_.size() > kept_waiting_ || waiting_for_all_ > 0 || stopping_;
+      const bool full = most_waiting_ > 0 && jobs_.size() >= most_waiting_;
+      const bool due = jobs_.size() > kept_waiting_ || full || waiting_for_all_ > 0 || stopping_;
       return (!jobs_.empty() && !held_ && due) || (stopping_ && jobs_.empty());
     });
     if (jobs_.empty()) return;  // stopping, and nothing is left to save

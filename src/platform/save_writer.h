@@ -50,8 +50,7 @@ class SaveWriter {
   // them); WaitAll still makes them all.
   void KeepWaiting(size_t saves);
   // At most `saves` saves of different files wait: a save beyond them waits
-  // in Save until the writer has begun one (0, the default: no limit). Set
-  // above KeepWaiting's figure.
+  // in Save until the writer has made one (0, the default: no limit).
   void LimitWaiting(size_t saves);
   // The results since the last call, in the order of the saves.
   std::vector<Result> TakeResults();

@@ -154,6 +154,21 @@ void WaitSeconds(App& app, double seconds) {
   }
 }
 
+namespace {
+
+// What the TNC's port holds added to the port buffer; when it holds
+// nothing, a wait of at most `left` seconds for more.
+void FillPortBuffer(App& app, double left) {
+  Link* link = app.pf.Port(1);
+  if (link && link->BytesWaiting() > 0) {
+    app.st.PortBuffer += link->ReadAll();
+  } else {
+    app.pf.Wait(left, kWakeOnLink);
+  }
+}
+
+}  // namespace
+
 void ReadTncLine(App& app, double timeout) {
   State& st = app.st;
   const double start = app.pf.Clock();
@@ -168,12 +183,7 @@ void ReadTncLine(App& app, double timeout) {
       break;
     }
     if (st.PortBuffer.TakeLine(&st.WorkText)) break;
-    Link* link = app.pf.Port(1);
-    if (link && link->BytesWaiting() > 0) {
-      st.PortBuffer += link->ReadAll();
-      continue;
-    }
-    app.pf.Wait(timeout - std::fabs(now - start), kWakeOnLink);
+    FillPortBuffer(app, timeout - std::fabs(now - start));
   }
   DropLeadingControls(&st.WorkText);
   // A line feed inside a frame's text is a blank from here on: printed, it
@@ -300,12 +310,7 @@ bool ReadTncAnswer(App& app, double timeout, std::vector<std::string>* held) {
       st.PortBuffer.clear();
       return EndsWith(st.WorkText, "cmd:");
     }
-    Link* link = app.pf.Port(1);
-    if (link && link->BytesWaiting() > 0) {
-      st.PortBuffer += link->ReadAll();
-      continue;
-    }
-    app.pf.Wait(timeout - std::fabs(now - start), kWakeOnLink);
+    FillPortBuffer(app, timeout - std::fabs(now - start));
   }
 }
 

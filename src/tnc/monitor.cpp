@@ -3,13 +3,19 @@
 namespace zolt::ax25 {
 
 std::string MonitorHeader(const Frame& frame, bool mrpt) {
-  std::string header = AddressText(frame.source) + ">" + AddressText(frame.destination);
+  std::vector<HeaderDigi> path;
+  for (const Address& digi : frame.digipeaters) path.push_back({AddressText(digi), digi.flag});
+  return MonitorHeader(AddressText(frame.source), AddressText(frame.destination), path, mrpt);
+}
+
+std::string MonitorHeader(std::string_view source, std::string_view destination, const std::vector<HeaderDigi>& path,
+                          bool mrpt) {
+  std::string header = std::string(source) + ">" + std::string(destination);
   if (!mrpt) return header;
-  size_t last_repeated = frame.digipeaters.size();
-  for (size_t i = 0; i < frame.digipeaters.size(); ++i)
-    if (frame.digipeaters[i].flag) last_repeated = i;
-  for (size_t i = 0; i < frame.digipeaters.size(); ++i)
-    header += "," + AddressText(frame.digipeaters[i]) + (i == last_repeated ? "*" : "");
+  size_t last_repeated = path.size();
+  for (size_t i = 0; i < path.size(); ++i)
+    if (path[i].repeated) last_repeated = i;
+  for (size_t i = 0; i < path.size(); ++i) header += "," + path[i].call + (i == last_repeated ? "*" : "");
   return header;
 }
 

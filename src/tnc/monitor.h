@@ -22,6 +22,14 @@ struct MonitorSettings {
 // The header "SRC>DEST" (with MRPT on ",DIGI1,DIGI2*" after it), SSIDs as
 // "-n" and none for 0.
 std::string MonitorHeader(const Frame& frame, bool mrpt);
+// The same from texts: a digipeater marked `repeated` has passed the frame
+// on, and "*" stands after the last of them.
+struct HeaderDigi {
+  std::string call;
+  bool repeated = false;
+};
+std::string MonitorHeader(std::string_view source, std::string_view destination, const std::vector<HeaderDigi>& path,
+                          bool mrpt);
 // Everything the TNC prints for a heard frame: the header, ":" and the text,
 // each line ended as the settings say. A carriage return or line feed inside
 // the text would start a line of its own that the program reads as another

@@ -454,17 +454,14 @@ void Tnc::Hear(const std::string& source, const std::string& destination, const 
                const std::string& text) {
   ++heard_;
   if (!On("MONITOR")) return;
-  std::string header = source + ">" + destination;
-  if (On("MRPT")) {
-    size_t last_repeated = path.size();
-    for (size_t i = 0; i < path.size(); ++i)
-      if (EndsWith(path[i], "*")) last_repeated = i;
-    for (size_t i = 0; i < path.size(); ++i) {
-      std::string digi = path[i];
-      while (EndsWith(digi, "*")) digi.pop_back();
-      header += "," + digi + (i == last_repeated ? "*" : "");
-    }
+  // A digipeater that repeated the frame carries a "*" here.
+  std::vector<ax25::HeaderDigi> digis;
+  for (std::string digi : path) {
+    const bool repeated = EndsWith(digi, "*");
+    while (EndsWith(digi, "*")) digi.pop_back();
+    digis.push_back({digi, repeated});
   }
+  const std::string header = ax25::MonitorHeader(source, destination, digis, On("MRPT"));
   if (On("HEADERLN")) {
     PrintLine(header + ":");
     PrintLine(text);

@@ -278,6 +278,17 @@ TEST_F(ScreenTest, ABoxIsItsFourSidesAsLines) {
   }
 }
 
+TEST_F(ScreenTest, BlankedTextShowsLineEndsAsBlanksAndStaysOnItsRow) {
+  screen.PrintAt(24, 1, "top");
+  screen.PrintBlankedAt(25, 1, "a\rb\nc\r\nd");
+  EXPECT_EQ(screen.RowText(25), "a b c  d");
+  EXPECT_EQ(screen.RowText(24), "top");  // nothing scrolled
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.CursorCol(), 9);
+  screen.PrintBlankedAt(25, 1, "");
+  EXPECT_EQ(screen.CursorCol(), 1);
+}
+
 TEST_F(ScreenTest, TextPrintedAgainOverGraphicsIsPaintedAgain) {
   Screen fresh;
   fresh.SetMode(VideoMode::Ega, &ConsoleFont(14));

@@ -230,7 +230,7 @@ bool DesktopPlatform::Open(std::string* error) {
 }
 
 DesktopPlatform::~DesktopPlatform() {
-  saver_.reset();  // every save asked for is made first
+  EndSaver();  // every save asked for is made first
   signals_.reset();
   watcher_.reset();
   speaker_.reset();
@@ -352,31 +352,28 @@ double DesktopPlatform::Monotonic() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void DesktopPlatform::SaveInBackground(const std::string& name, std::string content, SaveDone done) {
-  if (!saver_) {
-    saver_ = std::make_unique<SaveWriter>(files_, [] {
-      SDL_Event event{};
-      event.type = WakeEventType();
-      SDL_PushEvent(&event);
-    });
-  }
-  const uint64_t id = saver_->Save(name, std::move(content));
-  if (done) save_done_.emplace(id, std::move(done));
+std::unique_ptr<SaveWriter> DesktopPlatform::MakeSaver() {
+  // Each save made wakes the loop, which shows its result.
+  return std::make_unique<SaveWriter>(files_, [] {
+    SDL_Event event{};
+    event.type = WakeEventType();
+    SDL_PushEvent(&event);
+  });
 }
 
-Files& DesktopPlatform::files() {
-  if (saver_) saver_->WaitAll();
-  return files_;
+void DesktopPlatform::SaveInBackground(const std::string& name, std::string content, SaveDone done) {
+  const uint64_t id = Saver().Save(name, std::move(content));
+  if (done) save_done_.emplace(id, std::move(done));
 }
 
 void DesktopPlatform::FinishSaves(bool all) {
   // A result's `done` may ask for another save (a retry): with `all`, the
   // results are taken until nothing is left to wait for.
-  if (!saver_ || finishing_saves_) return;
+  if (!HasSaver() || finishing_saves_) return;
   finishing_saves_ = true;
   do {
-    if (all) saver_->WaitAll();
-    for (const SaveWriter::Result& result : saver_->TakeResults()) {
+    if (all) Saver().WaitAll();
+    for (const SaveWriter::Result& result : Saver().TakeResults()) {
       const auto done = save_done_.find(result.id);
       if (done == save_done_.end()) continue;
       SaveDone call = std::move(done->second);
@@ -388,7 +385,7 @@ void DesktopPlatform::FinishSaves(bool all) {
         throw;
       }
     }
-  } while (all && saver_->Outstanding() > 0);
+  } while (all && Saver().Outstanding() > 0);
   finishing_saves_ = false;
 }
 
@@ -403,7 +400,7 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
     Present();
     if ((wake & kWakeOnKey) && !keys_.empty()) return;
     if (PortsWaiting(wake)) return;
-    if ((wake & kWakeOnSave) && saver_ && saver_->ResultsReady()) return;
+    if ((wake & kWakeOnSave) && HasSaver() && Saver().ResultsReady()) return;
     const double now = Monotonic();
     double left = deadline - now;
     if (left <= 0) return;

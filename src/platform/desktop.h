@@ -75,8 +75,6 @@ class DesktopPlatform : public PlatformBase {
   bool CloseRequested() const override { return closed_; }
   void SaveInBackground(const std::string& name, std::string content, SaveDone done) override;
   void FinishSaves(bool all) override;
-  // Every save asked for is made before a file is read, listed or written.
-  Files& files() override;
 
   // Shows the page if it changed or the window needs it (waits do this).
   void Present();
@@ -91,6 +89,9 @@ class DesktopPlatform : public PlatformBase {
   // (0xRRGGBB, row by row), with its size in pixels.
   std::vector<uint32_t> ReadWindowPixels(int* width, int* height);
   SDL_Window* Window() const { return window_; }
+
+ protected:
+  std::unique_ptr<SaveWriter> MakeSaver() override;
 
  private:
   class PortWatcher;
@@ -125,7 +126,6 @@ class DesktopPlatform : public PlatformBase {
   std::unique_ptr<CloseSignals> signals_;
   // Made at the first background save; ended (its saves all made) before
   // the display goes.
-  std::unique_ptr<SaveWriter> saver_;
   std::map<uint64_t, SaveDone> save_done_;
   bool finishing_saves_ = false;
 };

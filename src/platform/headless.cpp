@@ -399,17 +399,15 @@ constexpr size_t kCheckedNamesKept = 64;
 
 }  // namespace
 
-SaveWriter& HeadlessPlatform::Saver() {
-  if (!saver_) {
-    saver_ = std::make_unique<SaveWriter>(files_);
-    // A dated log is saved again and again within its minute, a few
-    // milliseconds apart here: made once, its last time.
-    saver_->KeepWaiting(kSavesKeptWaiting);
-    // A disk far slower than the run holds it rather than letting what waits
-    // for the disk grow with the length of the run.
-    saver_->LimitWaiting(kMostSavesWaiting);
-  }
-  return *saver_;
+std::unique_ptr<SaveWriter> HeadlessPlatform::MakeSaver() {
+  auto saver = std::make_unique<SaveWriter>(files_);
+  // A dated log is saved again and again within its minute, a few
+  // milliseconds apart here: made once, its last time.
+  saver->KeepWaiting(kSavesKeptWaiting);
+  // A disk far slower than the run holds it rather than letting what waits
+  // for the disk grow with the length of the run.
+  saver->LimitWaiting(kMostSavesWaiting);
+  return saver;
 }
 
 void HeadlessPlatform::Apply(Link& link, int port, const PortInput& input) {
@@ -601,10 +599,9 @@ void HeadlessPlatform::LogSound(std::string_view what) {
 double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294967296.0; }
 
 Files& HeadlessPlatform::files() {
-  if (saver_) saver_->WaitAll();
   // Whatever is done with the files now may change what a save would find.
   checked_saves_.clear();
-  return files_;
+  return PlatformBase::files();
 }
 
 // A run's outcome must not depend on a disk's speed: what the program is
@@ -628,9 +625,9 @@ void HeadlessPlatform::SaveInBackground(const std::string& name, std::string con
 }
 
 void HeadlessPlatform::FinishSaves(bool all) {
-  if (!saver_) return;
-  if (all) saver_->WaitAll();
-  for (const SaveWriter::Result& result : saver_->TakeResults()) {
+  if (!HasSaver()) return;
+  if (all) Saver().WaitAll();
+  for (const SaveWriter::Result& result : Saver().TakeResults()) {
     if (result.error == 0) continue;
     checked_saves_.clear();
     save_failures_.push_back("zolt: cannot save " + result.name + " (error " + NumBare(result.error) + ")");

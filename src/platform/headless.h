@@ -67,7 +67,6 @@ namespace zolt {
 
 // Writes tx.log; defined with the platform.
 class TxLogWriter;
-class SaveWriter;
 // The modem the script plays for `tnc kiss`; defined with the platform.
 struct ScriptedModem;
 struct AirEvent;
@@ -127,6 +126,7 @@ class HeadlessPlatform : public PlatformBase {
   long FreeMemory() override { return 60000; }
 
  protected:
+  std::unique_ptr<SaveWriter> MakeSaver() override;
   std::unique_ptr<Link> OpenDevice(int number, const std::string& device, int baud, std::string* error) override;
 
  private:
@@ -150,7 +150,6 @@ class HeadlessPlatform : public PlatformBase {
   // refuse it. `content` is the bytes or a function that makes them there.
   template <typename Content>
   bool SaveRunFile(const ScriptCommand& command, const std::string& name, Content content);
-  SaveWriter& Saver();
   // Carries out one command; false, with Failure() set, when it cannot.
   bool Execute(const ScriptCommand& command);
   // The next command of a running program's script; throws ProgramExit when
@@ -203,7 +202,6 @@ class HeadlessPlatform : public PlatformBase {
   } tone_;  // the last tone's words
   std::ofstream air_log_;
   std::unique_ptr<TxLogWriter> tx_log_;
-  std::unique_ptr<SaveWriter> saver_;
   std::vector<std::string> save_failures_;
   std::unordered_set<std::string> checked_saves_;  // names the checks passed since the files were last touched
 };

@@ -47,6 +47,18 @@ void PlatformBase::ClosePort(int number) {
 
 double PlatformBase::Random() { return static_cast<double>(random_()) / 4294967296.0; }
 
+Files& PlatformBase::files() {
+  if (saver_) saver_->WaitAll();
+  return files_;
+}
+
+SaveWriter& PlatformBase::Saver() {
+  if (!saver_) saver_ = MakeSaver();
+  return *saver_;
+}
+
+std::unique_ptr<SaveWriter> PlatformBase::MakeSaver() { return std::make_unique<SaveWriter>(files_); }
+
 long PlatformBase::FreeMemory() {
   // The bytes the allocator holds free in the program's heap, the nearest
   // thing to the free text space the help page reports.

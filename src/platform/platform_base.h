@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/save_writer.h"
 
 namespace zolt {
 
@@ -24,7 +25,8 @@ class PlatformBase : public Platform {
   Link* Port(int number) override;
   void ClosePort(int number) override;
   std::string DeviceFor(const std::string& port_name) const override;
-  Files& files() override { return files_; }
+  // Every save asked for is made before a file is read, listed or written.
+  Files& files() override;
   double Random() override;
   long FreeMemory() override;
 
@@ -44,6 +46,14 @@ class PlatformBase : public Platform {
   std::vector<int> PortFds() const;
   // True when some port is down and should be given a chance to reopen.
   bool AnyPortDown() const;
+  // The writer thread of the background saves, made at the first save as
+  // MakeSaver makes it.
+  SaveWriter& Saver();
+  bool HasSaver() const { return saver_ != nullptr; }
+  virtual std::unique_ptr<SaveWriter> MakeSaver();
+  // Makes every save still waiting and ends the writer (for a platform that
+  // must outlive it with nothing left unsaved).
+  void EndSaver() { saver_.reset(); }
 
   PortDevices devices_;
   Files files_;
@@ -51,6 +61,7 @@ class PlatformBase : public Platform {
 
  private:
   std::mt19937 random_;
+  std::unique_ptr<SaveWriter> saver_;  // after files_, which it writes through, so that it ends first
 };
 
 }  // namespace zolt

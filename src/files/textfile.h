@@ -42,11 +42,11 @@ class InputFile {
 bool WriteTextFile(App& app, const std::string& name, const std::vector<std::string>& lines);
 
 // The same save made through the platform's background saves, for the logs
-// saved as the channel runs: `saved` runs once the file is written, the
-// error handler (and the repeat it asks for) once a save fails. Where the
-// platform saves at once, all of it happens before this returns, exactly as
-// WriteTextFile does it; otherwise when the result comes, with the text
-// cursor and colours left as they were found.
+// saved as the channel runs: `saved` runs once the save is known to be
+// made, the error handler (and the repeat it asks for) once it fails. Where
+// the platform answers at once (the scenario runner), all of it happens
+// before this returns, as WriteTextFile does it; otherwise when the result
+// comes, with the text cursor and colours left as they were found.
 void SaveTextFile(App& app, const std::string& name, const std::vector<std::string>& lines,
                   std::function<void()> saved);
 // The same with the file's bytes made already (Files::LinesText's form).

@@ -71,13 +71,13 @@ class Platform {
 
   virtual Files& files() = 0;
 
-  // A save (as Files::WriteBytes makes it) that need not hold the program:
-  // where the platform has a writer thread the save is made there, in the
-  // order asked for, and `done` gets its result (0 or the error number)
-  // with `later` true from FinishSaves, once it is known. Elsewhere (the
-  // scenario runner, whose outcomes do not depend on a disk's speed) the
-  // save is made at once and `done` called before this returns, `later`
-  // false.
+  // A save (as Files::WriteBytes makes it) that need not hold the program.
+  // In the window the save is made by a writer thread, in the order asked
+  // for, and `done` gets its result (0 or the error number) with `later`
+  // true from FinishSaves, once it is known. The scenario runner, whose
+  // outcomes must not depend on a disk's speed, calls `done` before this
+  // returns (`later` false) with what the checks before writing say, and
+  // leaves the writing to its writer. By default the save is made at once.
   using SaveDone = std::function<void(int error, bool later)>;
   virtual void SaveInBackground(const std::string& name, std::string content, SaveDone done) {
     const int error = files().WriteBytes(name, content);

@@ -188,6 +188,12 @@ bool MayWrite(const std::string& path, const struct stat& sb) {
   return (sb.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
+// The folder a path is in ("/" for one in the root, "." for a bare name).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+}
+
 // Where a save of a name goes and what it replaces; the checks that refuse
 // a save before anything is written.
 struct SavePlace {
@@ -201,8 +207,7 @@ int CheckSave(const Files& files, const std::string& name, SavePlace* place) {
   const std::string link_path = files.Resolve(name);
   struct stat at {};
   const bool there = ::lstat(link_path.c_str(), &at) == 0;
-  const size_t slash = link_path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : link_path.substr(0, std::max<size_t>(slash, 1));
+  const std::string dir = FolderOf(link_path);
   // A name already there has its folder; only a new one may need it made.
   if (!there && !MakeDirs(dir)) return ErrnoToError(errno);
   if (there && !S_ISLNK(at.st_mode)) {
@@ -219,10 +224,7 @@ int CheckSave(const Files& files, const std::string& name, SavePlace* place) {
   // refused and left as it is.
   if (place->replacing && S_ISDIR(place->old.st_mode)) return 64;
   if (place->replacing && !MayWrite(place->path, place->old)) return 52;
-  const size_t target_slash = place->path.rfind('/');
-  const std::string target_dir =
-      target_slash == std::string::npos ? "." : place->path.substr(0, std::max<size_t>(target_slash, 1));
-  if (::access(target_dir.c_str(), W_OK | X_OK) != 0) return ErrnoToError(errno);
+  if (::access(FolderOf(place->path).c_str(), W_OK | X_OK) != 0) return ErrnoToError(errno);
   return 0;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/png.h"
@@ -42,6 +45,12 @@ TEST(PngTest, ThePageIsWrittenAsShown) {
     EXPECT_EQ(image.At(0, 0), c.background);
     EXPECT_EQ(image.At(110, 55), c.drawn);
     EXPECT_EQ(image.At(639, c.height - 1), c.background);
+    // The picture made in memory (the runner's snapshots) is the same file.
+    std::vector<uint32_t> rgb;
+    screen.ToRgb(&rgb);
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(PngBytes(screen.Width(), screen.Height(), rgb), written);
   }
 }
 

@@ -32,6 +32,14 @@ struct App {
   // shown or answered, so it is told on stderr and noted for the exit status.
   bool ending = false;
   bool unsaved_at_end = false;
+  // The configuration as the file last read or written holds it (the own
+  // record's stamp blanked), empty while there is none.
+  std::vector<std::string> config_on_disk;
+  // No configuration file was there at start: the file ZOLT writes from the
+  // answers (its text in first_start_file) may be written again in this
+  // start, until the operator saves or alters the configuration.
+  bool first_start = false;
+  std::string first_start_file;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).

@@ -123,6 +123,8 @@ void AskStartupQuestions(App& app) {
   app.scr.Locate(25, 1);
 }
 
+void FirstHomeSet(App& app) { WriteFirstStartConfig(app); }
+
 void StartUp(App& app, const Options& options) {
   State& st = app.st;
   Screen& scr = app.scr;
@@ -152,14 +154,20 @@ void StartUp(App& app, const Options& options) {
   scr.Locate(22, 3);
   LoadConfig(app);
   if (st.LastError != 0) {
+    const bool no_file = st.LastError == 53;
     st.LastError = 0;
     if (options.demo) {
       AnswerQuestionsForTheDemo(app);
     } else {
       AskStartupQuestions(app);
+      // The answers are kept at once, so that a new operator's setup is not
+      // lost; an unreadable file that is there is left to the operator.
+      app.first_start = no_file;
+      WriteFirstStartConfig(app);
     }
   } else {
     RedrawMap(app);
+    ConfigRead(app);
   }
   if (st.LinkType == "TNC") st.MyCallTrimmed = RTrim(st.PositList[0].Cols(1, 9));
   st.StatusText = "/ZOLT ";

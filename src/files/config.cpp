@@ -1,5 +1,7 @@
 #include "files/config.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/startup.h"
 #include "files/textfile.h"
@@ -29,7 +31,55 @@ std::string FlagItem(bool flag) { return NumItem(flag ? -1 : 0); }
 
 constexpr const char* kConfigCleanedNotice = "Config: bad bytes cut";
 
+// The settings as the quit screen compares them: the own record's time
+// stamp (refreshed at every start) is no change.
+std::vector<std::string> Comparable(std::vector<std::string> lines) {
+  if (!lines.empty() && lines[0].size() > 10) lines[0].replace(10, std::min<size_t>(6, lines[0].size() - 10), 6, ' ');
+  return lines;
+}
+
 }  // namespace
+
+std::vector<std::string> ConfigLines(const State& st) {
+  return {
+      st.PositList[0].Trimmed(),
+      st.PortName,
+      st.LinkType,
+      st.BaudText,
+      FlagItem(st.SatnavPort),
+      NumItem(st.MapCenterLat),
+      NumItem(st.MapCenterLon),
+      NumItem(st.ViewRange),
+      "",
+      "",
+      st.ViaPath,
+      "",
+      FlagItem(st.HfBand),
+  };
+}
+
+void WriteFirstStartConfig(App& app) {
+  State& st = app.st;
+  if (!app.first_start) return;
+  Files& files = app.pf.files();
+  // Nothing that is there is replaced, but the file this start wrote itself.
+  if (files.Exists(st.ConfigFile)) {
+    std::string there;
+    if (app.first_start_file.empty() || files.Read(st.ConfigFile, &there) != 0 || there != app.first_start_file) {
+      app.first_start = false;
+      return;
+    }
+  }
+  const std::vector<std::string> lines = ConfigLines(st);
+  if (!WriteTextFile(app, st.ConfigFile, lines)) {
+    app.first_start = false;
+    return;
+  }
+  app.first_start_file = Files::LinesText(lines);
+  app.config_on_disk = Comparable(lines);
+}
+
+bool ConfigUnsaved(const App& app) { return Comparable(ConfigLines(app.st)) != app.config_on_disk; }
 
 void LoadConfig(App& app) {
   State& st = app.st;
@@ -66,6 +116,8 @@ void LoadConfig(App& app) {
   Flag(*in, &st.HfBand);
 }
 
+void ConfigRead(App& app) { app.config_on_disk = Comparable(ConfigLines(app.st)); }
+
 void SaveConfig(App& app) {
   State& st = app.st;
   st.CurrentPosit = 0;
@@ -76,22 +128,13 @@ void SaveConfig(App& app) {
   st.CurrentScreen = "MAP";
   st.OpenFileName = st.ConfigFile;
   app.scr.PrintAt(23, 1, "Saving Configuration to " + st.ConfigFile + "...");
-  const std::vector<std::string> lines = {
-      st.PositList[0].Trimmed(),
-      st.PortName,
-      st.LinkType,
-      st.BaudText,
-      FlagItem(st.SatnavPort),
-      NumItem(st.MapCenterLat),
-      NumItem(st.MapCenterLon),
-      NumItem(st.ViewRange),
-      "",
-      "",
-      st.ViaPath,
-      "",
-      FlagItem(st.HfBand),
-  };
-  if (WriteTextFile(app, st.ConfigFile, lines)) app.scr.Print("  DONE!");
+  const std::vector<std::string> lines = ConfigLines(st);
+  // The operator's own save: from here on the first start's writes are over.
+  app.first_start = false;
+  if (WriteTextFile(app, st.ConfigFile, lines)) {
+    app.config_on_disk = Comparable(lines);
+    app.scr.Print("  DONE!");
+  }
 }
 
 void ConfigCommand(App& app) {
@@ -103,6 +146,8 @@ void ConfigCommand(App& app) {
     st.OpenFileName = st.ConfigFile;
     const int error = app.pf.files().Remove(st.ConfigFile);
     if (error != 0) ErrorHandler(app, error);
+    app.first_start = false;
+    app.config_on_disk.clear();
     st.MyCall.clear();
     app.scr.Clear();
     AskStartupQuestions(app);

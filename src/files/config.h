@@ -1,6 +1,9 @@
 // The configuration file.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/app.h"
 
 namespace zolt {
@@ -8,5 +11,18 @@ namespace zolt {
 void LoadConfig(App& app);
 void SaveConfig(App& app);
 void ConfigCommand(App& app);
+
+// The 13 lines of the file, as the settings in memory give them.
+std::vector<std::string> ConfigLines(const State& st);
+// The settings now in memory are those of the file read at start.
+void ConfigRead(App& app);
+// On a first start (no configuration file was there), writes the file the
+// answers give; again later in that start while the file is still the one
+// it wrote (at the first home position). A file that is there otherwise is
+// never replaced but by the operator's Ctrl-C S.
+void WriteFirstStartConfig(App& app);
+// True when the settings differ from the file as last read or written
+// (or there is none): the quit screen then reminds the operator.
+bool ConfigUnsaved(const App& app);
 
 }  // namespace zolt

@@ -79,7 +79,7 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name) 
 ScenarioRun RunScenarioText(const std::string& script, const std::string& name, const ScenarioOptions& how) {
   ScenarioRun run;
   const std::filesystem::path dir = std::filesystem::path(ZOLT_BINARY_DIR) / "scenario-out" / name;
-  std::filesystem::remove_all(dir);
+  if (!how.keep_dir) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   run.dir = dir.string();
   const std::filesystem::path script_path = dir / "script.zs";

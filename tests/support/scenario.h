@@ -38,6 +38,9 @@ std::string Row(const std::vector<std::string>& snap, int row);
 struct ScenarioOptions {
   bool demo = false;         // as zolt --demo
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC
+  // The folder is kept as an earlier run left it (a second start where a
+  // first one ran); its script, logs and snapshots are written anew.
+  bool keep_dir = false;
 };
 
 // A station past its first start, as its configuration file holds it.

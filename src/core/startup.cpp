@@ -11,6 +11,7 @@
 #include "map/maplist.h"
 #include "map/title.h"
 #include "map/view.h"
+#include "platform/link.h"
 #include "platform/prompt.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -64,6 +65,27 @@ void OpenPortRetrying(App& app, int number, const std::string& port_name, int ba
 constexpr const char* kDemoCall = "N0DEMO";
 constexpr const char* kDemoPosition = "/3747.40N/12225.10W/ZOLT demo station";
 
+// The port is opened at the number the answer starts with; one the serial
+// driver does not take would be refused only there, the answers so far lost.
+bool IsSerialRate(const std::string& answer) {
+  const double rate = Val(answer);
+  return rate > 0 && rate < 1e7 && BaudConstant(static_cast<int>(rate)) != 0;
+}
+
+void AskBaudRate(App& app) {
+  State& st = app.st;
+  for (;;) {
+    OpenPromptBox(app);
+    const std::string baud = AskQuestion(app.pf, "TNC baud rate (9600)");
+    if (baud.empty()) return;
+    if (IsSerialRate(baud)) {
+      st.BaudText = baud;
+      return;
+    }
+    app.scr.PrintAt(22, 1, Pad(Left("No serial port takes " + baud + " baud: 1200, 4800, 9600, 19200 ...", 79), 79));
+  }
+}
+
 void AnswerQuestionsForTheDemo(App& app) {
   State& st = app.st;
   st.MyCall = Left(std::string(kDemoCall) + Spaces(9), 9);
@@ -109,9 +131,7 @@ void AskStartupQuestions(App& app) {
   st.PortName = "COM1:";
   OpenPromptBox(app);
   st.PortName = AskQuestion(app.pf, "Serial port (COM1 is default, 2 if COM2)") == "2" ? "COM2:" : "COM1:";
-  OpenPromptBox(app);
-  const std::string baud = AskQuestion(app.pf, "TNC baud rate (9600)");
-  if (!baud.empty()) st.BaudText = baud;
+  AskBaudRate(app);
   OpenPromptBox(app);
   if (Left(Upper(AskQuestion(app.pf, "Band HF or VHF (VHF)")), 1) == "H") st.HfBand = true;
   st.CurrentScreen = "MAP";

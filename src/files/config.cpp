@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/startup.h"
 #include "files/textfile.h"
+#include "platform/devices.h"
 #include "map/plot.h"
 #include "platform/prompt.h"
 #include "text/number.h"
@@ -31,10 +32,13 @@ std::string FlagItem(bool flag) { return NumItem(flag ? -1 : 0); }
 
 constexpr const char* kConfigCleanedNotice = "Config: bad bytes cut";
 
-// The settings as the quit screen compares them: the own record's time
-// stamp (refreshed at every start) is no change.
-std::vector<std::string> Comparable(std::vector<std::string> lines) {
+// The settings as the quit screen compares them: the 13 lines (the own
+// record's time stamp, refreshed at every start, is no change) and the
+// devices.
+std::vector<std::string> Settings(const App& app) {
+  std::vector<std::string> lines = ConfigLines(app.st);
   if (!lines.empty() && lines[0].size() > 10) lines[0].replace(10, std::min<size_t>(6, lines[0].size() - 10), 6, ' ');
+  for (const std::string& line : DeviceLines(app)) lines.push_back(line);
   return lines;
 }
 
@@ -62,24 +66,60 @@ void WriteFirstStartConfig(App& app) {
   State& st = app.st;
   if (!app.first_start) return;
   Files& files = app.pf.files();
-  // Nothing that is there is replaced, but the file this start wrote itself.
-  if (files.Exists(st.ConfigFile)) {
-    std::string there;
-    if (app.first_start_file.empty() || files.Read(st.ConfigFile, &there) != 0 || there != app.first_start_file) {
-      app.first_start = false;
-      return;
+  // Nothing that is there is replaced, but a file this start wrote itself.
+  auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
+    if (files.Exists(name)) {
+      std::string there;
+      const auto written = app.first_start_files.find(name);
+      if (written == app.first_start_files.end() || files.Read(name, &there) != 0 || there != written->second)
+        return false;
     }
-  }
+    if (!WriteTextFile(app, name, lines)) return false;
+    app.first_start_files[name] = Files::LinesText(lines);
+    return true;
+  };
   const std::vector<std::string> lines = ConfigLines(st);
-  if (!WriteTextFile(app, st.ConfigFile, lines)) {
+  if (!write(st.ConfigFile, lines)) {
     app.first_start = false;
     return;
   }
-  app.first_start_file = Files::LinesText(lines);
-  app.config_on_disk = Comparable(lines);
+  const std::vector<std::string> devices = DeviceLines(app);
+  if (!devices.empty()) write(kDeviceFile, devices);
+  app.config_on_disk = Settings(app);
 }
 
-bool ConfigUnsaved(const App& app) { return Comparable(ConfigLines(app.st)) != app.config_on_disk; }
+bool ConfigUnsaved(const App& app) { return Settings(app) != app.config_on_disk; }
+
+std::vector<std::string> DeviceLines(const App& app) {
+  std::vector<std::string> lines;
+  for (const auto& [port, device] : app.devices) lines.push_back(port + " " + device);
+  return lines;
+}
+
+void LoadDevices(App& app) {
+  std::string text;
+  // The file is ZOLT's own addition: without it the ports stand for what
+  // the command line or the defaults say, and nothing is told.
+  if (app.pf.files().Read(kDeviceFile, &text) != 0) return;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Trim(line);
+    const std::string port = Upper(Left(line, 5));
+    const std::string device = Trim(From(line, 6));
+    std::string why;
+    // A line that names no device ZOLT can open is passed over.
+    if ((port != "COM1:" && port != "COM2:") || device.empty() || PrintableAscii(device) != device ||
+        !CheckDeviceText(device, &why))
+      continue;
+    app.devices[port] = device;
+    app.pf.SetDevice(port, device, true);
+  }
+}
 
 void LoadConfig(App& app) {
   State& st = app.st;
@@ -116,7 +156,7 @@ void LoadConfig(App& app) {
   Flag(*in, &st.HfBand);
 }
 
-void ConfigRead(App& app) { app.config_on_disk = Comparable(ConfigLines(app.st)); }
+void ConfigRead(App& app) { app.config_on_disk = Settings(app); }
 
 void SaveConfig(App& app) {
   State& st = app.st;
@@ -132,8 +172,11 @@ void SaveConfig(App& app) {
   // The operator's own save: from here on the first start's writes are over.
   app.first_start = false;
   if (WriteTextFile(app, st.ConfigFile, lines)) {
-    app.config_on_disk = Comparable(lines);
-    app.scr.Print("  DONE!");
+    const std::vector<std::string> devices = DeviceLines(app);
+    if (devices.empty() || WriteTextFile(app, kDeviceFile, devices)) {
+      app.config_on_disk = Settings(app);
+      app.scr.Print("  DONE!");
+    }
   }
 }
 
@@ -146,6 +189,8 @@ void ConfigCommand(App& app) {
     st.OpenFileName = st.ConfigFile;
     const int error = app.pf.files().Remove(st.ConfigFile);
     if (error != 0) ErrorHandler(app, error);
+    // The devices chosen go with the rest of the configuration.
+    if (app.pf.files().Exists(kDeviceFile)) app.pf.files().Remove(kDeviceFile);
     app.first_start = false;
     app.config_on_disk.clear();
     st.MyCall.clear();

@@ -8,6 +8,11 @@
 
 namespace zolt {
 
+// ZOLT's own file beside the configuration: the device each port name
+// stands for ("COM1: /dev/serial/by-id/usb-..."), one a line, as the
+// operator chose it. The 13-line file keeps "COM1:" or "COM2:" as before.
+inline constexpr const char* kDeviceFile = "\\PORTS.ZOL";
+
 void LoadConfig(App& app);
 void SaveConfig(App& app);
 void ConfigCommand(App& app);
@@ -24,5 +29,10 @@ void WriteFirstStartConfig(App& app);
 // True when the settings differ from the file as last read or written
 // (or there is none): the quit screen then reminds the operator.
 bool ConfigUnsaved(const App& app);
+// The device file's lines as app.devices gives them.
+std::vector<std::string> DeviceLines(const App& app);
+// Reads the device file, if there is one, into app.devices and the
+// platform's ports (a device given on the command line stays).
+void LoadDevices(App& app);
 
 }  // namespace zolt

@@ -41,6 +41,8 @@ struct ScenarioOptions {
   // The folder is kept as an earlier run left it (a second start where a
   // first one ran); its script, logs and snapshots are written anew.
   bool keep_dir = false;
+  // A folder that stands for /dev (the serial devices the run offers).
+  std::string dev_dir;
 };
 
 // A station past its first start, as its configuration file holds it.

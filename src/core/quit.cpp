@@ -38,7 +38,7 @@ void QuitScreen(App& app) {
   // The settings reach the configuration file only by Ctrl-C S.
   if (ConfigUnsaved(app)) {
     const Screen::TextPlace place = scr.Place();
-    scr.PrintAt(kUnsavedRow, 1, "Settings or map view not saved in " + st.ConfigFile + ": go back and use CTRL-C S.");
+    scr.PrintAt(kUnsavedRow, 1, "Settings not saved in " + st.ConfigFile + ": go back and use CTRL-C S to keep them.");
     scr.Restore(place);
   }
   if (Upper(WaitForKey(app.pf)) != "Q") {

@@ -32,12 +32,14 @@ std::string FlagItem(bool flag) { return NumItem(flag ? -1 : 0); }
 
 constexpr const char* kConfigCleanedNotice = "Config: bad bytes cut";
 
-// The settings as the quit screen compares them: the 13 lines (the own
-// record's time stamp, refreshed at every start, is no change) and the
-// devices.
+// The settings as the quit screen compares them: the 13 lines and the
+// devices. The own record's time stamp, refreshed at every start, is no
+// change, nor is the map view (lines 6 to 8): it moves with every zoom and
+// reload, and a reminder shown at every quit would no longer be read.
 std::vector<std::string> Settings(const App& app) {
   std::vector<std::string> lines = ConfigLines(app.st);
   if (!lines.empty() && lines[0].size() > 10) lines[0].replace(10, std::min<size_t>(6, lines[0].size() - 10), 6, ' ');
+  for (size_t view = 5; view <= 7 && view < lines.size(); ++view) lines[view].clear();
   for (const std::string& line : DeviceLines(app)) lines.push_back(line);
   return lines;
 }

@@ -26,8 +26,9 @@ void ConfigRead(App& app);
 // it wrote (at the first home position). A file that is there otherwise is
 // never replaced but by the operator's Ctrl-C S.
 void WriteFirstStartConfig(App& app);
-// True when the settings differ from the file as last read or written
-// (or there is none): the quit screen then reminds the operator.
+// True when the settings (all but the map view) differ from the files as
+// last read or written (or there are none): the quit screen then reminds
+// the operator.
 bool ConfigUnsaved(const App& app);
 // The device file's lines as app.devices gives them.
 std::vector<std::string> DeviceLines(const App& app);

@@ -17,7 +17,7 @@ const char* const kQuestions = "key \"n0call\" Enter Enter Enter Enter\nwait 2\n
 // The correction dialogue after Ins: course, speed, comment, time, and "Y".
 const char* const kHomeAtCursor = "key Ins Enter Enter Enter Enter \"Y\" Enter\nwait 1\n";
 const char* const kUnsavedRow =
-    "Settings or map view not saved in \\CFIG108.ZOL: go back and use CTRL-C S.";
+    "Settings not saved in \\CFIG108.ZOL: go back and use CTRL-C S to keep them.";
 
 // The file as the first start's questions leave it: the default area of the
 // map list (37.8 N, 122.4 W, 64 miles), COM1: at 9600 baud, VHF.
@@ -104,6 +104,9 @@ TEST(SetupKept, AFileThatIsThereIsNeverReplacedWithoutTheOperatorsSave) {
   }
 }
 
+// A new own position typed with Ctrl-F, and the dialogue after it.
+const char* const kTypedHome = "key Ctrl-F \"3900.00N\" Enter \"10400.00W\" Enter Enter Enter Enter Enter \"Y\" Enter\nwait 1\n";
+
 TEST(SetupKept, AfterTheFirstStartOnlyCtrlCSWritesAndTheQuitScreenSaysWhatIsNotSaved) {
   struct Case {
     const char* name;
@@ -112,8 +115,11 @@ TEST(SetupKept, AfterTheFirstStartOnlyCtrlCSWritesAndTheQuitScreenSaysWhatIsNotS
   };
   const std::vector<Case> cases = {
       {"unchanged", "", false},
-      {"zoomed", "key PgDn\nwait 1\n", true},
-      {"zoomed_and_saved", "key PgDn\nwait 1\nkey Ctrl-C \"s\" Enter\nwait 1\n", false},
+      // The map view moves all the time: it is saved by Ctrl-C S but not
+      // reminded of.
+      {"zoomed", "key PgDn\nwait 1\n", false},
+      {"home_typed", kTypedHome, true},
+      {"home_typed_and_saved", std::string(kTypedHome) + "key Ctrl-C \"s\" Enter\nwait 1\n", false},
       {"altered", "key Ctrl-C \"a\" Enter \"k1zz\" Enter Enter Enter Enter\nwait 1\n", true},
   };
   for (const Case& c : cases) {
@@ -127,8 +133,13 @@ TEST(SetupKept, AfterTheFirstStartOnlyCtrlCSWritesAndTheQuitScreenSaysWhatIsNotS
     // The hand-back's lines come as before, with the reminder left standing.
     EXPECT_EQ(Row(run.Snap("handed"), 15), "ZOLT has modified a few of your TNC parameters as follows:") << c.name;
     // Quitting itself writes nothing but the backup.
-    if (std::string(c.name) == "zoomed") {
-      EXPECT_EQ(Line(run.ReadFile("CFIG108.ZOL"), 8), "64") << c.name;
+    if (std::string(c.name) == "zoomed" || std::string(c.name) == "home_typed") {
+      EXPECT_EQ(run.ReadFile("CFIG108.ZOL"), "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n"
+                                             "9600\r\n0\r\n37.75\r\n122.25\r\n64\r\n\r\n\r\nRELAY\r\n\r\n0\r\n")
+          << c.name;
+    }
+    if (std::string(c.name) == "home_typed_and_saved") {
+      EXPECT_EQ(Line(run.ReadFile("CFIG108.ZOL"), 1).substr(17), "+151430/3900.00N/10400.00W/Home") << c.name;
     }
   }
 }

@@ -227,7 +227,7 @@ TEST(TncDevice, AConfigurationsDeviceThatIsGoneIsOfferedAgainAndKeptOnlyByCtrlCS
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Row(run.Snap("failed"), 22), "Cannot open COM1: /dev/ttyUSB0: No such file or directory  (Esc quits)");
   EXPECT_EQ(run.State("chosen").at("PortDevice"), "/dev/ttyACM0");
-  EXPECT_EQ(Row(run.Snap("quit"), 12), "Settings or map view not saved in \\CFIG108.ZOL: go back and use CTRL-C S.");
+  EXPECT_EQ(Row(run.Snap("quit"), 12), "Settings not saved in \\CFIG108.ZOL: go back and use CTRL-C S to keep them.");
   EXPECT_EQ(run.ReadFile("PORTS.ZOL"), "COM1: /dev/ttyACM0\r\n");
 }
 

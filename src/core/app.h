@@ -41,6 +41,9 @@ struct App {
   // wrote them, until the operator saves or alters the configuration.
   bool first_start = false;
   std::map<std::string, std::string> first_start_files;  // name -> text written
+  // zolt --restore on a first start: BACKUP.BK is read back once the home
+  // position is set, so that the operator places it on the map first.
+  bool restore_pending = false;
   // The device each port name ("COM1:", "COM2:") stands for, as the
   // operator chose it at the questions or the device file holds it.
   std::map<std::string, std::string> devices;

@@ -77,7 +77,9 @@ void QuitCommand(App& app) {
   QuitScreen(app);
   if (app.st.WorkText == "?") return;
   app.st.BackupName = "BACKUP.BK";
-  SaveBackup(app);
+  // A backup still waiting to be read back (--restore before the home
+  // position was set) is kept for the next start.
+  if (!app.restore_pending) SaveBackup(app);
   throw ProgramExit{0};
 }
 

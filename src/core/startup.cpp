@@ -253,7 +253,13 @@ void AskStartupQuestions(App& app) {
   app.scr.Locate(25, 1);
 }
 
-void FirstHomeSet(App& app) { WriteFirstStartConfig(app); }
+void FirstHomeSet(App& app) {
+  WriteFirstStartConfig(app);
+  if (app.restore_pending) {
+    app.restore_pending = false;
+    RestoreBackup(app);
+  }
+}
 
 void StartUp(App& app, const Options& options) {
   State& st = app.st;
@@ -329,7 +335,13 @@ int RunProgram(App& app, const Options& options) {
   bool running = false;
   try {
     StartUp(app, options);
-    if (options.restore) RestoreBackup(app);
+    // On a first start the map waits for the home position (Ins) first; the
+    // restored picture follows it.
+    if (options.restore && app.st.OwnPositionUnset) {
+      app.restore_pending = app.pf.files().Exists("BACKUP.BK");
+    } else if (options.restore) {
+      RestoreBackup(app);
+    }
     running = true;
     MainLoop(app);
   } catch (const ProgramExit& exit) {
@@ -342,7 +354,8 @@ int RunProgram(App& app, const Options& options) {
       // Ending already; the writer makes what is left as it stops.
     }
     if (app.unsaved_at_end) status = 1;
-    if (running && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
+    // A picture not yet read back is not replaced by the one before it.
+    if (running && !app.restore_pending && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
       std::cerr << "zolt: cannot save BACKUP.BK in " << app.pf.files().CurrentDir() << "\n";
       status = 1;
     }

@@ -91,6 +91,7 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name, 
   RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario, how.dev_dir};
   Options program;
   program.demo = how.demo;
+  program.restore = how.restore;
   run.status = RunScenario(
       options, [&program](Platform& platform) { return RunZoltProgram(platform, program); }, err);
   run.errors = err.str();

@@ -37,6 +37,7 @@ std::string Row(const std::vector<std::string>& snap, int row);
 // How the program is started for a scenario.
 struct ScenarioOptions {
   bool demo = false;         // as zolt --demo
+  bool restore = false;      // as zolt --restore
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC
   // The folder is kept as an earlier run left it (a second start where a
   // first one ran); its script, logs and snapshots are written anew.

@@ -57,6 +57,7 @@ bool EnterDemoFolder(zolt::DesktopOptions* desktop, const std::string& demo_chan
   desktop->devices.com1 = "sim:" + demo_channel;
   desktop->devices.com1_given = true;
   desktop->config_dir = zolt::Files::UserConfigDir() + "/demo";
+  desktop->shared_config_dir = zolt::Files::UserConfigDir();
   const char* data_home = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   const std::filesystem::path folder =

@@ -146,8 +146,8 @@ void AskTncDevice(App& app, const std::string& failure) {
     // The simulator stays in sight when the machine has many devices.
     const bool is_sim = i + 1 == choices.size();
     if (!is_sim && row == last_row && i + 2 < choices.size()) {
-      scr.PrintAt(row++, 4, "... " + NumBare(static_cast<double>(choices.size() - 1 - i)) +
-                                " more devices: type the path");
+      scr.PrintAt(row++, 4,
+                  "... " + NumBare(static_cast<double>(choices.size() - 1 - i)) + " more devices: type the path");
       i = choices.size() - 2;
       continue;
     }
@@ -181,8 +181,8 @@ void AskTncDevice(App& app, const std::string& failure) {
     } else if (number && answer != "1") {
       const double n = answer.size() > 4 ? 0 : Val(answer);
       if (n < 3 || n > static_cast<double>(choices.size())) {
-        notice = "No device " + Left(answer, 8) + " in the list: 1 to " +
-                 NumBare(static_cast<double>(choices.size())) + ", or type one";
+        notice = "No device " + Left(answer, 8) + " in the list: 1 to " + NumBare(static_cast<double>(choices.size())) +
+                 ", or type one";
         continue;
       }
       device = choices[static_cast<size_t>(n) - 1];

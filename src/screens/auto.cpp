@@ -89,7 +89,8 @@ void LoadAutoSteps(App& app) {
   if (error == 53) {
     std::string folders;
     for (const std::string& place : files.Places(kAutoDisplayFile, FileKind::Shared))
-      folders += (folders.empty() ? "" : " or ") + Files::ShownPath(std::filesystem::path(place).parent_path().string());
+      folders +=
+          (folders.empty() ? "" : " or ") + Files::ShownPath(std::filesystem::path(place).parent_path().string());
     app.scr.PrintAt(22, 1, Left("autodisplay not found in " + folders, 80));
     return;
   }

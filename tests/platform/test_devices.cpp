@@ -55,10 +55,10 @@ TEST(SerialDevices, NoFolderOrAnEmptyOneListsNothing) {
 TEST(DeviceTexts, WhatIsTakenAsADeviceAndWhetherItCanNameOne) {
   struct Case {
     const char* answer;
-    bool device;             // taken as a device text
-    const char* text;        // as taken
-    bool usable;             // CheckDeviceText
-    bool serial;             // the baud rate applies
+    bool device;       // taken as a device text
+    const char* text;  // as taken
+    bool usable;       // CheckDeviceText
+    bool serial;       // the baud rate applies
   };
   const std::vector<Case> cases = {
       {"/dev/ttyUSB0", true, "/dev/ttyUSB0", true, true},

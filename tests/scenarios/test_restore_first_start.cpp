@@ -32,8 +32,8 @@ ScenarioOptions RestoreInTheSameFolder() {
 
 TEST(RestoreAtFirstStart, TheHomePromptComesFirstAndThePictureFollowsTheHome) {
   LeaveABackupAndNoConfiguration("restore_first_start");
-  const std::string backup = ScenarioRun{0, std::string(ZOLT_BINARY_DIR) + "/scenario-out/restore_first_start", ""}
-                                 .ReadFile("BACKUP.BK");
+  const std::string backup =
+      ScenarioRun{0, std::string(ZOLT_BINARY_DIR) + "/scenario-out/restore_first_start", ""}.ReadFile("BACKUP.BK");
   ScenarioRun run = RunScenarioText(
       "start\nkey \"n0call\" Enter Enter Enter Enter\nwait 2\nsnap prompt\nstate prompt\n"
       "key Up Up Up Left Left\nwait 1\nstate cursor\n"
@@ -82,8 +82,8 @@ TEST(RestoreAtFirstStart, TheHomePromptComesFirstAndThePictureFollowsTheHome) {
 // would lose it.
 TEST(RestoreAtFirstStart, QuittingBeforeTheHomeIsSetKeepsTheBackup) {
   LeaveABackupAndNoConfiguration("restore_first_quit");
-  const std::string backup = ScenarioRun{0, std::string(ZOLT_BINARY_DIR) + "/scenario-out/restore_first_quit", ""}
-                                 .ReadFile("BACKUP.BK");
+  const std::string backup =
+      ScenarioRun{0, std::string(ZOLT_BINARY_DIR) + "/scenario-out/restore_first_quit", ""}.ReadFile("BACKUP.BK");
   ScenarioRun run = RunScenarioText(
       "start\nkey \"n0call\" Enter Enter Enter Enter\nwait 2\nkey \"q\" \"q\" Enter\nwait 1\nkey Enter\nwait 1\n",
       "restore_first_quit", RestoreInTheSameFolder());
@@ -94,8 +94,8 @@ TEST(RestoreAtFirstStart, QuittingBeforeTheHomeIsSetKeepsTheBackup) {
 // Without a first start --restore reads the backup back at once, as before.
 TEST(RestoreAtFirstStart, AStartFromTheConfigurationRestoresAtOnce) {
   LeaveABackupAndNoConfiguration("restore_configured");
-  ScenarioRun run = RunScenarioText(ConfigScript() + "start\nwait 2\nstate s\n", "restore_configured",
-                                    RestoreInTheSameFolder());
+  ScenarioRun run =
+      RunScenarioText(ConfigScript() + "start\nwait 2\nstate s\n", "restore_configured", RestoreInTheSameFolder());
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.State("s").at("CurrentScreen"), "LATEST");
   EXPECT_EQ(run.State("s").at("LatestCount"), "2");

@@ -16,8 +16,7 @@ namespace {
 const char* const kQuestions = "key \"n0call\" Enter Enter Enter Enter\nwait 2\n";
 // The correction dialogue after Ins: course, speed, comment, time, and "Y".
 const char* const kHomeAtCursor = "key Ins Enter Enter Enter Enter \"Y\" Enter\nwait 1\n";
-const char* const kUnsavedRow =
-    "Settings not saved in \\CFIG108.ZOL: go back and use CTRL-C S to keep them.";
+const char* const kUnsavedRow = "Settings not saved in \\CFIG108.ZOL: go back and use CTRL-C S to keep them.";
 
 // The file as the first start's questions leave it: the default area of the
 // map list (37.8 N, 122.4 W, 64 miles), COM1: at 9600 baud, VHF.
@@ -32,10 +31,10 @@ std::string Line(const std::string& file, int number) {
 }
 
 TEST(SetupKept, TheFirstStartWritesTheAnswersAndTheHomeAndTheSecondStartAsksNothing) {
-  ScenarioRun first = RunScenarioText(std::string("start\n") + kQuestions + "state answered\n" +
-                                          "key Up Up Left\n" + kHomeAtCursor + "state home\n" +
-                                          "key \"q\" \"q\" Enter\nwait 1\nsnap quit\nkey Enter\nwait 1\n",
-                                      "setup_kept");
+  ScenarioRun first =
+      RunScenarioText(std::string("start\n") + kQuestions + "state answered\n" + "key Up Up Left\n" + kHomeAtCursor +
+                          "state home\n" + "key \"q\" \"q\" Enter\nwait 1\nsnap quit\nkey Enter\nwait 1\n",
+                      "setup_kept");
   ASSERT_EQ(first.status, 0) << first.errors;
   const auto home = first.State("home");
   ASSERT_EQ(home.at("OwnPositionUnset"), "0");
@@ -84,13 +83,16 @@ TEST(SetupKept, AFileThatIsThereIsNeverReplacedWithoutTheOperatorsSave) {
   const std::vector<Case> cases = {
       // Too short to read: the questions are asked, the file left as it is,
       // also at the home position.
-      {"short", "file \\CFIG108.ZOL\nW1AW      010000 +010000/4138.00N/07243.00W/x\nCOM1:\nend\nstart\n"
-                "key Enter Enter Enter\nwait 2\n" + std::string(kHomeAtCursor),
+      {"short",
+       "file \\CFIG108.ZOL\nW1AW      010000 +010000/4138.00N/07243.00W/x\nCOM1:\nend\nstart\n"
+       "key Enter Enter Enter\nwait 2\n" +
+           std::string(kHomeAtCursor),
        short_file},
       // Written by someone else after the first start's own: the home is not
       // written over it.
-      {"other", std::string("start\n") + kQuestions +
-                    "file \\CFIG108.ZOL\nK1ZZ      010000 +010000/4138.00N/07243.00W/x\nCOM2:\nend\n" + kHomeAtCursor,
+      {"other",
+       std::string("start\n") + kQuestions +
+           "file \\CFIG108.ZOL\nK1ZZ      010000 +010000/4138.00N/07243.00W/x\nCOM2:\nend\n" + kHomeAtCursor,
        other},
       // Ctrl-C S ends the first start's writes: the home after it waits for
       // the next S.
@@ -105,7 +107,8 @@ TEST(SetupKept, AFileThatIsThereIsNeverReplacedWithoutTheOperatorsSave) {
 }
 
 // A new own position typed with Ctrl-F, and the dialogue after it.
-const char* const kTypedHome = "key Ctrl-F \"3900.00N\" Enter \"10400.00W\" Enter Enter Enter Enter Enter \"Y\" Enter\nwait 1\n";
+const char* const kTypedHome =
+    "key Ctrl-F \"3900.00N\" Enter \"10400.00W\" Enter Enter Enter Enter Enter \"Y\" Enter\nwait 1\n";
 
 TEST(SetupKept, AfterTheFirstStartOnlyCtrlCSWritesAndTheQuitScreenSaysWhatIsNotSaved) {
   struct Case {
@@ -134,8 +137,9 @@ TEST(SetupKept, AfterTheFirstStartOnlyCtrlCSWritesAndTheQuitScreenSaysWhatIsNotS
     EXPECT_EQ(Row(run.Snap("handed"), 15), "ZOLT has modified a few of your TNC parameters as follows:") << c.name;
     // Quitting itself writes nothing but the backup.
     if (std::string(c.name) == "zoomed" || std::string(c.name) == "home_typed") {
-      EXPECT_EQ(run.ReadFile("CFIG108.ZOL"), "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n"
-                                             "9600\r\n0\r\n37.75\r\n122.25\r\n64\r\n\r\n\r\nRELAY\r\n\r\n0\r\n")
+      EXPECT_EQ(run.ReadFile("CFIG108.ZOL"),
+                "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n"
+                "9600\r\n0\r\n37.75\r\n122.25\r\n64\r\n\r\n\r\nRELAY\r\n\r\n0\r\n")
           << c.name;
     }
     if (std::string(c.name) == "home_typed_and_saved") {

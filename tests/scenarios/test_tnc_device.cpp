@@ -33,9 +33,9 @@ TEST(FirstStartBaud, ARateNoSerialPortTakesIsAskedAgain) {
       {"empty", "Enter", "9600"},
   };
   for (const Case& c : cases) {
-    ScenarioRun run = RunScenarioText("start\nkey \"n0call\" Enter Enter\nsnap first\nkey " + c.answers +
-                                          "\nsnap band\nkey Enter\nwait 2\nstate s\n",
-                                      std::string("baud_") + c.name);
+    ScenarioRun run = RunScenarioText(
+        "start\nkey \"n0call\" Enter Enter\nsnap first\nkey " + c.answers + "\nsnap band\nkey Enter\nwait 2\nstate s\n",
+        std::string("baud_") + c.name);
     ASSERT_EQ(run.status, 0) << c.name << run.errors;
     EXPECT_EQ(run.State("s").at("BaudText"), c.baud) << c.name;
     EXPECT_EQ(Row(run.Snap("first"), 23), "TNC baud rate (9600)?") << c.name;
@@ -45,7 +45,8 @@ TEST(FirstStartBaud, ARateNoSerialPortTakesIsAskedAgain) {
 }
 
 TEST(FirstStartBaud, TheRefusalIsToldAndTheQuestionStandsAgain) {
-  ScenarioRun run = RunScenarioText("start\nkey \"n0call\" Enter Enter \"fast\" Enter\nsnap again\nstate again\n", "baud_told");
+  ScenarioRun run =
+      RunScenarioText("start\nkey \"n0call\" Enter Enter \"fast\" Enter\nsnap again\nstate again\n", "baud_told");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto again = run.Snap("again");
   EXPECT_EQ(Row(again, 22), "No serial port takes fast baud: 1200, 4800, 9600, 19200 ...");
@@ -155,8 +156,9 @@ TEST(TncDevice, ARefusedAnswerIsToldOnRow22) {
   };
   const std::string dev = FakeDev("device_refused", kMachine);
   for (const Case& c : cases) {
-    ScenarioRun run = RunScenarioText(std::string("start\nkey \"n0call\" Enter \"") + c.answer + "\" Enter\nsnap again\n",
-                                      "device_refused", WithDev(dev));
+    ScenarioRun run =
+        RunScenarioText(std::string("start\nkey \"n0call\" Enter \"") + c.answer + "\" Enter\nsnap again\n",
+                        "device_refused", WithDev(dev));
     ASSERT_EQ(run.status, 0) << c.answer << run.errors;
     EXPECT_EQ(Row(run.Snap("again"), 22), c.told) << c.answer;
     EXPECT_EQ(Row(run.Snap("again"), 23), "Serial port (COM1 is default, 2 if COM2)?") << c.answer;
@@ -165,9 +167,8 @@ TEST(TncDevice, ARefusedAnswerIsToldOnRow22) {
 
 TEST(TncDevice, TheDeviceChosenAtTheFirstStartIsUsedByTheNextStart) {
   const std::string dev = FakeDev("device_kept", kMachine);
-  ScenarioRun first =
-      RunScenarioText("start\nkey \"n0call\" Enter \"4\" Enter \"4800\" Enter Enter\nwait 2\nstate s\n",
-                      "device_kept", WithDev(dev));
+  ScenarioRun first = RunScenarioText("start\nkey \"n0call\" Enter \"4\" Enter \"4800\" Enter Enter\nwait 2\nstate s\n",
+                                      "device_kept", WithDev(dev));
   ASSERT_EQ(first.status, 0) << first.errors;
   EXPECT_EQ(first.State("s").at("PortDevice"), "/dev/ttyUSB0");
 
@@ -188,9 +189,10 @@ TEST(TncDevice, ADeviceThatCannotBeOpenedIsNamedAndTheChoiceOfferedAgain) {
   // is not there.
   const std::string dev = FakeDev("device_missing", {"ttyUSB0"});
   testing::internal::CaptureStderr();
-  ScenarioRun run = RunScenarioText("start\nkey \"n0call\" Enter Enter Enter Enter\nwait 2\nsnap failed\nstate failed\n"
-                                    "key \"3\" Enter Enter\nwait 2\nsnap opened\nstate opened\n",
-                                    "device_missing", WithDev(dev));
+  ScenarioRun run = RunScenarioText(
+      "start\nkey \"n0call\" Enter Enter Enter Enter\nwait 2\nsnap failed\nstate failed\n"
+      "key \"3\" Enter Enter\nwait 2\nsnap opened\nstate opened\n",
+      "device_missing", WithDev(dev));
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto failed = run.Snap("failed");

@@ -102,6 +102,25 @@ TEST(TncDevice, TheQuestionListsTheMachinesDevicesUnderItsOwnPrompt) {
   EXPECT_NE(Row(port, 2).find("\\CFIG108.ZOL-NotFound"), std::string::npos);
 }
 
+// More devices than the rows above the notice row hold: the list is cut,
+// the simulator and the device forms stay in sight, and the numbers stay
+// those of the whole list.
+TEST(TncDevice, AMachineWithManyDevicesGetsACutList) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 30; ++i) many.push_back("ttyUSB" + std::to_string(i));
+  ScenarioRun run = RunScenarioText("start\nkey \"n0call\" Enter\nsnap port\nkey \"32\" Enter\nwait 1\nstate s\n",
+                                    "device_many", WithDev(FakeDev("device_many", many)));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto port = run.Snap("port");
+  EXPECT_EQ(Row(port, 6), "  3   /dev/ttyUSB0");
+  EXPECT_EQ(Row(port, 18), "  15  /dev/ttyUSB12");
+  EXPECT_EQ(Row(port, 19), "   ... 17 more devices: type the path");
+  EXPECT_EQ(Row(port, 20), "  33  sim  the built-in TNC simulator");
+  EXPECT_EQ(Row(port, 21), " or type one: /dev/..., tcp:HOST:PORT, kiss-tcp:HOST:PORT, kiss:DEVICE[@BAUD]");
+  EXPECT_EQ(Row(port, 22), "");
+  EXPECT_EQ(run.State("s").at("PortDevice"), "/dev/ttyUSB29");
+}
+
 TEST(TncDevice, TheAnswersChooseTheDeviceAndTheBaudQuestionOnlyForASerialOne) {
   struct Case {
     const char* name;

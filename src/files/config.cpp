@@ -86,8 +86,10 @@ void WriteFirstStartConfig(App& app) {
     return;
   }
   const std::vector<std::string> devices = DeviceLines(app);
-  if (!devices.empty()) write(kDeviceFile, devices);
   app.config_on_disk = Settings(app);
+  // A device file that is there and was left alone may not hold the choice:
+  // the quit screen then reminds the operator.
+  if (!devices.empty() && !write(kDeviceFile, devices)) app.config_on_disk.resize(lines.size());
 }
 
 bool ConfigUnsaved(const App& app) { return Settings(app) != app.config_on_disk; }

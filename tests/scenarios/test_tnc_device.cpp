@@ -252,6 +252,23 @@ TEST(TncDevice, AConfigurationsDeviceThatIsGoneIsOfferedAgainAndKeptOnlyByCtrlCS
   EXPECT_EQ(run.ReadFile("PORTS.ZOL"), "COM1: /dev/ttyACM0\r\n");
 }
 
+// A device file that is there when the configuration is not (the
+// operator removed CFIG108.ZOL) is the operator's: its device is offered as
+// COM1:, a new choice is not written over it, and the quit screen says so.
+TEST(TncDevice, AFirstStartLeavesADeviceFileThatIsThere) {
+  const std::string dev = FakeDev("device_file_there", kMachine);
+  ScenarioRun run = RunScenarioText(
+      "file \\PORTS.ZOL\nCOM1: /dev/ttyACM0\nend\nstart\nkey \"n0call\" Enter\nsnap port\n"
+      "key \"4\" Enter Enter Enter\nwait 2\nstate s\nkey \"q\"\nwait 1\nsnap quit\n",
+      "device_file_there", WithDev(dev));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Row(run.Snap("port"), 4), "  1   COM1: /dev/ttyACM0");
+  EXPECT_EQ(run.State("s").at("PortDevice"), "/dev/ttyUSB0");
+  EXPECT_EQ(run.ReadFile("PORTS.ZOL"), "COM1: /dev/ttyACM0\r\n");
+  EXPECT_TRUE(run.HasFile("CFIG108.ZOL"));
+  EXPECT_EQ(Row(run.Snap("quit"), 12), "Settings not saved in \\CFIG108.ZOL: go back and use CTRL-C S to keep them.");
+}
+
 TEST(TncDevice, CtrlCAChoosesTheDeviceForTheNextStartAndSKeepsIt) {
   const std::string dev = FakeDev("device_alter", kMachine);
   ScenarioRun run = RunScenarioText(ConfigScript() + "start\nwait 2\nkey Ctrl-C \"a\" Enter\nwait 1\n" +

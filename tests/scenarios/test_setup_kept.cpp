@@ -70,6 +70,17 @@ TEST(SetupKept, TheAnswersAreWrittenAsSoonAsTheQuestionsEnd) {
   EXPECT_EQ(run.ReadFile("CFIG108.ZOL"), kAnswered);
 }
 
+// The home typed with Ctrl-F is the first home as well.
+TEST(SetupKept, AHomeTypedWithCtrlFIsWrittenToo) {
+  ScenarioRun run = RunScenarioText(std::string("start\n") + kQuestions +
+                                        "key Ctrl-F \"3900.00N\" Enter \"10400.00W\" Enter Enter Enter Enter Enter "
+                                        "\"Y\" Enter\nwait 1\nstate s\n",
+                                    "setup_typed_home");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.State("s").at("OwnPositionUnset"), "0");
+  EXPECT_EQ(Line(run.ReadFile("CFIG108.ZOL"), 1), "N0CALL    151430 +151430/3900.00N/10400.00W/Default Posit");
+}
+
 // A file that is there is the operator's: the first start's writes never
 // replace one they did not make.
 TEST(SetupKept, AFileThatIsThereIsNeverReplacedWithoutTheOperatorsSave) {

@@ -18,7 +18,7 @@ namespace {
 void Usage(FILE* out) {
   std::fprintf(out,
                "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo] [--display ega|cga|mono] [--mute]\n"
-               "       zolt --script FILE [--dir DIR] [--data DIR] [--demo]\n"
+               "       zolt --script FILE [--dir DIR] [--data DIR] [--dev DIR] [--demo]\n"
                "       zolt --help | --version\n"
                "\n"
                "ZOLT shows the stations heard on a packet-radio channel on a map of your\n"
@@ -40,6 +40,8 @@ void Usage(FILE* out) {
                "  --dir DIR              the scenario's folder (current and configuration\n"
                "                         folder; default the current folder)\n"
                "  --data DIR             where the shipped maps and the demo channel are found\n"
+               "  --dev DIR              (with --script) a folder that stands for /dev: the\n"
+               "                         serial devices offered are its own\n"
                "  --help, -h             this text\n"
                "  --version              the version of ZOLT\n"
                "\n"
@@ -53,7 +55,9 @@ void Usage(FILE* out) {
 // of its own rather than wherever it was started.
 bool EnterDemoFolder(zolt::DesktopOptions* desktop, const std::string& demo_channel) {
   desktop->devices.com1 = "sim:" + demo_channel;
+  desktop->devices.com1_given = true;
   desktop->config_dir = zolt::Files::UserConfigDir() + "/demo";
+  desktop->shared_config_dir = zolt::Files::UserConfigDir();
   const char* data_home = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   const std::filesystem::path folder =
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
       runner.dir = value("--dir");
     } else if (arg == "--data") {
       runner.data_dir = value("--data");
+    } else if (arg == "--dev") {
+      runner.dev_dir = value("--dev");
     } else if (arg == "--com1" || arg == "--com2") {
       const std::string device = value(arg.c_str());
       zolt::KissDevice kiss;
@@ -99,6 +105,7 @@ int main(int argc, char** argv) {
         return 2;
       }
       (arg == "--com1" ? desktop.devices.com1 : desktop.devices.com2) = device;
+      (arg == "--com1" ? desktop.devices.com1_given : desktop.devices.com2_given) = true;
     } else if (arg == "--display") {
       const std::string mode = value("--display");
       if (mode != "ega" && mode != "cga" && mode != "mono") {

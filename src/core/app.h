@@ -3,6 +3,7 @@
 // system (HandleReceived, FindLatest, ShowControls ...).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,20 @@ struct App {
   // shown or answered, so it is told on stderr and noted for the exit status.
   bool ending = false;
   bool unsaved_at_end = false;
+  // The configuration as the file last read or written holds it (the own
+  // record's stamp blanked), empty while there is none.
+  std::vector<std::string> config_on_disk;
+  // No configuration file was there at start: the files ZOLT writes from
+  // the answers may be written again in this start while they are as it
+  // wrote them, until the operator saves or alters the configuration.
+  bool first_start = false;
+  std::map<std::string, std::string> first_start_files;  // name -> text written
+  // zolt --restore on a first start: BACKUP.BK is read back once the home
+  // position is set, so that the operator places it on the map first.
+  bool restore_pending = false;
+  // The device each port name ("COM1:", "COM2:") stands for, as the
+  // operator chose it at the questions or the device file holds it.
+  std::map<std::string, std::string> devices;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).

@@ -1,12 +1,16 @@
 #include "core/quit.h"
 
 #include "files/backup.h"
+#include "files/config.h"
 #include "platform/prompt.h"
 #include "text/text.h"
 #include "tnc/control.h"
 
 namespace zolt {
 namespace {
+
+// Below the hand-back text and its box, above the TNC settings.
+constexpr int kUnsavedRow = 12;
 
 void PrintLines(Screen& scr, std::initializer_list<const char*> lines) {
   for (const char* line : lines) {
@@ -31,6 +35,12 @@ void QuitScreen(App& app) {
                       "",
                       "Hit RETURN to go back to program.  Hit Q to quit..",
                   });
+  // The settings reach the configuration file only by Ctrl-C S.
+  if (ConfigUnsaved(app)) {
+    const Screen::TextPlace place = scr.Place();
+    scr.PrintAt(kUnsavedRow, 1, "Settings not saved in " + st.ConfigFile + ": go back and use CTRL-C S to keep them.");
+    scr.Restore(place);
+  }
   if (Upper(WaitForKey(app.pf)) != "Q") {
     st.WorkText = "?";
     return;
@@ -67,7 +77,9 @@ void QuitCommand(App& app) {
   QuitScreen(app);
   if (app.st.WorkText == "?") return;
   app.st.BackupName = "BACKUP.BK";
-  SaveBackup(app);
+  // A backup still waiting to be read back (--restore before the home
+  // position was set) is kept for the next start.
+  if (!app.restore_pending) SaveBackup(app);
   throw ProgramExit{0};
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/mainloop.h"
@@ -11,6 +13,8 @@
 #include "map/maplist.h"
 #include "map/title.h"
 #include "map/view.h"
+#include "platform/devices.h"
+#include "platform/link.h"
 #include "platform/prompt.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -41,8 +45,32 @@ void ChooseGraphicsMode(App& app) {
   }
 }
 
-// A port stays in error for as long as it cannot be opened, each try
-// reported; the operator can leave with Escape (or by closing the window).
+void AskTncDevice(App& app, const std::string& failure);
+void AskBaudRate(App& app);
+
+// The TNC's port: a device that cannot be opened is named, and the operator
+// chooses again (the same one, once it is plugged in, or another), or
+// leaves with Escape (or by closing the window).
+void OpenTncPort(App& app) {
+  State& st = app.st;
+  std::string told;
+  for (;;) {
+    std::string error;
+    if (app.pf.OpenPort(1, st.PortName, static_cast<int>(Val(st.BaudText)), &error)) return;
+    ErrorHandler(app, 57);
+    const std::string why = "Cannot open " + st.PortName + " " + error;
+    if (why != told) std::fprintf(stderr, "zolt: %s\n", why.c_str());
+    told = why;
+    AskTncDevice(app, why);
+    if (IsSerialDevice(app.pf.DeviceFor(st.PortName))) AskBaudRate(app);
+    WriteFirstStartConfig(app);
+    RedrawMap(app);
+  }
+}
+
+// The navigation receiver's port stays in error for as long as it cannot be
+// opened, each try reported; the operator can leave with Escape (or by
+// closing the window).
 void OpenPortRetrying(App& app, int number, const std::string& port_name, int baud) {
   std::string told;
   for (;;) {
@@ -63,6 +91,111 @@ void OpenPortRetrying(App& app, int number, const std::string& port_name, int ba
 // with these, so that the channel shows at once.
 constexpr const char* kDemoCall = "N0DEMO";
 constexpr const char* kDemoPosition = "/3747.40N/12225.10W/ZOLT demo station";
+
+// The port is opened at the number the answer starts with; one the serial
+// driver does not take would be refused only there, the answers so far lost.
+bool IsSerialRate(const std::string& answer) {
+  const double rate = Val(answer);
+  return rate > 0 && rate < 1e7 && BaudConstant(static_cast<int>(rate)) != 0;
+}
+
+void AskBaudRate(App& app) {
+  State& st = app.st;
+  for (;;) {
+    OpenPromptBox(app);
+    const std::string baud = AskQuestion(app.pf, "TNC baud rate (9600)");
+    if (baud.empty()) return;
+    if (IsSerialRate(baud)) {
+      st.BaudText = baud;
+      return;
+    }
+    app.scr.PrintAt(22, 1, Pad(Left("No serial port takes " + baud + " baud: 1200, 4800, 9600, 19200 ...", 79), 79));
+  }
+}
+
+// The rows of the device list, above the notice row and the prompt.
+constexpr int kChoicesTop = 3;
+constexpr int kChoicesBottom = 21;
+constexpr int kChoiceWidth = 72;
+
+// The TNC's device: the port question, with the devices to choose from
+// listed above it. 1 (or Enter, or any answer the list does not know) keeps
+// COM1: as it stands and 2 takes COM2:, as the question says; the other
+// numbers make COM1: stand for the device listed; a device text typed is
+// taken the same way. `failure`, when not empty, says why the device before
+// could not be opened; Escape then ends the program. PortName and
+// app.devices get the choice.
+void AskTncDevice(App& app, const std::string& failure) {
+  State& st = app.st;
+  Screen& scr = app.scr;
+  const int ch = st.CharHeight;
+  std::vector<std::string> choices = {"COM1:", "COM2:"};
+  for (const std::string& device : app.pf.SerialDevices()) choices.push_back(device);
+  choices.push_back("sim");
+
+  // Whatever the screen showed above the notice row gives way (the title at
+  // the first start), but for row 2's notices.
+  const std::string notices = RTrim(scr.RowText(2));
+  scr.FilledBox(0, 0, 639, kChoicesBottom * ch - 1, 0);
+  for (int row = 1; row <= kChoicesBottom; ++row) scr.PrintAt(row, 1, Spaces(79));
+  scr.PrintAt(2, 1, notices);
+  scr.PrintAt(kChoicesTop, 2, "The TNC's device (Enter for 1):");
+  int row = kChoicesTop + 1;
+  const int last_row = kChoicesBottom - 2;  // one row for "more", one for the forms
+  for (size_t i = 0; i < choices.size(); ++i) {
+    // The simulator stays in sight when the machine has many devices.
+    const bool is_sim = i + 1 == choices.size();
+    if (!is_sim && row == last_row && i + 2 < choices.size()) {
+      scr.PrintAt(row++, 4,
+                  "... " + NumBare(static_cast<double>(choices.size() - 1 - i)) + " more devices: type the path");
+      i = choices.size() - 2;
+      continue;
+    }
+    std::string text = choices[i];
+    if (i < 2) text += " " + app.pf.DeviceFor(choices[i]);
+    if (is_sim) text += "  the built-in TNC simulator";
+    scr.PrintAt(row++, 3, Left(Pad(NumBare(static_cast<double>(i + 1)), 3) + " " + text, kChoiceWidth + 4));
+  }
+  scr.PrintAt(row, 2, "or type one: /dev/..., tcp:HOST:PORT, kiss-tcp:HOST:PORT, kiss:DEVICE[@BAUD]");
+  scr.Box(0, (kChoicesTop - 1) * ch, 639, row * ch, 11);
+
+  std::string notice = failure.empty() ? "" : Left(failure, 66) + "  (Esc quits)";
+  for (;;) {
+    scr.PrintAt(22, 1, Pad(notice, 79));
+    OpenPromptBox(app);
+    const std::string prompt = "Serial port (COM1 is default, 2 if COM2)";
+    std::string answer;
+    if (failure.empty()) {
+      answer = AskQuestion(app.pf, prompt);
+    } else {
+      std::optional<std::string> given = AskQuestionOrEscape(app.pf, prompt);
+      if (!given) throw ProgramExit{1};
+      answer = *given;
+    }
+    std::string port = "COM1:";
+    std::string device;
+    std::string why;
+    const bool number = !answer.empty() && answer.find_first_not_of("0123456789") == std::string::npos;
+    if (answer == "2") {
+      port = "COM2:";
+    } else if (number && answer != "1") {
+      const double n = answer.size() > 4 ? 0 : Val(answer);
+      if (n < 3 || n > static_cast<double>(choices.size())) {
+        notice = "No device " + Left(answer, 8) + " in the list: 1 to " + NumBare(static_cast<double>(choices.size())) +
+                 ", or type one";
+        continue;
+      }
+      device = choices[static_cast<size_t>(n) - 1];
+    } else if (LooksLikeDevice(answer, &device) && !CheckDeviceText(device, &why)) {
+      notice = Left(answer, 30) + ": " + why;
+      continue;
+    }
+    st.PortName = port;
+    if (!device.empty()) app.pf.SetDevice(port, device, false);
+    app.devices[port] = app.pf.DeviceFor(port);
+    return;
+  }
+}
 
 void AnswerQuestionsForTheDemo(App& app) {
   State& st = app.st;
@@ -107,11 +240,8 @@ void AskStartupQuestions(App& app) {
   st.BaudText = "9600";
   st.LinkType = "TNC";
   st.PortName = "COM1:";
-  OpenPromptBox(app);
-  st.PortName = AskQuestion(app.pf, "Serial port (COM1 is default, 2 if COM2)") == "2" ? "COM2:" : "COM1:";
-  OpenPromptBox(app);
-  const std::string baud = AskQuestion(app.pf, "TNC baud rate (9600)");
-  if (!baud.empty()) st.BaudText = baud;
+  AskTncDevice(app, "");
+  if (IsSerialDevice(app.pf.DeviceFor(st.PortName))) AskBaudRate(app);
   OpenPromptBox(app);
   if (Left(Upper(AskQuestion(app.pf, "Band HF or VHF (VHF)")), 1) == "H") st.HfBand = true;
   st.CurrentScreen = "MAP";
@@ -121,6 +251,14 @@ void AskStartupQuestions(App& app) {
   RedrawMap(app);
   st.HookedIndex = 0;
   app.scr.Locate(25, 1);
+}
+
+void FirstHomeSet(App& app) {
+  WriteFirstStartConfig(app);
+  if (app.restore_pending) {
+    app.restore_pending = false;
+    RestoreBackup(app);
+  }
 }
 
 void StartUp(App& app, const Options& options) {
@@ -151,15 +289,22 @@ void StartUp(App& app, const Options& options) {
   st.LastError = 0;
   scr.Locate(22, 3);
   LoadConfig(app);
+  LoadDevices(app);
   if (st.LastError != 0) {
+    const bool no_file = st.LastError == 53;
     st.LastError = 0;
     if (options.demo) {
       AnswerQuestionsForTheDemo(app);
     } else {
       AskStartupQuestions(app);
+      // The answers are kept at once, so that a new operator's setup is not
+      // lost; an unreadable file that is there is left to the operator.
+      app.first_start = no_file;
+      WriteFirstStartConfig(app);
     }
   } else {
     RedrawMap(app);
+    ConfigRead(app);
   }
   if (st.LinkType == "TNC") st.MyCallTrimmed = RTrim(st.PositList[0].Cols(1, 9));
   st.StatusText = "/ZOLT ";
@@ -168,7 +313,7 @@ void StartUp(App& app, const Options& options) {
   st.SavedCenterLon = st.MapCenterLon;
   st.SavedRange = st.ViewRange;
 
-  OpenPortRetrying(app, 1, st.PortName, static_cast<int>(Val(st.BaudText)));
+  OpenTncPort(app);
   InitTnc(app, st.ViaPath);
   SendQuery(app);
   if (st.SatnavPort) OpenPortRetrying(app, 2, "COM2:", 600);
@@ -183,14 +328,20 @@ void StartUp(App& app, const Options& options) {
 }
 
 int RunProgram(App& app, const Options& options) {
-  app.pf.state_dumper = [&app] { return DumpState(app.st); };
+  app.pf.state_dumper = [&app] { return DumpState(app.st) + "PortDevice=" + app.pf.DeviceFor(app.st.PortName) + "\n"; };
   int status = 0;
   // A close saves the picture only once there is one: a close during the
   // start-up questions must not replace a good BACKUP.BK with empty lists.
   bool running = false;
   try {
     StartUp(app, options);
-    if (options.restore) RestoreBackup(app);
+    // On a first start the map waits for the home position (Ins) first; the
+    // restored picture follows it.
+    if (options.restore && app.st.OwnPositionUnset) {
+      app.restore_pending = app.pf.files().Exists("BACKUP.BK");
+    } else if (options.restore) {
+      RestoreBackup(app);
+    }
     running = true;
     MainLoop(app);
   } catch (const ProgramExit& exit) {
@@ -203,7 +354,8 @@ int RunProgram(App& app, const Options& options) {
       // Ending already; the writer makes what is left as it stops.
     }
     if (app.unsaved_at_end) status = 1;
-    if (running && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
+    // A picture not yet read back is not replaced by the one before it.
+    if (running && !app.restore_pending && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
       std::cerr << "zolt: cannot save BACKUP.BK in " << app.pf.files().CurrentDir() << "\n";
       status = 1;
     }

@@ -23,5 +23,8 @@ void StartUp(App& app, const Options& options);
 void AskStartupQuestions(App& app);
 void OpenPromptBox(App& app);
 void SendQuery(App& app);
+// The operator has put the home position, unset since the questions, on the
+// map (Ins).
+void FirstHomeSet(App& app);
 
 }  // namespace zolt

@@ -149,6 +149,7 @@ void CorrectPosition(App& app) {
     st.ObjectPeriod = 0;
     st.NextObjectTime = static_cast<float>(app.pf.Clock());
   }
+  const bool first_home = st.OwnPositionUnset;
   if (st.OwnPositionUnset) {
     st.OwnPositionUnset = false;
     ShowControls(app);
@@ -156,6 +157,7 @@ void CorrectPosition(App& app) {
   scr.Locate(25, 1);
   FreeCursor(app);
   st.ObjectCount = 0;
+  if (first_home) FirstHomeSet(app);
 }
 
 }  // namespace zolt

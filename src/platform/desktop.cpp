@@ -157,9 +157,9 @@ DesktopPlatform::DesktopPlatform(const DesktopOptions& options, Files files, uns
       start_(std::chrono::steady_clock::now()) {}
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& options, std::string* error) {
-  std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(
-      options, Files(".", options.config_dir.empty() ? Files::UserConfigDir() : options.config_dir, Files::DataDirs()),
-      TimeSeed()));
+  Files files(".", options.config_dir.empty() ? Files::UserConfigDir() : options.config_dir, Files::DataDirs());
+  files.ShareConfigWith(options.shared_config_dir);
+  std::unique_ptr<DesktopPlatform> platform(new DesktopPlatform(options, std::move(files), TimeSeed()));
   std::string why;
   if (!platform->Open(&why)) {
     if (error) *error = why;

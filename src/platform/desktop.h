@@ -41,6 +41,9 @@ struct DesktopOptions {
   // The configuration folder ("" for the user's own); the demo keeps its
   // configuration apart from the operator's.
   std::string config_dir;
+  // Where files the demo shares with the operator's configuration (the
+  // automatic display's steps) are looked for after config_dir ("" for none).
+  std::string shared_config_dir;
 };
 
 // The first window size: the largest whole multiple of 640 x 480 that fits

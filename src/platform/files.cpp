@@ -128,8 +128,36 @@ std::string Files::FindIn(const std::vector<std::string>& dirs, const std::strin
   return {};
 }
 
+std::vector<std::string> Files::Places(const std::string& name, FileKind kind) const {
+  if (!name.empty() && name[0] == '\\') {
+    std::vector<std::string> places = {Join(config_dir_, name.substr(1))};
+    if (kind == FileKind::Shared && !shared_config_dir_.empty() && shared_config_dir_ != config_dir_)
+      places.push_back(Join(shared_config_dir_, name.substr(1)));
+    return places;
+  }
+  std::vector<std::string> places = {Join(current_dir_, name)};
+  if (kind == FileKind::Map && name.find('/') == std::string::npos)
+    for (const std::string& dir : data_dirs_) places.push_back(Join(dir, name));
+  return places;
+}
+
+std::string Files::ShownPath(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return path;
+  std::string prefix = home;
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/')
+    return "~" + path.substr(prefix.size());
+  return path;
+}
+
 std::string Files::Resolve(const std::string& name, FileKind kind) const {
-  if (!name.empty() && name[0] == '\\') return Join(config_dir_, name.substr(1));
+  if (!name.empty() && name[0] == '\\') {
+    const std::vector<std::string> places = Places(name, kind);
+    for (const std::string& place : places)
+      if (IsFile(place)) return place;
+    return places.front();
+  }
   const std::string here = Join(current_dir_, name);
   if (kind == FileKind::Map && !IsFile(here) && name.find('/') == std::string::npos) {
     for (const std::string& dir : data_dirs_) {

@@ -1,6 +1,9 @@
 // File names and file access. Names are resolved in one place:
 //   "\NAME"            the configuration folder ($XDG_CONFIG_HOME/zolt, else
-//                      ~/.config/zolt; the scenario runner uses its DIR)
+//                      ~/.config/zolt; the scenario runner uses its DIR);
+//                      a shared one (the automatic display's steps) there
+//                      first, then in the operator's own configuration
+//                      folder when the program keeps another (the demo)
 //   a map file name    the current folder first, then the installed data folder
 //   any other name     the current folder
 // Every write goes to a temporary file that is renamed over the old one when
@@ -16,7 +19,7 @@
 
 namespace zolt {
 
-enum class FileKind { Plain, Map };
+enum class FileKind { Plain, Map, Shared };
 
 class Files {
  public:
@@ -43,6 +46,14 @@ class Files {
   // compared without regard to case, sorted.
   std::vector<std::string> List(const std::string& pattern) const;
 
+  // The folder shared "\NAME" files are looked for in after the
+  // configuration folder ("" for none).
+  void ShareConfigWith(std::string dir) { shared_config_dir_ = std::move(dir); }
+  // The paths a read of `name` looks at, in order.
+  std::vector<std::string> Places(const std::string& name, FileKind kind = FileKind::Plain) const;
+  // A path as the operator knows it: the home folder as "~".
+  static std::string ShownPath(const std::string& path);
+
   const std::string& CurrentDir() const { return current_dir_; }
   const std::string& ConfigDir() const { return config_dir_; }
 
@@ -59,6 +70,7 @@ class Files {
   std::string current_dir_;
   std::string config_dir_;
   std::vector<std::string> data_dirs_;
+  std::string shared_config_dir_;
 };
 
 // Whether a name matches a DOS wildcard (* and ?), without regard to case.

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "platform/kiss_link.h"
 #include "platform/png.h"
 #include "platform/save_writer.h"
 #include "text/number.h"
+#include "text/text.h"
 #include "tnc/kiss.h"
 #include "tnc/monitor.h"
 #include "tnc/tnc2.h"
@@ -188,6 +190,13 @@ std::string Hex(std::string_view bytes) {
 constexpr int64_t kRealPace = 50;
 constexpr int kRealStepLimitMs = 1000;
 
+// A run lists no serial devices of the machine it runs on.
+PortDevices NoDevFolder() {
+  PortDevices devices;
+  devices.dev_dir.clear();
+  return devices;
+}
+
 constexpr int64_t kDefaultStartDay = 20619;                         // 2026-06-15
 constexpr int64_t kDefaultStartTime = (14 * 3600 + 30 * 60) * 100;  // 14:30:00
 
@@ -195,7 +204,7 @@ constexpr int64_t kDefaultStartTime = (14 * 3600 + 30 * 60) * 100;  // 14:30:00
 
 HeadlessPlatform::HeadlessPlatform(std::string dir, const std::string& data_dir, std::string script_name,
                                    ScriptReader reader)
-    : PlatformBase(PortDevices{},
+    : PlatformBase(NoDevFolder(),
                    Files(dir, dir, data_dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{data_dir}),
                    1),
       dir_(std::move(dir)),
@@ -480,8 +489,16 @@ std::unique_ptr<Link> HeadlessPlatform::OpenTnc(const std::string& device, std::
   return kiss;
 }
 
+void HeadlessPlatform::UseDevFolder(std::string dir) { devices_.dev_dir = std::move(dir); }
+
 std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string& device, int, std::string* error) {
   std::unique_ptr<Link> link;
+  // With a made-up /dev, a device of /dev is there only when the folder has it.
+  if (!devices_.dev_dir.empty() && StartsWith(device, "/dev/") &&
+      !std::filesystem::exists(std::filesystem::path(devices_.dev_dir) / device.substr(5))) {
+    if (error) *error = device + ": " + std::strerror(ENOENT);
+    return nullptr;
+  }
   if (number == 1) {
     std::unique_ptr<Link> tnc = OpenTnc(device, error);
     if (!tnc) return nullptr;

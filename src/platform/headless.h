@@ -90,6 +90,9 @@ class HeadlessPlatform : public PlatformBase {
   // A scenario file of timed monitor lines for the simulated TNC to play
   // (the demo channel), "" for none.
   void UseTncScenario(std::string path) { tnc_scenario_ = std::move(path); }
+  // A folder that stands for /dev: the serial devices offered to the
+  // operator are its own, and a device of /dev opens only when it has it.
+  void UseDevFolder(std::string dir);
   // Writes out a line of tx.log still waiting for its line end, and both
   // logs to the disk.
   void FinishLogs();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/link.h"
@@ -63,6 +64,13 @@ class Platform {
   virtual void ClosePort(int number) = 0;
   // The device text a port name stands for.
   virtual std::string DeviceFor(const std::string& port_name) const = 0;
+  // Makes a port name stand for a device text for the ports opened from now
+  // on. A device read from the configuration (`from_file`) leaves one given
+  // on the command line (--com1, --com2) alone.
+  virtual void SetDevice(const std::string& port_name, const std::string& device, bool from_file) = 0;
+  // The serial devices the machine has for a TNC, as device texts
+  // (/dev/serial/by-id/..., /dev/ttyUSB0 ...), for the operator to choose from.
+  virtual std::vector<std::string> SerialDevices() const = 0;
 
   // Speaker: a tone of a frequency for a number of clock ticks (18.2 a
   // second), and the bell; queued and played in the background.

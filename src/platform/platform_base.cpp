@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/devices.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -19,6 +20,16 @@ std::string PlatformBase::DeviceFor(const std::string& port_name) const {
   if (StartsWith(name, "COM1")) return devices_.com1;
   return port_name;
 }
+
+void PlatformBase::SetDevice(const std::string& port_name, const std::string& device, bool from_file) {
+  const std::string name = Upper(Trim(port_name));
+  const bool com2 = StartsWith(name, "COM2");
+  if (!com2 && !StartsWith(name, "COM1")) return;
+  if (from_file && (com2 ? devices_.com2_given : devices_.com1_given)) return;
+  (com2 ? devices_.com2 : devices_.com1) = device;
+}
+
+std::vector<std::string> PlatformBase::SerialDevices() const { return ListSerialDevices(devices_.dev_dir); }
 
 std::unique_ptr<Link> PlatformBase::OpenDevice(int, const std::string& device, int baud, std::string* error) {
   return OpenLink(

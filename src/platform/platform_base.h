@@ -15,6 +15,11 @@ namespace zolt {
 struct PortDevices {
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
+  // Given on the command line: the configuration's choice does not replace it.
+  bool com1_given = false;
+  bool com2_given = false;
+  // The folder the serial devices are listed from ("" lists none).
+  std::string dev_dir = "/dev";
 };
 
 class PlatformBase : public Platform {
@@ -25,6 +30,8 @@ class PlatformBase : public Platform {
   Link* Port(int number) override;
   void ClosePort(int number) override;
   std::string DeviceFor(const std::string& port_name) const override;
+  void SetDevice(const std::string& port_name, const std::string& device, bool from_file) override;
+  std::vector<std::string> SerialDevices() const override;
   // Every save asked for is made before a file is read, listed or written.
   Files& files() override;
   double Random() override;

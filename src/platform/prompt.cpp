@@ -22,7 +22,8 @@ class TextCursorShown {
   bool before_;
 };
 
-std::string ReadAnswer(Platform& pf) {
+// With `escaped`, Escape ends the read and sets it.
+std::string ReadAnswer(Platform& pf, bool* escaped = nullptr) {
   Screen& scr = pf.screen();
   const TextCursorShown cursor(pf);
   std::string answer;
@@ -31,6 +32,10 @@ std::string ReadAnswer(Platform& pf) {
     if (key.size() != 1) continue;  // extended keys do not edit the answer
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 13) break;
+    if (c == 27 && escaped) {
+      *escaped = true;
+      break;
+    }
     if (c == 8) {
       if (answer.empty()) continue;
       answer.pop_back();
@@ -78,6 +83,18 @@ std::string AskQuestion(Platform& pf, const std::string& prompt) {
   for (;;) {
     pf.screen().Print(prompt + "? ");
     const std::string answer = Trim(ReadAnswer(pf));
+    if (answer.find(',') == std::string::npos) return answer;
+    pf.screen().Print("?Redo from start");
+    pf.screen().NewLine();
+  }
+}
+
+std::optional<std::string> AskQuestionOrEscape(Platform& pf, const std::string& prompt) {
+  for (;;) {
+    pf.screen().Print(prompt + "? ");
+    bool escaped = false;
+    const std::string answer = Trim(ReadAnswer(pf, &escaped));
+    if (escaped) return std::nullopt;
     if (answer.find(',') == std::string::npos) return answer;
     pf.screen().Print("?Redo from start");
     pf.screen().NewLine();

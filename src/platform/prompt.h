@@ -4,6 +4,7 @@
 // the simulated clock still moves.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -14,6 +15,8 @@ namespace zolt {
 // blanks. An answer with a comma is refused with "?Redo from start" and the
 // question is asked again.
 std::string AskQuestion(Platform& pf, const std::string& prompt);
+// The same, where Escape gives up the question: nullopt then.
+std::optional<std::string> AskQuestionOrEscape(Platform& pf, const std::string& prompt);
 // Prints the prompt as it stands and reads everything typed up to Enter.
 std::string ReadWholeLine(Platform& pf, const std::string& prompt);
 // Waits for one key and returns it.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/keys.h"
@@ -81,11 +82,20 @@ void LoadAutoSteps(App& app) {
   st.AutoDelays.fill(0);
   st.AutoStepCount = 0;
   std::string text;
-  const int error = app.pf.files().Read(kAutoDisplayFile, &text);
-  // Without the file the table stays empty; a file that is there but cannot
-  // be read is worth a word.
+  Files& files = app.pf.files();
+  const int error = files.Read(kAutoDisplayFile, &text, FileKind::Shared);
+  // Without the file the table stays empty, and the operator is told where
+  // it is looked for.
+  if (error == 53) {
+    std::string folders;
+    for (const std::string& place : files.Places(kAutoDisplayFile, FileKind::Shared))
+      folders +=
+          (folders.empty() ? "" : " or ") + Files::ShownPath(std::filesystem::path(place).parent_path().string());
+    app.scr.PrintAt(22, 1, Left("autodisplay not found in " + folders, 80));
+    return;
+  }
   if (error != 0) {
-    if (error != 53) app.scr.PrintAt(22, 1, "autodisplay cannot be read (error " + NumBare(error) + ")");
+    app.scr.PrintAt(22, 1, "autodisplay cannot be read (error " + NumBare(error) + ")");
     return;
   }
   std::vector<AutoStepLine> steps;

@@ -1,7 +1,8 @@
 // The automatic display: an unattended show that takes its keys from a
 // table of steps, each key followed by a dwell in seconds. The table comes
-// from the text file "autodisplay" in the configuration folder, read each
-// time the mode is switched on.
+// from the text file "autodisplay" in the configuration folder (the demo,
+// which keeps a folder of its own, looks in the operator's own after it),
+// read each time the mode is switched on.
 #pragma once
 
 #include <string>

@@ -38,7 +38,7 @@ FakeRun RunFake(const std::string& name, const std::string& script, const std::f
   const fs::path script_path = run.dir / "script.zs";
   std::ofstream(script_path, std::ios::binary) << script;
   std::ostringstream err;
-  run.status = RunScenario({script_path.string(), run.dir.string(), "", ""}, program, err);
+  run.status = RunScenario({script_path.string(), run.dir.string(), "", "", ""}, program, err);
   run.errors = err.str();
   return run;
 }
@@ -508,7 +508,7 @@ TEST(Runner, MissingScriptIsAClearError) {
   bool ran = false;
   const fs::path dir = fs::path(ZOLT_BINARY_DIR) / "runner-test" / "missing_script";
   const int status = RunScenario(
-      {(dir / "nothing.zs").string(), dir.string(), "", ""},
+      {(dir / "nothing.zs").string(), dir.string(), "", "", ""},
       [&](Platform&) {
         ran = true;
         return 0;

@@ -3,6 +3,8 @@
 // their dwells, a typed key restarting a dwell, and a dwell of 0.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,14 @@ TEST(AutoDisplay, WithNoTableItShowsItsMessagesAndKeysComeFromTheKeyboard) {
                                     "auto_empty");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto on = run.Snap("on");
-  // Row 1 has the schedule box of the once-a-second tasks; the rest is clear.
-  for (int row = 2; row <= 25; ++row) EXPECT_EQ(Row(on, row), row == 23 ? kOn : "") << row;
+  // Row 1 has the schedule box of the once-a-second tasks; row 22 says where
+  // the table was looked for (the run's folder is its configuration folder);
+  // the rest is clear.
+  std::string folder = run.dir;
+  const char* home = std::getenv("HOME");
+  if (home && *home && StartsWith(folder, std::string(home) + "/")) folder = "~" + folder.substr(std::strlen(home));
+  const std::string told = Left("autodisplay not found in " + folder, 80);
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(Row(on, row), row == 23 ? kOn : row == 22 ? told : "") << row;
   EXPECT_EQ(run.State("on").at("AutoDisplayOn"), "-1");
   EXPECT_EQ(run.State("idle").at("CurrentScreen"), "MAP");
   EXPECT_EQ(run.State("typed").at("CurrentScreen"), "LATEST");

@@ -79,7 +79,7 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name) 
 ScenarioRun RunScenarioText(const std::string& script, const std::string& name, const ScenarioOptions& how) {
   ScenarioRun run;
   const std::filesystem::path dir = std::filesystem::path(ZOLT_BINARY_DIR) / "scenario-out" / name;
-  std::filesystem::remove_all(dir);
+  if (!how.keep_dir) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   run.dir = dir.string();
   const std::filesystem::path script_path = dir / "script.zs";
@@ -88,9 +88,10 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name, 
     out << script;
   }
   std::ostringstream err;
-  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario};
+  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario, how.dev_dir};
   Options program;
   program.demo = how.demo;
+  program.restore = how.restore;
   run.status = RunScenario(
       options, [&program](Platform& platform) { return RunZoltProgram(platform, program); }, err);
   run.errors = err.str();

@@ -37,7 +37,13 @@ std::string Row(const std::vector<std::string>& snap, int row);
 // How the program is started for a scenario.
 struct ScenarioOptions {
   bool demo = false;         // as zolt --demo
+  bool restore = false;      // as zolt --restore
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC
+  // The folder is kept as an earlier run left it (a second start where a
+  // first one ran); its script, logs and snapshots are written anew.
+  bool keep_dir = false;
+  // A folder that stands for /dev (the serial devices the run offers).
+  std::string dev_dir;
 };
 
 // A station past its first start, as its configuration file holds it.

@@ -22,7 +22,7 @@ template <typename Table>
 void SaveAndCut(App& app, const std::string& prefix, const std::string& extension, const std::string& banner,
                 Table& table, int& count) {
   State& st = app.st;
-  st.BackupName = prefix + st.NowStamp + extension;
+  st.BackupName = prefix + FileStamp(app) + extension;
   app.scr.Locate(24, 1);
   if (count < 1) return;
   if (st.LogOn || st.LogNow) {
@@ -43,7 +43,21 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
   app.pf.Bell();
 }
 
+// Six characters of the clock's texts, digits only.
+std::string Digits(const std::string& text) {
+  std::string digits = text;
+  for (char& c : digits)
+    if (c < '0' || c > '9') c = '0';
+  return digits;
+}
+
 }  // namespace
+
+std::string FileStamp(App& app) {
+  const std::string date = app.pf.DateText();  // "MM-DD-YYYY"
+  const std::string time = app.pf.TimeText();  // "HH:MM:SS"
+  return Digits(Pad(Mid(date, 4, 2), 2) + Pad(Mid(time, 1, 2), 2) + Pad(Mid(time, 4, 2), 2));
+}
 
 void LogTrack(App& app) {
   State& st = app.st;

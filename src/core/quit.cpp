@@ -67,7 +67,12 @@ void QuitCommand(App& app) {
   QuitScreen(app);
   if (app.st.WorkText == "?") return;
   app.st.BackupName = "BACKUP.BK";
-  SaveBackup(app);
+  if (!SaveBackup(app)) {
+    // The error handler has shown its notice on a screen that goes with
+    // the program.
+    TellBackupNotSaved(app);
+    throw ProgramExit{1};
+  }
   throw ProgramExit{0};
 }
 

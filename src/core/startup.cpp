@@ -204,7 +204,7 @@ int RunProgram(App& app, const Options& options) {
     }
     if (app.unsaved_at_end) status = 1;
     if (running && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
-      std::cerr << "zolt: cannot save BACKUP.BK in " << app.pf.files().CurrentDir() << "\n";
+      TellBackupNotSaved(app);
       status = 1;
     }
   }

@@ -15,6 +15,8 @@ namespace {
 // history after a save.
 constexpr int kKeptLines = 10;
 
+constexpr const char* kComplete = "*******  SAVE  Complete  ********     ";
+
 // Writes lines 1 to `count` of a table to `name` when logging is on (or a
 // save is forced), then cuts the table back to its newest lines whether or
 // not the file could be written.
@@ -26,6 +28,13 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
   app.scr.Locate(24, 1);
   if (count < 1) return;
   if (st.LogOn || st.LogNow) {
+    // The last save's "Complete" goes first: it must not stand beside the
+    // notice of a save that fails.
+    if (StartsWith(app.scr.RowText(25), kComplete)) {
+      const Screen::TextPlace place = app.scr.Place();
+      app.scr.PrintAt(25, 1, Spaces(Length(kComplete)));
+      app.scr.Restore(place);
+    }
     app.scr.Print(banner + st.BackupName + " +++++++++++++");
     st.LogNow = false;
     std::string text;
@@ -34,7 +43,7 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     // Saved in the background where the platform can: the notice comes
     // with the save's result.
     SaveFileText(app, st.BackupName, std::move(text),
-                 [&app] { app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     "); });
+                 [&app] { app.scr.PrintAt(25, 1, kComplete); });
   }
   if (count > kKeptLines) {
     for (int k = 1; k <= kKeptLines; ++k) table[k] = table[count - kKeptLines + k];

@@ -7,6 +7,7 @@
 //   EXPECT_EQ(run.Snap("s")[22], "...");
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ std::string Row(const std::vector<std::string>& snap, int row);
 struct ScenarioOptions {
   bool demo = false;         // as zolt --demo
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC
+  // Called with the run's folder, emptied, before the run (to put in place
+  // what a script cannot make, such as a folder in a file's way).
+  std::function<void(const std::string& dir)> prepare;
 };
 
 // A station past its first start, as its configuration file holds it.

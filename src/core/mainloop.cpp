@@ -158,7 +158,12 @@ void MainLoopPass(App& app) {
   // once more than 32 of its bytes wait, checked every second, so that a
   // few of its bytes do not keep waking the loop.
   if ((tnc && ReceivedWaiting(app)) || (st.SatnavPort && nav && nav_waiting() > 32) || pf.KeyWaiting()) return;
-  const double left = second + 1 - pf.Clock();
+  // The time left is counted from the clock as it stands after the pass: a
+  // command that ran on past a whole second (or past midnight, where the
+  // clock starts again from 0) has its second's tasks come at once.
+  const double after = pf.Clock();
+  if (std::floor(after) != second) return;
+  const double left = second + 1 - after;
   if (left > 0) pf.Wait(left, (tnc ? kWakeOnKey | kWakeOnLink : kWakeOnKey) | kWakeOnSave);
 }
 

@@ -163,7 +163,11 @@ void MainLoopPass(App& app) {
   // clock starts again from 0) has its second's tasks come at once.
   const double after = pf.Clock();
   if (std::floor(after) != second) return;
-  const double left = second + 1 - after;
+  double left = second + 1 - after;
+  // The automatic display's step comes when it falls due, not at the next
+  // whole second after.
+  const double auto_key = AutoKeyDueIn(app);
+  if (auto_key > 0 && auto_key < left) left = auto_key;
   if (left > 0) pf.Wait(left, (tnc ? kWakeOnKey | kWakeOnLink : kWakeOnKey) | kWakeOnSave);
 }
 

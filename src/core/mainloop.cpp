@@ -140,6 +140,8 @@ void MainLoopPass(App& app) {
     app.received_cut_short = false;
     DispatchKey(app);
   }
+  // A page the key drew anew shows the link's notice again at once.
+  if (tnc) TncLinkCheck(app);
 
   // The receiver's bytes count whether they still wait at the port or have
   // been read in with an earlier line.

@@ -18,6 +18,8 @@ namespace {
 struct OpenCommand {
   const char* name;
   const char* command;  // the keys and waits of the command, ending past its close
+  int row;              // where the open command shows at 23:59:58 (snapshot "open")
+  const char* shown;    // the start of that row
 };
 
 void PrintTo(const OpenCommand& c, std::ostream* os) { *os << c.name; }
@@ -38,6 +40,8 @@ TEST_P(MidnightTest, TheLoopGoesOnAfterACommandOpenAtMidnight) {
                                         c.command + "until 00:00:40\nstate after\nuntil 00:02:30\nstate later\n",
                                     std::string("midnight_") + c.name);
   ASSERT_EQ(run.status, 0) << run.errors;
+  // The command was open before midnight.
+  EXPECT_EQ(Row(run.Snap("open"), c.row).rfind(c.shown, 0), 0u) << Row(run.Snap("open"), c.row);
   // The stamps are those of the new day's minutes.
   EXPECT_EQ(run.State("after").at("NowStamp"), "160000");
   EXPECT_EQ(run.State("later").at("NowStamp"), "160002");
@@ -69,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The add dialogue begun at 23:59:35, its answers typed at 00:00:05.
         OpenCommand{"add_dialogue",
-                    "until 23:59:35\nkey Alt-D\nuntil 00:00:05\n"
-                    "key \"4012.50N\" Enter \"10530.25W\" Enter \"TEST1\" Enter Enter Enter Enter Enter \"y\" Enter\n"},
+                    "until 23:59:35\nkey Alt-D\nuntil 23:59:58\nsnap open\nuntil 00:00:05\n"
+                    "key \"4012.50N\" Enter \"10530.25W\" Enter \"TEST1\" Enter Enter Enter Enter Enter \"y\" Enter\n",
+                    23, "Latitude (LLmm.xxN)?"},
         // The LATEST menu opened at 23:59:46 on KB6AAA gives up 30 seconds later.
-        OpenCommand{"latest_menu", "until 23:59:40\nkey \"L\" Down Down\nuntil 23:59:46\nkey Enter\n"}),
+        OpenCommand{"latest_menu", "until 23:59:40\nkey \"L\" Down Down\nuntil 23:59:46\nkey Enter\nuntil 23:59:58\nsnap open\n",
+                    25, "***| RETURN=cancl | SPC=show map"}),
     [](const ::testing::TestParamInfo<OpenCommand>& info) { return info.param.name; });
 
 }  // namespace

@@ -228,8 +228,7 @@ void TellBackupNotSaved(App& app) {
   if (ec) dir = app.pf.files().CurrentDir();
   dir = dir.lexically_normal();
   if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();  // "/run/." gives "/run/"
-  std::cerr << "zolt: cannot save " << kExitBackup << " in " << dir.string() << ": "
-            << Files::LastFailure() << "\n";
+  std::cerr << "zolt: cannot save " << kExitBackup << " in " << dir.string() << ": " << Files::LastFailure() << "\n";
 }
 
 void RestoreBackup(App& app) {

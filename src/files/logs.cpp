@@ -42,8 +42,7 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     for (int i = 1; i <= count; ++i) Files::AppendLine(&text, RTrimView(table[i]));
     // Saved in the background where the platform can: the notice comes
     // with the save's result.
-    SaveFileText(app, st.BackupName, std::move(text),
-                 [&app] { app.scr.PrintAt(25, 1, kComplete); });
+    SaveFileText(app, st.BackupName, std::move(text), [&app] { app.scr.PrintAt(25, 1, kComplete); });
   }
   if (count > kKeptLines) {
     for (int k = 1; k <= kKeptLines; ++k) table[k] = table[count - kKeptLines + k];

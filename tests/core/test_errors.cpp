@@ -17,9 +17,9 @@ TEST(ErrorHandler, NoticesAndAnswers) {
     ErrorAction action;
   };
   const Case cases[] = {
-      {57, "  I/O-error-User-", "", ErrorAction::Repeat}, {69, "  Comm-buffer-overflo", "w", ErrorAction::Repeat},
-      {53, "MAP.LST-NotFound", "", ErrorAction::Skip},    {52, "MAP.LST-Bad#", "", ErrorAction::Skip},
-      {64, "MAP.LST-BadName", "", ErrorAction::Skip},     {62, "", "", ErrorAction::Skip},
+      {57, "  I/O-error-User-", "", ErrorAction::Repeat},     {69, "  Comm-buffer-overflo", "w", ErrorAction::Repeat},
+      {53, "MAP.LST-NotFound", "", ErrorAction::Skip},        {52, "MAP.LST-Bad#", "", ErrorAction::Skip},
+      {64, "MAP.LST-BadName", "", ErrorAction::Skip},         {62, "", "", ErrorAction::Skip},
       {kNoFolder, "MAP.LST-NoFolder", "", ErrorAction::Skip},
   };
   for (const Case& c : cases) {

@@ -32,8 +32,8 @@ std::vector<std::string> EntriesStarting(const std::string& dir, const std::stri
 
 struct GgaTimeCase {
   const char* name;
-  std::string time;  // the sentence's hhmmss field
-  float offset;      // GpsHourOffset
+  std::string time;         // the sentence's hhmmss field
+  float offset;             // GpsHourOffset
   const char* report_time;  // columns 19-24 of the fix's record
 };
 
@@ -69,14 +69,13 @@ TEST_P(GgaFileNameTest, TrackHistorySavedDuringAFixIsNamedByTheLocalClock) {
   EXPECT_EQ(s.st.NowStamp, "151430");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, GgaFileNameTest,
-    ::testing::Values(GgaTimeCase{"GpsHourWithOffset", "123456", -5, "150734"},
-                      GgaTimeCase{"SlashInTheMinute", "15/x56", 0, "1515/x"},
-                      GgaTimeCase{"ControlBytesInTheMinute", std::string("15\x01\x03") + "56", 0,
-                                  "1515\x01\x03"},
-                      GgaTimeCase{"DotsInTheMinute", "15..56", 0, "1515.."}),
-    [](const ::testing::TestParamInfo<GgaTimeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Times, GgaFileNameTest,
+                         ::testing::Values(GgaTimeCase{"GpsHourWithOffset", "123456", -5, "150734"},
+                                           GgaTimeCase{"SlashInTheMinute", "15/x56", 0, "1515/x"},
+                                           GgaTimeCase{"ControlBytesInTheMinute", std::string("15\x01\x03") + "56", 0,
+                                                       "1515\x01\x03"},
+                                           GgaTimeCase{"DotsInTheMinute", "15..56", 0, "1515.."}),
+                         [](const ::testing::TestParamInfo<GgaTimeCase>& info) { return info.param.name; });
 
 TEST(FileStamp, IsTheLocalClockInDigits) {
   StationApp s(StationDir());

@@ -78,7 +78,8 @@ TEST_F(FilesTest, AFolderThatCannotBeMadeIsToldAsSuch) {
     Files files((root_ / "here").string(), c.config.string(), {});
     EXPECT_EQ(files.WriteLines("\\CFIG108.ZOL", {"N0CALL"}), kNoFolder) << c.what;
     EXPECT_NE(Files::LastFailure().find(c.why), std::string::npos) << c.what << ": " << Files::LastFailure();
-    EXPECT_NE(Files::LastFailure().find("Not a directory"), std::string::npos) << c.what << ": " << Files::LastFailure();
+    EXPECT_NE(Files::LastFailure().find("Not a directory"), std::string::npos)
+        << c.what << ": " << Files::LastFailure();
     EXPECT_EQ(files.CheckWrite("\\CFIG108.ZOL"), kNoFolder) << c.what;
   }
   // A save that works leaves no reason behind.

@@ -77,8 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "key \"4012.50N\" Enter \"10530.25W\" Enter \"TEST1\" Enter Enter Enter Enter Enter \"y\" Enter\n",
                     23, "Latitude (LLmm.xxN)?"},
         // The LATEST menu opened at 23:59:46 on KB6AAA gives up 30 seconds later.
-        OpenCommand{"latest_menu", "until 23:59:40\nkey \"L\" Down Down\nuntil 23:59:46\nkey Enter\nuntil 23:59:58\nsnap open\n",
-                    25, "***| RETURN=cancl | SPC=show map"}),
+        OpenCommand{"latest_menu",
+                    "until 23:59:40\nkey \"L\" Down Down\nuntil 23:59:46\nkey Enter\nuntil 23:59:58\nsnap open\n", 25,
+                    "***| RETURN=cancl | SPC=show map"}),
     [](const ::testing::TestParamInfo<OpenCommand>& info) { return info.param.name; });
 
 }  // namespace

@@ -26,8 +26,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 TEST(OwnFolder, TheProgramWorksInZoltsOwnFolderMadeWhenMissing) {
   struct Case {
     const char* name;
-    bool xdg;          // XDG_DATA_HOME set
-    const char* own;   // the folder under the test's home
+    bool xdg;         // XDG_DATA_HOME set
+    const char* own;  // the folder under the test's home
   };
   for (const Case& c : {Case{"home", false, ".local/share/zolt"}, Case{"xdg", true, "data/zolt"}}) {
     const fs::path root = fs::path(ZOLT_BINARY_DIR) / "scenario-out" / (std::string("own_folder_") + c.name);

@@ -56,8 +56,8 @@ TEST(SaveFailures, QuitSaveThatWorksStillEndsWithStatusZero) {
 TEST(SaveFailures, FailedCtrlSShowsNoEarlierCompleteBesideItsNotice) {
   struct Case {
     const char* name;
-    std::string heard;                  // lines heard before the saves
-    std::vector<std::string> refused;   // names taken by folders
+    std::string heard;                 // lines heard before the saves
+    std::vector<std::string> refused;  // names taken by folders
     const char* notice;
   };
   const Case cases[] = {
@@ -87,7 +87,8 @@ TEST(SaveFailures, FailedCtrlSShowsNoEarlierCompleteBesideItsNotice) {
     EXPECT_TRUE(StartsWith(Row(second, 23), "***********  SAVING ALL FILES TO DISK in file name: BK151431.BK ****"))
         << c.name << ": " << Row(second, 23);
     for (int row = 23; row <= 25; ++row)
-      EXPECT_EQ(Row(second, row).find("Complete"), std::string::npos) << c.name << " row " << row << ": " << Row(second, row);
+      EXPECT_EQ(Row(second, row).find("Complete"), std::string::npos)
+          << c.name << " row " << row << ": " << Row(second, row);
   }
 }
 

@@ -1,6 +1,11 @@
 # Installs the Debian packages ZOLT needs that are missing, with apt-get,
 # through sudo when not root. Sourced by run-zolt and run-tests.
 zolt_install_packages() {
+  # ZOLT_PACKAGES_ONLY=1: name the packages the command needs and stop.
+  if [ -n "${ZOLT_PACKAGES_ONLY:-}" ]; then
+    printf '%s\n' "$@"
+    exit 0
+  fi
   local missing=()
   local pkg
   for pkg in "$@"; do
@@ -28,5 +33,9 @@ ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 # What zolt-mkmap draws its maps from (coasts, rivers, borders, places, time
 # zones), so that a map of the operator's own area can be made right away.
 ZOLT_MAP_PACKAGES=(gmt gmt-gshhg-low gmt-gshhg-high gmt-dcw weather-util-data tzdata libgeonames-dev)
+# What the Debian package step (cpack -G DEB, which works out the package's
+# dependencies from the programs' libraries) runs: dpkg-shlibdeps, and the
+# file program, which dpkg-dev only recommends.
+ZOLT_DEB_PACKAGES=(dpkg-dev file)
 ZOLT_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libgdal-dev xvfb xauth
                     desktop-file-utils man-db groff-base dpkg-dev)

@@ -18,6 +18,7 @@ namespace {
 void Usage(FILE* out) {
   std::fprintf(out,
                "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo] [--display ega|cga|mono] [--mute]\n"
+               "            [--restore] [--own-folder]\n"
                "       zolt --script FILE [--dir DIR] [--data DIR] [--dev DIR] [--demo]\n"
                "       zolt --help | --version\n"
                "\n"
@@ -26,8 +27,10 @@ void Usage(FILE* out) {
                "objects and messages.\n"
                "\n"
                "  --com1, --com2 DEVICE  what COM1: and COM2: stand for: a serial device\n"
-               "                         (/dev/ttyUSB0), tcp:HOST:PORT, or sim (the built-in\n"
-               "                         TNC simulator); defaults /dev/ttyS0 and /dev/ttyS1;\n"
+               "                         (/dev/ttyUSB0), tcp:HOST:PORT, sim (the built-in\n"
+               "                         TNC simulator, an empty channel) or sim:FILE (the\n"
+               "                         simulator playing FILE, such as the demo's demo.scn);\n"
+               "                         defaults /dev/ttyS0 and /dev/ttyS1;\n"
                "                         kiss-tcp:HOST:PORT (a sound-card modem's KISS port) or\n"
                "                         kiss:DEVICE[@BAUD] (a serial KISS TNC, 9600 baud when\n"
                "                         not given) with the built-in TNC-2 command layer\n"
@@ -36,6 +39,9 @@ void Usage(FILE* out) {
                "                         all but EGA (cga), or only the 2-colour one (mono)\n"
                "  --mute                 no sound\n"
                "  --restore              read back BACKUP.BK of the current folder at start\n"
+               "  --own-folder           work in ZOLT's own folder, ~/.local/share/zolt (or\n"
+               "                         $XDG_DATA_HOME/zolt), made when missing, instead of\n"
+               "                         the current folder (the desktop entry starts so)\n"
                "  --script FILE          run headless on a simulated clock, fed by FILE\n"
                "  --dir DIR              the scenario's folder (current and configuration\n"
                "                         folder; default the current folder)\n"
@@ -73,12 +79,35 @@ bool EnterDemoFolder(zolt::DesktopOptions* desktop, const std::string& demo_chan
   return true;
 }
 
+// ZOLT's own working folder, for a start from the desktop menu, whose
+// current folder is whatever the launcher's is (usually the home folder):
+// the backups, logs and track histories go there instead.
+bool EnterOwnFolder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (!(data_home && *data_home) && !(home && *home)) {
+    std::fprintf(stderr, "zolt: --own-folder needs HOME or XDG_DATA_HOME\n");
+    return false;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::path(data_home && *data_home ? data_home : std::string(home) + "/.local/share") / "zolt";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec) std::filesystem::current_path(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "zolt: cannot use the folder %s: %s\n", folder.c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   zolt::RunnerOptions runner;
   zolt::Options options;
   zolt::DesktopOptions desktop;
+  bool own_folder = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* name) -> std::string {
@@ -118,6 +147,8 @@ int main(int argc, char** argv) {
       desktop.sound = false;
     } else if (arg == "--restore") {
       options.restore = true;
+    } else if (arg == "--own-folder") {
+      own_folder = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -132,6 +163,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Before the demo's channel is looked for, so that a data folder given
+  // relative to where ZOLT was started is still found.
+  if (own_folder && !runner.data_dir.empty()) runner.data_dir = std::filesystem::absolute(runner.data_dir).string();
+  if (own_folder && !runner.script.empty()) runner.script = std::filesystem::absolute(runner.script).string();
+  if (own_folder && !EnterOwnFolder()) return 1;
   std::string demo_channel;
   if (options.demo) {
     const std::vector<std::string> dirs =

@@ -58,6 +58,11 @@ struct App {
     unsigned opens_seen = 0;  // the link's open count last seen
     bool down = false;        // the link is down and the operator told so
     bool initialising = false;
+    // What the page had where "{TNC link down}" stands, put back when the
+    // link returns, and the page's clear count when the notice was shown:
+    // a page cleared since has lost the notice, which is shown again.
+    Screen::CellCopy under_notice;
+    uint64_t notice_clears = 0;
   } tnc;
 };
 

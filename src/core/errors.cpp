@@ -1,5 +1,6 @@
 #include "core/errors.h"
 
+#include "platform/files.h"
 #include "platform/prompt.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -35,6 +36,12 @@ ErrorAction ErrorHandler(App& app, int number) {
       return ErrorAction::Skip;
     case 64:
       ShowNotice(app, st.OpenFileName + "-BadName");
+      app.scr.NewLine();
+      return ErrorAction::Skip;
+    case kNoFolder:
+      // The file's folder could not be made or written in: said so rather
+      // than as a missing file.
+      ShowNotice(app, st.OpenFileName + "-NoFolder");
       app.scr.NewLine();
       return ErrorAction::Skip;
     case 62:

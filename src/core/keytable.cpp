@@ -6,6 +6,7 @@
 #include "entry/stations.h"
 #include "files/backup.h"
 #include "files/config.h"
+#include "files/logs.h"
 #include "files/replay.h"
 #include "map/draw.h"
 #include "map/hook.h"
@@ -107,7 +108,7 @@ void ToggleBeaconsOnly(App& app) { ToggleControl(app, &State::BeaconsOnly); }
 void ReinitTnc(App& app) { InitTnc(app, app.st.ViaPath); }
 
 void SaveDatedBackup(App& app) {
-  app.st.BackupName = "BK" + app.st.NowStamp + ".BK";
+  app.st.BackupName = "BK" + FileStamp(app) + ".BK";
   SaveBackup(app);
 }
 

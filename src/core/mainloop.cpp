@@ -140,6 +140,8 @@ void MainLoopPass(App& app) {
     app.received_cut_short = false;
     DispatchKey(app);
   }
+  // A page the key drew anew shows the link's notice again at once.
+  if (tnc) TncLinkCheck(app);
 
   // The receiver's bytes count whether they still wait at the port or have
   // been read in with an earlier line.
@@ -158,7 +160,16 @@ void MainLoopPass(App& app) {
   // once more than 32 of its bytes wait, checked every second, so that a
   // few of its bytes do not keep waking the loop.
   if ((tnc && ReceivedWaiting(app)) || (st.SatnavPort && nav && nav_waiting() > 32) || pf.KeyWaiting()) return;
-  const double left = second + 1 - pf.Clock();
+  // The time left is counted from the clock as it stands after the pass: a
+  // command that ran on past a whole second (or past midnight, where the
+  // clock starts again from 0) has its second's tasks come at once.
+  const double after = pf.Clock();
+  if (std::floor(after) != second) return;
+  double left = second + 1 - after;
+  // The automatic display's step comes when it falls due, not at the next
+  // whole second after.
+  const double auto_key = AutoKeyDueIn(app);
+  if (auto_key > 0 && auto_key < left) left = auto_key;
   if (left > 0) pf.Wait(left, (tnc ? kWakeOnKey | kWakeOnLink : kWakeOnKey) | kWakeOnSave);
 }
 

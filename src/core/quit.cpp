@@ -79,7 +79,12 @@ void QuitCommand(App& app) {
   app.st.BackupName = "BACKUP.BK";
   // A backup still waiting to be read back (--restore before the home
   // position was set) is kept for the next start.
-  if (!app.restore_pending) SaveBackup(app);
+  if (!app.restore_pending && !SaveBackup(app)) {
+    // The error handler has shown its notice on a screen that goes with
+    // the program.
+    TellBackupNotSaved(app);
+    throw ProgramExit{1};
+  }
   throw ProgramExit{0};
 }
 

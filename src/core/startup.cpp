@@ -356,7 +356,7 @@ int RunProgram(App& app, const Options& options) {
     if (app.unsaved_at_end) status = 1;
     // A picture not yet read back is not replaced by the one before it.
     if (running && !app.restore_pending && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
-      std::cerr << "zolt: cannot save BACKUP.BK in " << app.pf.files().CurrentDir() << "\n";
+      TellBackupNotSaved(app);
       status = 1;
     }
   }

@@ -223,6 +223,10 @@ struct State {
   bool DeadReckoned = false;
 
   // --- Time --------------------------------------------------------------------
+  // Day, hour and minute of the local clock ("151430"), the stamp of the
+  // records and lines made now; only the clock sets it (a GGA's own time
+  // goes into its record alone). Dated file names read the clock afresh
+  // (FileStamp, files/logs.h).
   std::string NowStamp = "000000";
   std::string NowStampSp = "000000 ";
   std::string DayText, HourText, MinuteText;

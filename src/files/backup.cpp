@@ -1,11 +1,14 @@
 #include "files/backup.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "core/errors.h"
 #include "files/logs.h"
 #include "files/textfile.h"
+#include "platform/files.h"
 #include "platform/prompt.h"
 #include "screens/help.h"
 #include "screens/lists.h"
@@ -136,13 +139,20 @@ std::string BackupText(const State& st) {
   return text;
 }
 
-void SaveBackup(App& app) {
+bool SaveBackup(App& app) {
   State& st = app.st;
   const std::string name = st.BackupName;
   const std::string banner = "***********  SAVING ALL FILES TO DISK in file name: " + name + " *************";
+  const std::string complete = "***  SAVE  Complete...";
   app.scr.PrintAt(23, 1, banner);
-  if (WriteBackupFile(app, name, BackupText(st))) {
-    app.scr.PrintAt(23, 1 + Length(banner), "***  SAVE  Complete...");
+  // The last save's "Complete" runs on past the banner onto row 24; it is
+  // blanked first, so that a save that fails never stands beside it.
+  const Screen::TextPlace place = app.scr.Place();
+  app.scr.Print(Spaces(Length(complete)));
+  app.scr.Restore(place);
+  const bool saved = WriteBackupFile(app, name, BackupText(st));
+  if (saved) {
+    app.scr.PrintAt(23, 1 + Length(banner), complete);
     app.pf.Bell();
   }
   if (name != kExitBackup) {
@@ -151,6 +161,7 @@ void SaveBackup(App& app) {
     st.LogNow = true;
     SaveBeaconLog(app);
   }
+  return saved;
 }
 
 void LoadBackup(App& app, const std::string& name) {
@@ -209,6 +220,15 @@ void ClearLists(App& app) {
 bool SaveBackupOnClose(App& app) {
   app.st.BackupName = kExitBackup;
   return app.pf.files().WriteBytes(kExitBackup, BackupText(app.st)) == 0;
+}
+
+void TellBackupNotSaved(App& app) {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(app.pf.files().CurrentDir(), ec);
+  if (ec) dir = app.pf.files().CurrentDir();
+  dir = dir.lexically_normal();
+  if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();  // "/run/." gives "/run/"
+  std::cerr << "zolt: cannot save " << kExitBackup << " in " << dir.string() << ": " << Files::LastFailure() << "\n";
 }
 
 void RestoreBackup(App& app) {

@@ -15,7 +15,9 @@ namespace zolt {
 
 // Writes BackupName with its banner and bell; a dated backup (any name but
 // BACKUP.BK) also forces the track history and the beacon log to disk.
-void SaveBackup(App& app);
+// False when the backup itself could not be written (the error handler has
+// been told).
+bool SaveBackup(App& app);
 // Ctrl-L: lists the backups on disk, asks for one and reads it back.
 void ReloadBackup(App& app);
 // Ctrl-Z: empties the LATEST and POSITS lists but for the own entries.
@@ -30,6 +32,9 @@ void LoadBackup(App& app, const std::string& name);
 // BACKUP.BK written without a word on the screen and without the error
 // handler, for a program that is being closed. False when it failed.
 bool SaveBackupOnClose(App& app);
+// Tells on stderr that BACKUP.BK could not be saved, where and why: the
+// screen goes with the program, stderr stays.
+void TellBackupNotSaved(App& app);
 // zolt --restore: reads BACKUP.BK when the current folder holds it.
 void RestoreBackup(App& app);
 

@@ -15,6 +15,8 @@ namespace {
 // history after a save.
 constexpr int kKeptLines = 10;
 
+constexpr const char* kComplete = "*******  SAVE  Complete  ********     ";
+
 // Writes lines 1 to `count` of a table to `name` when logging is on (or a
 // save is forced), then cuts the table back to its newest lines whether or
 // not the file could be written.
@@ -22,10 +24,17 @@ template <typename Table>
 void SaveAndCut(App& app, const std::string& prefix, const std::string& extension, const std::string& banner,
                 Table& table, int& count) {
   State& st = app.st;
-  st.BackupName = prefix + st.NowStamp + extension;
+  st.BackupName = prefix + FileStamp(app) + extension;
   app.scr.Locate(24, 1);
   if (count < 1) return;
   if (st.LogOn || st.LogNow) {
+    // The last save's "Complete" goes first: it must not stand beside the
+    // notice of a save that fails.
+    if (StartsWith(app.scr.RowText(25), kComplete)) {
+      const Screen::TextPlace place = app.scr.Place();
+      app.scr.PrintAt(25, 1, Spaces(Length(kComplete)));
+      app.scr.Restore(place);
+    }
     app.scr.Print(banner + st.BackupName + " +++++++++++++");
     st.LogNow = false;
     std::string text;
@@ -33,8 +42,7 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     for (int i = 1; i <= count; ++i) Files::AppendLine(&text, RTrimView(table[i]));
     // Saved in the background where the platform can: the notice comes
     // with the save's result.
-    SaveFileText(app, st.BackupName, std::move(text),
-                 [&app] { app.scr.PrintAt(25, 1, "*******  SAVE  Complete  ********     "); });
+    SaveFileText(app, st.BackupName, std::move(text), [&app] { app.scr.PrintAt(25, 1, kComplete); });
   }
   if (count > kKeptLines) {
     for (int k = 1; k <= kKeptLines; ++k) table[k] = table[count - kKeptLines + k];
@@ -43,7 +51,21 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
   app.pf.Bell();
 }
 
+// Six characters of the clock's texts, digits only.
+std::string Digits(const std::string& text) {
+  std::string digits = text;
+  for (char& c : digits)
+    if (c < '0' || c > '9') c = '0';
+  return digits;
+}
+
 }  // namespace
+
+std::string FileStamp(App& app) {
+  const std::string date = app.pf.DateText();  // "MM-DD-YYYY"
+  const std::string time = app.pf.TimeText();  // "HH:MM:SS"
+  return Digits(Pad(Mid(date, 4, 2), 2) + Pad(Mid(time, 1, 2), 2) + Pad(Mid(time, 4, 2), 2));
+}
 
 void LogTrack(App& app) {
   State& st = app.st;

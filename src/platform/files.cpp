@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,15 @@ bool BadName(const std::string& name) {
   for (unsigned char c : name)
     if (c < 32 || c == 127) return true;
   return false;
+}
+
+// Why the last save made on this thread failed, in words, for the places
+// where the program tells it outside its screen (stderr as it ends).
+thread_local std::string t_failure;
+
+int Refused(int number, const std::string& why) {
+  t_failure = why;
+  return number;
 }
 
 int ErrnoToError(int err) {
@@ -231,39 +241,52 @@ struct SavePlace {
 };
 
 int CheckSave(const Files& files, const std::string& name, SavePlace* place) {
-  if (BadName(name)) return 64;
+  if (BadName(name)) return Refused(64, "not a usable file name");
   const std::string link_path = files.Resolve(name);
   struct stat at {};
   const bool there = ::lstat(link_path.c_str(), &at) == 0;
   const std::string dir = FolderOf(link_path);
   // A name already there has its folder; only a new one may need it made.
-  if (!there && !MakeDirs(dir)) return ErrnoToError(errno);
+  // A folder that cannot be made is told as such, not as a missing file.
+  if (!there && !MakeDirs(dir))
+    return Refused(kNoFolder, "cannot make the folder " + dir + ": " + std::strerror(errno));
   if (there && !S_ISLNK(at.st_mode)) {
     place->path = link_path;
     place->old = at;
     place->replacing = true;
   } else {
     place->path = SaveTarget(link_path);
-    if (place->path.empty()) return 64;
+    if (place->path.empty()) return Refused(64, "a symbolic link that leads nowhere usable");
     place->replacing = ::stat(place->path.c_str(), &place->old) == 0;
   }
   // The new file takes the place, the mode and (where the system lets it)
   // the owner of the one it replaces; a file the operator may not change is
   // refused and left as it is.
-  if (place->replacing && S_ISDIR(place->old.st_mode)) return 64;
-  if (place->replacing && !MayWrite(place->path, place->old)) return 52;
-  if (::access(FolderOf(place->path).c_str(), W_OK | X_OK) != 0) return ErrnoToError(errno);
+  if (place->replacing && S_ISDIR(place->old.st_mode)) return Refused(64, "a folder stands at that name");
+  if (place->replacing && !MayWrite(place->path, place->old)) return Refused(52, "the file may not be changed");
+  if (!IsDir(FolderOf(place->path)))
+    return Refused(kNoFolder, "cannot write in the folder " + FolderOf(place->path) + ": " + std::strerror(ENOTDIR));
+  if (::access(FolderOf(place->path).c_str(), W_OK | X_OK) != 0) {
+    const int err = errno;
+    const int number = ErrnoToError(err);
+    return Refused(number == 53 ? kNoFolder : number,
+                   "cannot write in the folder " + FolderOf(place->path) + ": " + std::strerror(err));
+  }
   return 0;
 }
 
 }  // namespace
 
+std::string Files::LastFailure() { return t_failure; }
+
 int Files::CheckWrite(const std::string& name) const {
+  t_failure.clear();
   SavePlace place;
   return CheckSave(*this, name, &place);
 }
 
 int Files::WriteBytes(const std::string& name, const std::string& content) const {
+  t_failure.clear();
   SavePlace place;
   if (const int refused = CheckSave(*this, name, &place)) return refused;
   const std::string& path = place.path;
@@ -277,7 +300,7 @@ int Files::WriteBytes(const std::string& name, const std::string& content) const
   struct stat stale {};
   if (::lstat(temp.c_str(), &stale) == 0 && !S_ISDIR(stale.st_mode)) ::unlink(temp.c_str());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return ErrnoToError(errno);
+  if (fd < 0) return Refused(ErrnoToError(errno), "cannot make " + temp + ": " + std::strerror(errno));
   if (replacing) {
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
       // Only the superuser may give a file away; anyone may keep its group
@@ -296,20 +319,20 @@ int Files::WriteBytes(const std::string& name, const std::string& content) const
       const int err = errno;
       ::close(fd);
       ::unlink(temp.c_str());
-      return ErrnoToError(err) == 53 ? 57 : ErrnoToError(err);
+      return Refused(ErrnoToError(err) == 53 ? 57 : ErrnoToError(err), std::strerror(err));
     }
     done += static_cast<size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed) {
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  if (synced != 0 || closed != 0) {
     ::unlink(temp.c_str());
-    return 57;
+    return Refused(57, std::strerror(synced != 0 ? synced : closed));
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    return ErrnoToError(err);
+    return Refused(ErrnoToError(err), "cannot put " + temp + " in place: " + std::strerror(err));
   }
   return 0;
 }

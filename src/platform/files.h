@@ -10,7 +10,8 @@
 // complete, so a failed or interrupted save never destroys the previous file.
 // Text files are written with CR LF line ends. Failures are the error
 // numbers the error handler knows: 53 not found, 64 bad name, 52 bad file
-// number or name, 57 device error.
+// number or name, 57 device error, 76 a folder that cannot be made or
+// written in.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@
 namespace zolt {
 
 enum class FileKind { Plain, Map, Shared };
+
+// The error number of a save whose folder cannot be made or written in.
+constexpr int kNoFolder = 76;
 
 class Files {
  public:
@@ -37,6 +41,9 @@ class Files {
   // writes anything (a bad name, a folder that cannot be made or written,
   // a file the operator may not change); what is left is the disk's own.
   int CheckWrite(const std::string& name) const;
+  // Why the last failed WriteBytes, WriteLines or CheckWrite of this thread
+  // failed, in words ("No space left on device"); "" after one that worked.
+  static std::string LastFailure();
   // The lines as WriteLines writes them.
   static std::string LinesText(const std::vector<std::string>& lines);
   // One line of that text added to `text`.

@@ -146,6 +146,56 @@ void Screen::Clear() {
   rows_waiting_ = 0;
   row_ = 1;
   col_ = 1;
+  ++clears_;
+  dirty = true;
+}
+
+Screen::CellCopy Screen::CopyCells(int row, int col, int count) const {
+  CellCopy copy;
+  if (row < 1 || row > kRows || col < 1 || col > kCols || count < 1) return copy;
+  count = std::min(count, kCols - col + 1);
+  const size_t r = static_cast<size_t>(row - 1);
+  if (rows_waiting_ & (uint32_t{1} << r)) PaintRow(r);
+  copy.row = row;
+  copy.col = col;
+  const int y0 = (row - 1) * char_height_;
+  const int lines = std::min(char_height_, height_ - y0);
+  for (int k = col - 1; k < col - 1 + count; ++k) {
+    const size_t c = static_cast<size_t>(k);
+    copy.chars.push_back(grid_[r][c]);
+    copy.fg.push_back(cell_fg_[r][c]);
+    copy.shows.push_back((cell_shows_[r][c / 64] >> (c % 64)) & 1);
+    for (int y = 0; y < lines; ++y) {
+      const uint8_t* p = &pixels_[static_cast<size_t>(y0 + y) * kWidth + c * kCellWidth];
+      copy.pixels.insert(copy.pixels.end(), p, p + kCellWidth);
+    }
+  }
+  return copy;
+}
+
+void Screen::PutCells(const CellCopy& copy) {
+  if (copy.chars.empty()) return;
+  const size_t r = static_cast<size_t>(copy.row - 1);
+  const int y0 = (copy.row - 1) * char_height_;
+  const int lines = std::min(char_height_, height_ - y0);
+  if (copy.pixels.size() != copy.chars.size() * static_cast<size_t>(lines * kCellWidth)) return;  // another mode's
+  const uint8_t* from = copy.pixels.data();
+  for (size_t i = 0; i < copy.chars.size(); ++i) {
+    const size_t c = static_cast<size_t>(copy.col - 1) + i;
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    grid_[r][c] = copy.chars[i];
+    cell_fg_[r][c] = copy.fg[i];
+    cell_lines_[r][c] = 0;
+    cell_waiting_[r][c / 64] &= ~bit;
+    if (copy.shows[i]) {
+      cell_shows_[r][c / 64] |= bit;
+    } else {
+      cell_shows_[r][c / 64] &= ~bit;
+    }
+    for (int y = 0; y < lines; ++y, from += kCellWidth)
+      std::memcpy(&pixels_[static_cast<size_t>(y0 + y) * kWidth + c * kCellWidth], from, kCellWidth);
+  }
+  if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
   dirty = true;
 }
 

@@ -88,6 +88,21 @@ class Screen {
     bg_ = place.bg;
   }
 
+  // A run of cells of one text row as they stand (characters, colours and
+  // pixels, graphics drawn over them included), to be put back exactly.
+  struct CellCopy {
+    int row = 0, col = 0;
+    std::vector<unsigned char> chars;
+    std::vector<uint8_t> fg;
+    std::vector<bool> shows;
+    std::vector<uint8_t> pixels;  // the cells' pixel rows, one after another
+  };
+  CellCopy CopyCells(int row, int col, int count) const;
+  void PutCells(const CellCopy& copy);
+  // How many times the page has been cleared: a page redrawn since a
+  // moment has a higher count.
+  uint64_t Clears() const { return clears_; }
+
   // Shadow grid: the last character printed in each cell (CP437).
   unsigned char CharAt(int row, int col) const;
   // One row as printed, right-trimmed, in CP437.
@@ -171,6 +186,7 @@ class Screen {
   std::array<std::array<unsigned char, kCols>, kRows> grid_{};
   int row_ = 1, col_ = 1;
   int fg_ = 15, bg_ = 0;
+  uint64_t clears_ = 0;
 };
 
 // CP437 code to Unicode code point, and a code point as UTF-8.

@@ -135,11 +135,43 @@ void ToggleAutoDisplay(App& app) {
   }
 }
 
+namespace {
+
+constexpr double kDaySeconds = 86400;
+
+// Seconds since LastKeyTime on the clock of the day. Ctrl-A sets
+// LastKeyTime ahead of the clock (so that the first step falls due 3
+// seconds later whatever its dwell), which counts as a time still to come;
+// a reading far below LastKeyTime is one taken after midnight.
+double SinceLastKey(const App& app, double now) {
+  double since = now - app.st.LastKeyTime;
+  if (since < -kDaySeconds / 2) since += kDaySeconds;
+  return since;
+}
+
+float CurrentDwell(const State& st) {
+  const int step = st.AutoStep < 1 || st.AutoStep > st.AutoStepCount + 1 ? 1 : st.AutoStep;
+  return st.AutoDelays[static_cast<size_t>(step)];
+}
+
+}  // namespace
+
+double AutoKeyDueIn(App& app) {
+  const State& st = app.st;
+  if (!st.AutoDisplayOn) return -1;
+  const float dwell = CurrentDwell(st);
+  if (Round(dwell) == 0) return -1;
+  const double left = dwell - SinceLastKey(app, app.pf.Clock());
+  // The step falls due once its dwell is exceeded: at the dwell itself it
+  // is a moment away.
+  return left > 0 ? left : kAutoKeyTick;
+}
+
 std::string NextAutoKey(App& app) {
   State& st = app.st;
   if (st.AutoStep < 1 || st.AutoStep > st.AutoStepCount + 1) st.AutoStep = 1;
   const float dwell = st.AutoDelays[static_cast<size_t>(st.AutoStep)];
-  if (std::fabs(app.pf.Clock() - st.LastKeyTime) > dwell && Round(dwell) != 0) {
+  if (SinceLastKey(app, app.pf.Clock()) > dwell && Round(dwell) != 0) {
     ++st.AutoStep;
     std::string key = st.AutoKeys[static_cast<size_t>(st.AutoStep)];
     if (st.AutoStep > st.AutoStepCount) st.AutoStep = 1;

@@ -16,6 +16,12 @@ void ToggleAutoDisplay(App& app);
 // The next key of the automatic display when its dwell has passed, else the
 // keyboard's key ("" when none is waiting).
 std::string NextAutoKey(App& app);
+// Seconds until NextAutoKey gives the current step's key (at least
+// kAutoKeyTick, the moment after a dwell that has just run out); negative
+// when the show is off or its step never falls due. The main loop wakes
+// then.
+double AutoKeyDueIn(App& app);
+inline constexpr double kAutoKeyTick = 0.01;
 
 // The table file: one step a line, a key as the scenario scripts name keys
 // ("L", "Space", "Ctrl-X", "Alt-T", "F1") and a dwell in seconds; blank lines

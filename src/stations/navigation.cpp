@@ -29,8 +29,9 @@ int LocalHour(double gps_hour, double offset) {
 
 // What GGA and GLL fixes share. The latitude is 7 characters from
 // `lat_start` and the hemisphere letter 8 places after it; the longitude 8
-// characters and its letter 9 places after.
-void CommonFixStep(App& app, int lat_start, int lon_start, std::string comment) {
+// characters and its letter 9 places after. `report_time` is the record's
+// report time: a GGA's own time, or `NowStamp`.
+void CommonFixStep(App& app, int lat_start, int lon_start, std::string comment, const std::string& report_time) {
   State& st = app.st;
   if (st.PendingFixIndex != 0) {
     // The previous fix goes into the track before it is written over.
@@ -43,7 +44,7 @@ void CommonFixStep(App& app, int lat_start, int lon_start, std::string comment) 
     comment = "/Last LORAN fix";
     st.StatusTag = "LOR:";
   }
-  st.PositList[st.CurrentPosit].Join({st.CallField, st.NowStampSp, "@", st.NowStamp, "/", TextField(st, lat_start, 7),
+  st.PositList[st.CurrentPosit].Join({st.CallField, st.NowStampSp, "@", report_time, "/", TextField(st, lat_start, 7),
                                       TextField(st, lat_start + 8, 1), "/", TextField(st, lon_start, 8),
                                       TextField(st, lon_start + 9, 1), comment});
   UpdateTimeStamps(app);
@@ -59,13 +60,15 @@ std::string LineField(const std::string& line, int a, int b) { return Field(line
 void GgaHandler(App& app) {
   State& st = app.st;
   const int hour = LocalHour(Val(TextField(st, 8, 2)), st.GpsHourOffset);
-  // The GPS time becomes the report time of this record.
-  st.NowStamp = st.DayText + TwoDigits(hour) + TextField(st, 10, 2);
+  // The GPS time becomes the report time of this record, and of this record
+  // only: `NowStamp` stays the local clock's, since it also stamps the lines
+  // the fix logs and what the sentence says must never reach a file name.
+  const std::string gps_time = st.DayText + TwoDigits(hour) + TextField(st, 10, 2);
   st.StatusTag = "GPS: ";
-  CommonFixStep(app, 15, 25, TextField(st, 36, 1) == "1" ? "/GPS FIX" : "/Last gps fix");
+  CommonFixStep(app, 15, 25, TextField(st, 36, 1) == "1" ? "/GPS FIX" : "/Last gps fix", gps_time);
 }
 
-void GllHandler(App& app) { CommonFixStep(app, 8, 18, "/Last NMEA fix"); }
+void GllHandler(App& app) { CommonFixStep(app, 8, 18, "/Last NMEA fix", app.st.NowStamp); }
 
 void VtgHandler(App& app) {
   State& st = app.st;

@@ -77,6 +77,15 @@ void NoteMode(App& app, const std::string& bytes) {
   }
 }
 
+constexpr const char* kLinkDown = "{TNC link down}";
+
+// The notice at row 2, column 60, with a copy of what it covers.
+void ShowLinkDownNotice(App& app) {
+  app.tnc.under_notice = app.scr.CopyCells(2, 60, 21);
+  app.tnc.notice_clears = app.scr.Clears();
+  ShowNotice(app, kLinkDown);
+}
+
 }  // namespace
 
 bool TncAnswerExpected(App& app, double at) {
@@ -89,15 +98,25 @@ void TncLinkCheck(App& app) {
   if (!link->IsUp()) {
     if (!app.tnc.down) {
       app.tnc.down = true;
-      ShowNotice(app, "{TNC link down}");
+      ShowLinkDownNotice(app);
       std::fprintf(stderr, "zolt: the TNC link %s is down: %s\n", link->Name().c_str(), link->DownReason().c_str());
+    } else if (app.scr.Clears() != app.tnc.notice_clears) {
+      // The page was drawn anew and the notice with it: it stands again,
+      // wherever the text cursor was left.
+      const Screen::TextPlace place = app.scr.Place();
+      ShowLinkDownNotice(app);
+      app.scr.Restore(place);
     }
     return;
   }
   if (app.tnc.opens_seen == 0) app.tnc.opens_seen = link->Opens();
   if (app.tnc.down) {
     app.tnc.down = false;
-    ClearNotice(app);
+    // The page gets back what the notice covered, unless it has been drawn
+    // anew since or another notice stands there now.
+    if (app.scr.Clears() == app.tnc.notice_clears && Cols(app.scr.RowText(2), 60, 74) == kLinkDown)
+      app.scr.PutCells(app.tnc.under_notice);
+    app.tnc.under_notice = {};
     std::fprintf(stderr, "zolt: the TNC link %s is back\n", link->Name().c_str());
   }
   if (link->Opens() != app.tnc.opens_seen) {

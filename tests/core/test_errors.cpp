@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "platform/files.h"
 #include "support/test_app.h"
 
 namespace zolt {
@@ -16,9 +17,10 @@ TEST(ErrorHandler, NoticesAndAnswers) {
     ErrorAction action;
   };
   const Case cases[] = {
-      {57, "  I/O-error-User-", "", ErrorAction::Repeat}, {69, "  Comm-buffer-overflo", "w", ErrorAction::Repeat},
-      {53, "MAP.LST-NotFound", "", ErrorAction::Skip},    {52, "MAP.LST-Bad#", "", ErrorAction::Skip},
-      {64, "MAP.LST-BadName", "", ErrorAction::Skip},     {62, "", "", ErrorAction::Skip},
+      {57, "  I/O-error-User-", "", ErrorAction::Repeat},     {69, "  Comm-buffer-overflo", "w", ErrorAction::Repeat},
+      {53, "MAP.LST-NotFound", "", ErrorAction::Skip},        {52, "MAP.LST-Bad#", "", ErrorAction::Skip},
+      {64, "MAP.LST-BadName", "", ErrorAction::Skip},         {62, "", "", ErrorAction::Skip},
+      {kNoFolder, "MAP.LST-NoFolder", "", ErrorAction::Skip},
   };
   for (const Case& c : cases) {
     TestApp t("errors_notice");
@@ -44,6 +46,16 @@ TEST(ErrorHandler, ANoticeClearsTheNoticeBeforeIt) {
   EXPECT_EQ(NoticeRow(t).substr(59), "A-NotFound");
   ClearNotice(t.app());
   EXPECT_EQ(NoticeRow(t), "");
+}
+
+// The configuration file's notice when its folder cannot be made fills the
+// notice place exactly.
+TEST(ErrorHandler, NoFolderNoticeOfTheConfigurationFits) {
+  TestApp t("errors_no_folder");
+  t.st().OpenFileName = "\\CFIG108.ZOL";
+  EXPECT_EQ(ErrorHandler(t.app(), kNoFolder), ErrorAction::Skip);
+  EXPECT_EQ(NoticeRow(t).substr(59), "\\CFIG108.ZOL-NoFolder");
+  EXPECT_EQ(NoticeRow(t, 3), "");
 }
 
 TEST(ErrorHandler, ANoticeLeavesTheRestOfTheScreen) {

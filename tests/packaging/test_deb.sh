@@ -29,11 +29,24 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/zolt ./usr/bin/zolt-tnc ./usr/bin/zolt-mkmap ./usr/share/zolt/MAPLIST.map ./usr/share/zolt/demo.scn \
   ./usr/share/applications/zolt.desktop ./usr/share/icons/hicolor/48x48/apps/zolt.png \
   ./usr/share/icons/hicolor/scalable/apps/zolt.svg ./usr/share/man/man1/zolt.1 ./usr/share/man/man1/zolt-tnc.1 \
-  ./usr/share/man/man1/zolt-mkmap.1; do
+  ./usr/share/man/man1/zolt-mkmap.1 ./usr/share/doc/zolt/copyright; do
   grep -q -x -F -- "$f" <<<"$contents" || fail "the package lacks $f"
 done
 dpkg-deb -c "$deb" | awk '{print $6}'
 
 dpkg-deb -x "$deb" "$tmp/x"
+# The copyright file: Debian's machine-readable format, every Files
+# paragraph with its Copyright and License, and the notices of the map
+# sources.
+copyright="$tmp/x/usr/share/doc/zolt/copyright"
+[ "$(head -n1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file is not in the machine-readable format: $(head -n1 "$copyright")"
+awk -v RS= '/^Files:/ && (!/\nCopyright:/ || !/\nLicense:/) { print; bad = 1 } END { exit bad }' "$copyright" ||
+  fail "a Files paragraph of the copyright file lacks its Copyright or License"
+grep -q '^Files: usr/share/zolt/\*\.map$' "$copyright" || fail "the copyright file has no paragraph for the maps"
+for notice in GSHHG DCW-GMT GeoNames 'Creative Commons Attribution 4.0' 'License: LGPL-3+' 'License: CC-BY-4.0' \
+  'GNU Lesser General Public License' 'Jeremy Stanley'; do
+  grep -q -F -- "$notice" "$copyright" || fail "the copyright file lacks $notice"
+done
 "$tmp/x/usr/bin/zolt" --version | grep -q '^zolt ' || fail "the packaged zolt does not run"
 echo "package: ok"

@@ -28,6 +28,8 @@ said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $sai
 [ -z "$said" ] || fail "desktop-file-validate warns: $said"
 grep -q '^Categories=.*HamRadio;' "$entry" || fail "the entry is not in HamRadio"
 grep -q '^Icon=zolt$' "$entry" || fail "the entry does not name the icon"
+# Started from the menu, ZOLT works in a folder of its own.
+grep -q '^Exec=zolt --own-folder$' "$entry" || fail "the entry does not start zolt in its own folder: $(grep '^Exec=' "$entry")"
 
 # The icon in the usual sizes: PNGs of their own size, and the scalable one.
 for size in 16 22 24 32 48 64 128 256; do
@@ -90,7 +92,12 @@ check_help() {
     grep -q -- "$option" <<<"$help" || fail "$program --help does not tell of $option"
   done
 }
-check_help zolt --com1 --com2 --demo --display --mute --script --dir --data
+check_help zolt --com1 --com2 --demo --display --mute --restore --own-folder --script --dir --data
+# The usage lines (up to the first empty line) name every option of a start.
+usage=$("$bin/zolt" --help | sed '/^$/q')
+for option in --com1 --com2 --demo --display --mute --restore --own-folder --script --dir --data; do
+  grep -q -- "\[$option\b\|$option " <<<"$usage" || fail "zolt's usage lines leave out $option: $usage"
+done
 check_help zolt-tnc --pty --listen --bind --scenario --verbose
 check_help zolt-mkmap --centre --center --sizes --name --range --gps-offset --out --resolution --gmt --zone-tab \
   --places --zip-areas

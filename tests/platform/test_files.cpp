@@ -61,6 +61,42 @@ TEST_F(FilesTest, FailuresAreTheErrorNumbers) {
   EXPECT_FALSE(files.Exists("MISSING.LOG"));
 }
 
+// A save whose folder cannot be made, or its folder gone, is its own error,
+// not a missing file, and says why in words.
+TEST_F(FilesTest, AFolderThatCannotBeMadeIsToldAsSuch) {
+  Put(root_ / "plain", "a file, not a folder");
+  struct Case {
+    const char* what;
+    fs::path config;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"under a file", root_ / "plain" / "zolt", "cannot make the folder "},
+      {"a file at its place", root_ / "plain", "cannot write in the folder "},
+  };
+  for (const Case& c : cases) {
+    Files files((root_ / "here").string(), c.config.string(), {});
+    EXPECT_EQ(files.WriteLines("\\CFIG108.ZOL", {"N0CALL"}), kNoFolder) << c.what;
+    EXPECT_NE(Files::LastFailure().find(c.why), std::string::npos) << c.what << ": " << Files::LastFailure();
+    EXPECT_NE(Files::LastFailure().find("Not a directory"), std::string::npos)
+        << c.what << ": " << Files::LastFailure();
+    EXPECT_EQ(files.CheckWrite("\\CFIG108.ZOL"), kNoFolder) << c.what;
+  }
+  // A save that works leaves no reason behind.
+  EXPECT_EQ(Make().WriteLines("\\CFIG108.ZOL", {"N0CALL"}), 0);
+  EXPECT_EQ(Files::LastFailure(), "");
+}
+
+TEST_F(FilesTest, AWriteThatFailsSaysWhy) {
+  Files files = Make();
+  // The checks pass; the temporary file cannot be made.
+  fs::create_directories(root_ / "here" / "LATE.TXT.tmp~");
+  EXPECT_EQ(files.WriteBytes("LATE.TXT", "x"), 57);
+  EXPECT_EQ(Files::LastFailure(), "cannot make " + (root_ / "here" / "LATE.TXT.tmp~").string() + ": File exists");
+  EXPECT_EQ(files.WriteBytes("", "x"), 64);
+  EXPECT_EQ(Files::LastFailure(), "not a usable file name");
+}
+
 TEST_F(FilesTest, WritesCrLfLinesAndReplacesWholeFiles) {
   Files files = Make();
   ASSERT_EQ(files.WriteLines("BL151430.LOG", {"one", "", "three"}), 0);

@@ -56,6 +56,33 @@ class ScreenTest : public ::testing::Test {
   Screen screen;
 };
 
+// Cells copied and put back come back exactly: text in its colours, a line
+// drawn over them, and text still waiting to be painted when copied.
+TEST_F(ScreenTest, CellsCopiedAndPutBackAreAsTheyWere) {
+  screen.SetTextColour(14, 0);
+  screen.PrintAt(2, 55, "Hook with cursr & Enter");
+  screen.Line(0, 20, 639, 20, 12);  // across row 2
+  screen.SetTextColour(11, 0);
+  screen.PrintAt(2, 1, "waiting");  // not yet painted
+  const std::vector<uint8_t> before = screen.Pixels();
+  const std::string text = screen.RowText(2);
+  const Screen::CellCopy copy = screen.CopyCells(2, 1, 80);
+  screen.PrintAt(2, 60, "{TNC link down}      ");
+  screen.PrintAt(2, 1, "XXXXXXX");
+  ASSERT_NE(screen.Pixels(), before);
+  screen.PutCells(copy);
+  EXPECT_EQ(screen.RowText(2), text);
+  EXPECT_TRUE(screen.Pixels() == before);
+  // Printing the same text again over the put-back cells changes nothing.
+  screen.SetTextColour(11, 0);
+  screen.PrintAt(2, 1, "waiting");
+  EXPECT_TRUE(screen.Pixels() == before);
+  // A clear counts.
+  const uint64_t clears = screen.Clears();
+  screen.Clear();
+  EXPECT_EQ(screen.Clears(), clears + 1);
+}
+
 TEST_F(ScreenTest, LineEndsAndTheDeferredWrap) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/scenario.h"
@@ -67,7 +68,8 @@ TEST(AutoDisplay, ThreeStepsCycleTheScreensAtTheirDwells) {
                                         "until 14:30:39\nstate t37\nsnap map\n"
                                         "until 14:31:04\nstate t62\n"
                                         "until 14:31:09\nstate t67\n"
-                                        "until 14:31:17\nstate t75\n"
+                                        "until 14:31:14\nstate t72\n"
+                                        "until 14:31:16\nstate t74\n"
                                         "until 14:31:21\nstate t79\n",
                                     "auto_cycle");
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -78,7 +80,7 @@ TEST(AutoDisplay, ThreeStepsCycleTheScreensAtTheirDwells) {
   for (const Expected& e :
        {Expected{"t2", "MAP"}, Expected{"t5", "LATEST"}, Expected{"t12", "LATEST"}, Expected{"t16", "POSITS"},
         Expected{"t32", "POSITS"}, Expected{"t37", "MAP"}, Expected{"t62", "MAP"}, Expected{"t67", "LATEST"},
-        Expected{"t75", "LATEST"}, Expected{"t79", "POSITS"}})
+        Expected{"t72", "LATEST"}, Expected{"t74", "POSITS"}, Expected{"t79", "POSITS"}})
     EXPECT_EQ(ScreenAt(run, e.at), e.screen) << e.at;
   // The screens themselves, as the keys drew them.
   EXPECT_EQ(Row(run.Snap("latest"), 2),
@@ -86,6 +88,56 @@ TEST(AutoDisplay, ThreeStepsCycleTheScreensAtTheirDwells) {
   EXPECT_EQ(Row(run.Snap("posits"), 2),
             "     POSITS at time of first receipt                  Hook with cursr & Enter");
   EXPECT_TRUE(StartsWith(Row(run.Snap("map"), 1), " Rng  20 Miles")) << Row(run.Snap("map"), 1);
+}
+
+// The screen half a second before and after each moment a step falls due:
+// the loop wakes when a step falls due, not at the next whole second, so
+// each step keeps its dwell and no more.
+struct DueCase {
+  const char* name;
+  const char* table;
+  std::vector<std::pair<int, const char*>> due;  // seconds after Ctrl-A, the screen from then
+};
+
+TEST(AutoDisplay, EachStepComesWhenItFallsDue) {
+  const DueCase cases[] = {
+      // The first key 3 seconds after Ctrl-A, then one a second, alternating.
+      {"one_second", "L 1\nP 1\n", {{3, "LATEST"}, {4, "POSITS"}, {5, "LATEST"}, {6, "POSITS"}, {7, "LATEST"}}},
+      // The README's table runs 60, 20 and 20 seconds.
+      {"readme", "Space 60\nL 20\nP 20\n", {{63, "LATEST"}, {83, "POSITS"}, {103, "MAP"}, {163, "LATEST"}}},
+  };
+  for (const DueCase& c : cases) {
+    // Ctrl-A at 14:30:02 exactly; the screen is the map until the first key.
+    std::string script = kConfig + Table(c.table) + "start\nwait 2\nkey Ctrl-X Ctrl-A\nwait 0.01\n";
+    int at = 0;  // hundredths after Ctrl-A
+    for (size_t i = 0; i < c.due.size(); ++i) {
+      const int due = c.due[i].first * 100;
+      script += "wait " + std::to_string((due - 50 - at) / 100.0) + "\nstate before" + std::to_string(i) + "\n";
+      script += "wait 1\nstate after" + std::to_string(i) + "\n";
+      at = due + 50;
+    }
+    ScenarioRun run = RunScenarioText(script, std::string("auto_due_") + c.name);
+    ASSERT_EQ(run.status, 0) << c.name << run.errors;
+    const char* shown = "MAP";
+    for (size_t i = 0; i < c.due.size(); ++i) {
+      const std::string n = std::to_string(i);
+      EXPECT_EQ(ScreenAt(run, "before" + n), shown) << c.name << " " << c.due[i].first - 0.5 << " s";
+      EXPECT_EQ(ScreenAt(run, "after" + n), c.due[i].second) << c.name << " " << c.due[i].first + 0.5 << " s";
+      shown = c.due[i].second;
+    }
+  }
+}
+
+TEST(AutoDisplay, ADwellRunningOverMidnightKeepsItsLength) {
+  // Ctrl-A at 23:59:50: "L" at 23:59:53, "P" 10 seconds later at 00:00:03.
+  ScenarioRun run = RunScenarioText("clock 2026-06-15 23:59:48\n" + kConfig + Table("L 10\nP 10\n") +
+                                        "start\nwait 2\nkey Ctrl-X Ctrl-A\nuntil 23:59:54\nstate l\n"
+                                        "until 00:00:02\nstate held\nuntil 00:00:04\nstate p\n",
+                                    "auto_midnight");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ScreenAt(run, "l"), "LATEST");
+  EXPECT_EQ(ScreenAt(run, "held"), "LATEST");
+  EXPECT_EQ(ScreenAt(run, "p"), "POSITS");
 }
 
 TEST(AutoDisplay, ATypedKeyRestartsTheDwell) {

@@ -55,6 +55,7 @@ std::string ReadBytes(const fs::path& path) {
 struct Desktop {
   fs::path dir;
   pid_t pid = -1;
+  bool keep_stderr = false;  // the program's stderr into dir/stderr.txt
 
   Desktop(const std::string& name, bool configured) {
     dir = fs::path(ZOLT_BINARY_DIR) / "scenario-out" / name;
@@ -70,6 +71,7 @@ struct Desktop {
     pid = fork();
     if (pid == 0) {
       if (chdir((dir / "run").c_str()) != 0) _exit(126);
+      if (keep_stderr && !freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(126);
       setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       // In a sanitizer build the leak checker would blame the display's own
@@ -217,6 +219,26 @@ TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Closes, WindowClose, ::testing::Values("window", "SIGTERM", "SIGHUP"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The close save that cannot be written (the write itself fails, as on a
+// full disk) ends with status 1 and says why.
+TEST(WindowCloseFailed, ASaveThatFailsEndsWithStatusOneAndTheReason) {
+  Desktop zolt("window_close_save_fails", true);
+  zolt.keep_stderr = true;
+  fs::create_directories(zolt.dir / "run" / "BACKUP.BK.tmp~");
+  zolt.Start("");  // no X server needed for a signal
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ASSERT_FALSE(zolt.WaitForExit(0).has_value()) << "zolt ended by itself";
+  kill(zolt.pid, SIGTERM);
+  const std::optional<int> status = zolt.WaitForExit(5);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(*status, 1);
+  EXPECT_FALSE(fs::exists(zolt.dir / "run" / "BACKUP.BK"));
+  const std::string told = ReadBytes(zolt.dir / "stderr.txt");
+  const std::string run = fs::canonical(zolt.dir / "run").string();
+  EXPECT_NE(told.find("zolt: cannot save BACKUP.BK in " + run + ": cannot make "), std::string::npos) << told;
+  EXPECT_NE(told.find("BACKUP.BK.tmp~: File exists\n"), std::string::npos) << told;
+}
 
 TEST(WindowCloseAtStart, ACloseDuringTheFirstQuestionsKeepsTheOldBackup) {
   Xvfb x("1024x768x24");

@@ -82,6 +82,7 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name, 
   if (!how.keep_dir) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   run.dir = dir.string();
+  if (how.prepare) how.prepare(run.dir);
   const std::filesystem::path script_path = dir / "script.zs";
   {
     std::ofstream out(script_path, std::ios::binary);

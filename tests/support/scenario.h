@@ -7,6 +7,7 @@
 //   EXPECT_EQ(run.Snap("s")[22], "...");
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct ScenarioOptions {
   bool keep_dir = false;
   // A folder that stands for /dev (the serial devices the run offers).
   std::string dev_dir;
+  // Called with the run's folder, emptied, before the run (to put in place
+  // what a script cannot make, such as a folder in a file's way).
+  std::function<void(const std::string& dir)> prepare;
 };
 
 // A station past its first start, as its configuration file holds it.

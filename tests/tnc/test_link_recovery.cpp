@@ -21,6 +21,7 @@
 #include "core/mainloop.h"
 #include "core/state.h"
 #include "platform/desktop.h"
+#include "screens/lists.h"
 #include "tnc/control.h"
 
 namespace zolt {
@@ -166,6 +167,48 @@ TEST_F(LinkRecoveryTest, TcpTncThatComesBackIsInitialisedBeforeAnythingElse) {
   EXPECT_EQ(downs, 1u) << err;
   EXPECT_NE(err.find("tcp:127.0.0.1:" + std::to_string(port)), std::string::npos) << err;
   close(peer);
+  close(listener);
+}
+
+// The notice stays while the link is down, through redraws of the page, and
+// the page gets back what it covered when the link returns: the LATEST
+// header stays whole.
+TEST_F(LinkRecoveryTest, TheLinkDownNoticeOutlastsRedrawsAndLeavesThePageWhole) {
+  int listener = Listen(0);
+  ASSERT_GE(listener, 0);
+  const int port = PortOf(listener);
+  if (!Start("tcp:127.0.0.1:" + std::to_string(port))) GTEST_SKIP() << "no window";
+  int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  ShowLatest(*app_);
+  const std::string header = app_->scr.RowText(2);
+  ASSERT_EQ(header.substr(54), "Hook with cursr & Enter");
+  const Screen::CellCopy page = app_->scr.CopyCells(2, 1, 80);
+
+  testing::internal::CaptureStderr();
+  close(peer);
+  close(listener);
+  ASSERT_TRUE(RunLinkPasses([&] { return !link_->IsUp(); }, 3));
+  EXPECT_EQ(Notice(), "{TNC link down}");
+  // Drawn anew while the link is still down: the notice is there again
+  // after the pass, and again after the next redraw.
+  for (int redraw = 0; redraw < 2; ++redraw) {
+    ShowLatest(*app_);
+    EXPECT_EQ(Notice(), header.substr(59)) << redraw;  // the page as drawn
+    RunLinkPasses([] { return true; }, 0);
+    EXPECT_EQ(Notice(), "{TNC link down}") << redraw;
+  }
+
+  listener = Listen(port);
+  ASSERT_GE(listener, 0);
+  ASSERT_TRUE(RunLinkPasses([&] { return link_->IsUp(); }, 5));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app_->scr.RowText(2), header);
+  const Screen::CellCopy back = app_->scr.CopyCells(2, 1, 80);
+  EXPECT_EQ(back.chars, page.chars);
+  EXPECT_TRUE(back.pixels == page.pixels) << "row 2's pixels differ from the page's own";
+  peer = accept(listener, nullptr, nullptr);
+  if (peer >= 0) close(peer);
   close(listener);
 }
 

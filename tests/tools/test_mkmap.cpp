@@ -1073,11 +1073,21 @@ void ExpectRoadsInTheirColours(const std::string& test, const std::string& fixtu
   }
 }
 
+// The operator's own line files are read through GDAL; a build without it
+// says so when asked for them, and these tests have nothing to read with.
+#ifdef ZOLT_HAVE_GDAL
+constexpr bool kBuiltWithGdal = true;
+#else
+constexpr bool kBuiltWithGdal = false;
+#endif
+
 TEST(MkmapOwnLines, GeoJsonRoadsInTheirColoursAtTheirMapUnits) {
+  if (!kBuiltWithGdal) GTEST_SKIP() << "built without GDAL";
   ExpectRoadsInTheirColours("mkmap_geojson", "mkmap_roads.geojson");
 }
 
 TEST(MkmapOwnLines, OpenStreetMapWaysInTheirColoursAtTheirMapUnits) {
+  if (!kBuiltWithGdal) GTEST_SKIP() << "built without GDAL";
   ExpectRoadsInTheirColours("mkmap_osm", "mkmap_ways.osm");
   // The same file gives its railway as a line and its roads to no other
   // layer; a map made from it carries OpenStreetMap's credit.
@@ -1107,6 +1117,7 @@ TEST(MkmapOwnLines, OpenStreetMapWaysInTheirColoursAtTheirMapUnits) {
 }
 
 TEST(MkmapOwnLines, FilesWithoutOpenStreetMapKeysGiveTheirLinesByKind) {
+  if (!kBuiltWithGdal) GTEST_SKIP() << "built without GDAL";
   const std::string dir = FreshDir("mkmap_fclass");
   auto feature = [](const std::string& properties, double lon) {
     return "{\"type\": \"Feature\", \"properties\": {" + properties +

@@ -175,6 +175,8 @@ void LoadBackup(App& app, const std::string& name) {
   if (error == 62) ShowNotice(app, name + "-Short");
 }
 
+constexpr int kLastBackupRow = 21;
+
 void ReloadBackup(App& app) {
   State& st = app.st;
   Screen& scr = app.scr;
@@ -183,7 +185,9 @@ void ReloadBackup(App& app) {
   scr.Print("Following backup files available on disk:");
   scr.NewLine();
   scr.NewLine();
-  PrintFileNames(app, "*.BK");
+  // The names stop at row 21, so that the question (row 23 at the lowest)
+  // and the lines after its answer never scroll the page.
+  PrintFileNames(app, "*.BK", kLastBackupRow);
   scr.NewLine();
   const std::string name = AskQuestion(app.pf, "Enter file for reload (or CR for none):");
   if (name.empty()) {

@@ -58,7 +58,9 @@ void SaveFileText(App& app, const std::string& name, std::string text, std::func
 std::string NameOnDisk(App& app, const std::string& name);
 
 // Prints the names in the current folder that match a wildcard ("*.BK"),
-// several to a row, from the cursor on. Returns how many there were.
-int PrintFileNames(App& app, const std::string& pattern);
+// several to a row, from the cursor's row down to `last_row` at most. When
+// they do not all fit, the newest that fit are listed and the last row
+// tells how many older ones are left out. Returns how many there were.
+int PrintFileNames(App& app, const std::string& pattern, int last_row);
 
 }  // namespace zolt

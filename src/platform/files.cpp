@@ -342,4 +342,23 @@ std::vector<std::string> Files::List(const std::string& pattern) const {
   return names;
 }
 
+std::vector<std::string> Files::NewestFirst(std::vector<std::string> names) const {
+  std::vector<std::pair<struct timespec, std::string>> dated;
+  dated.reserve(names.size());
+  for (std::string& name : names) {
+    struct stat info {};
+    struct timespec when {};
+    if (::stat(Resolve(name).c_str(), &info) == 0) when = info.st_mtim;
+    dated.emplace_back(when, std::move(name));
+  }
+  std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+    if (a.first.tv_sec != b.first.tv_sec) return a.first.tv_sec > b.first.tv_sec;
+    if (a.first.tv_nsec != b.first.tv_nsec) return a.first.tv_nsec > b.first.tv_nsec;
+    return a.second > b.second;
+  });
+  names.clear();
+  for (auto& [when, name] : dated) names.push_back(std::move(name));
+  return names;
+}
+
 }  // namespace zolt

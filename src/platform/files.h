@@ -42,6 +42,9 @@ class Files {
   // Names in the current folder matching a DOS wildcard ("*.BK", "*.hst"),
   // compared without regard to case, sorted.
   std::vector<std::string> List(const std::string& pattern) const;
+  // The names, newest first: by the time each file was last written, names
+  // written at the same moment by name, the later first.
+  std::vector<std::string> NewestFirst(std::vector<std::string> names) const;
 
   const std::string& CurrentDir() const { return current_dir_; }
   const std::string& ConfigDir() const { return config_dir_; }

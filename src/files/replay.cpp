@@ -43,7 +43,7 @@ std::string AskForTrackFile(App& app) {
     scr.NewLine();
   }
   // The names end above the questions of rows 21 to 23.
-  if (PrintFileNames(app, "*.hst", kFileQuestionRow - 1) == 0) app.st.LastError = 0;
+  if (PrintFileNames(app, "*.hst", kFileQuestionRow - 1, FileKind::Sample) == 0) app.st.LastError = 0;
   ReplayFrame(app);
   scr.Locate(kFileQuestionRow, 2);
   return AskQuestion(app.pf, "Enter Filename desired");
@@ -87,7 +87,7 @@ void TrackReplay(App& app) {
 
   std::optional<InputFile> file;
   if (from_file) {
-    file = InputFile::Open(app, NameOnDisk(app, file_name));
+    file = InputFile::Open(app, NameOnDisk(app, file_name, FileKind::Sample), FileKind::Sample);
     st.ReplayDelay = kFilePace;
     if (!file) {
       st.LastError = 0;  // the handler has shown its notice

@@ -91,9 +91,9 @@ void SaveFileText(App& app, const std::string& name, std::string text, std::func
   SaveAttempt(app, name, std::make_shared<const std::string>(std::move(text)), std::move(saved), 0);
 }
 
-std::string NameOnDisk(App& app, const std::string& name) {
-  if (name.find_first_of("*?/\\") != std::string::npos || app.pf.files().Exists(name)) return name;
-  const std::vector<std::string> matches = app.pf.files().List(name);
+std::string NameOnDisk(App& app, const std::string& name, FileKind kind) {
+  if (name.find_first_of("*?/\\") != std::string::npos || app.pf.files().Exists(name, kind)) return name;
+  const std::vector<std::string> matches = app.pf.files().List(name, kind);
   return matches.empty() ? name : matches.front();
 }
 
@@ -119,15 +119,15 @@ std::vector<std::string> ListedRows(const std::vector<std::string>& names) {
 
 }  // namespace
 
-int PrintFileNames(App& app, const std::string& pattern, int last_row) {
+int PrintFileNames(App& app, const std::string& pattern, int last_row, FileKind kind) {
   Screen& scr = app.scr;
-  const std::vector<std::string> names = app.pf.files().List(pattern);
+  const std::vector<std::string> names = app.pf.files().List(pattern, kind);
   const int room = last_row - scr.CursorRow() + 1;
   const auto count = [](const std::vector<std::string>& v) { return static_cast<int>(v.size()); };
   std::vector<std::string> rows = ListedRows(names);
   if (count(rows) > room && room > 0) {
     // The newest names that leave the last row for the count of the rest.
-    const std::vector<std::string> newest = app.pf.files().NewestFirst(names);
+    const std::vector<std::string> newest = app.pf.files().NewestFirst(names, kind);
     std::vector<std::string> shown;
     rows.clear();
     for (const std::string& name : newest) {

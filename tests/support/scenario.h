@@ -38,7 +38,13 @@ std::string Row(const std::vector<std::string>& snap, int row);
 struct ScenarioOptions {
   bool demo = false;         // as zolt --demo
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC
+  // Data folders looked in after the source tree's (kSampleDir: the
+  // sample files the build makes).
+  std::vector<std::string> more_data_dirs;
 };
+
+// Where the build puts the sample files (MARTHON.BK ...).
+inline const std::string kSampleDir = ZOLT_BINARY_DIR "/samples";
 
 // A station past its first start, as its configuration file holds it.
 struct StationConfig {

@@ -61,7 +61,6 @@ struct Answer {
 // row, but never scrolls the page: on row 25 the cursor goes back to column
 // 1 of the row, and the echo stops at its column 80. With `redo` the
 // refusal notice stands at the answer's place and goes at the first key.
-
 Answer ReadAnswer(Platform& pf, bool redo = false) {
   Screen& scr = pf.screen();
   const TextCursorShown cursor(pf);

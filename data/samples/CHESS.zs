@@ -1,10 +1,11 @@
 # The sample chess game (CHESS.BK, CHESS.HST): the opera game of Paris,
-# 1858, played on a board laid out as a map grid over the water west of San
-# Francisco, each square a minute of latitude high. Every piece is an
-# object: the referee N0CHS runs ZOLT; W6WHT reports the white ones, K6BLK the black ones, each move as
-# it is made; a captured piece leaves the board for its side's column of
-# taken pieces beside the board. Ctrl-S at the end saves the backup and the track history
-# that the build keeps as the sample files. Run by the build: zolt --script CHESS.zs --dir DIR.
+# 1858, played on a board laid out as a map grid over the water west of
+# San Francisco, each square a minute of latitude high. Every piece is an
+# object: the referee N0CHS runs ZOLT, W6WHT reports the white pieces and
+# K6BLK the black ones, each move as it is made; a captured piece leaves
+# the board for its side's column of taken pieces beside it. Ctrl-S at the
+# end saves the backup and the track history that the build keeps as the
+# sample files. Run by the build: zolt --script CHESS.zs --dir DIR.
 clock 2026-12-05 19:00:00
 tnc raw
 file \CFIG108.ZOL

@@ -1,11 +1,11 @@
-# The sample football game (FBALL.BK, FBALL.HST): one drive of a game,
-# the players as objects on a field laid out at Kezar Stadium and drawn
-# much larger than life, so that a yard is a fiftieth of a minute of
-# latitude and the whole field fits a map range of 2. In the press box,
-# N0FBL runs ZOLT; the spotter W6FLD
-# reports the players and the ball at the snap and at the whistle of each
-# play. Ctrl-S at the end saves the backup and the track history that the
-# build keeps as the sample files. Run by the build: zolt --script FBALL.zs --dir DIR.
+# The sample football game (FBALL.BK, FBALL.HST): one drive of a game, the
+# players as objects on a field laid out at Kezar Stadium and drawn much
+# larger than life, so that a yard is a fiftieth of a minute of latitude
+# and the whole field fits a map range of 2. N0FBL runs ZOLT in the press
+# box; the spotter W6FLD reports the players and the ball at the snap and
+# at the whistle of each play. Ctrl-S at the end saves the backup and the
+# track history that the build keeps as the sample files. Run by the
+# build: zolt --script FBALL.zs --dir DIR.
 clock 2026-11-07 13:00:00
 tnc raw
 file \CFIG108.ZOL

@@ -64,6 +64,31 @@ TEST(LongListings, ABackupListOfManyFilesFitsAboveItsQuestion) {
   EXPECT_EQ(st.at("MapCenterLat"), "149");
 }
 
+TEST(LongListings, TheListFillsItsRowsExactlyBeforeItCountsTheRest) {
+  // 95 names fill rows 3 to 21; one more and row 21 counts the oldest six.
+  const struct {
+    int files;
+    int first_listed;
+    std::string row21;
+  } cases[] = {
+      {95, 0, ListedRow("BK", "BK", 90, 5)},
+      {96, 6, "... 6 older files not listed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files);
+    const std::string backups = Files("BK", "BK", c.files, [](int) { return std::string("x\n"); });
+    const ScenarioRun run = RunScenarioText(backups + kSetup + "key Ctrl-L\nwait 1\nsnap list\n",
+                                            "long_backup_edge_" + std::to_string(c.files));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto list = run.Snap("list");
+    EXPECT_EQ(Row(list, 1), "Following backup files available on disk:");
+    EXPECT_EQ(Row(list, 3), ListedRow("BK", "BK", c.first_listed, 5));
+    EXPECT_EQ(Row(list, 21), c.row21);
+    EXPECT_EQ(Row(list, 22), "");
+    EXPECT_EQ(Row(list, 23), "Enter file for reload (or CR for none):?");
+  }
+}
+
 TEST(LongListings, ATrackFileListOfManyFilesLeavesTheReplayQuestionsTheirRows) {
   const std::string tracks = Files("TK", "HST", 70, [](int i) {
     return "track " + std::to_string(i) + "\nKB6AAA    151430 +151430/3746.00N/12226.00W/x\n";

@@ -12,8 +12,8 @@ namespace {
 // the left (L) or right (R) one of a double line, from one row to another:
 // the top (0), T, M, B or the last row (E).
 struct Stroke {
-  char kind;  // 'h' level, 'v' upright
-  char where;  // 'T' 'M' 'B', or 'S' 'L' 'R'
+  char kind;      // 'h' level, 'v' upright
+  char where;     // 'T' 'M' 'B', or 'S' 'L' 'R'
   char from, to;  // columns '0'..'7' for a level stroke, rows '0' 'T' 'M' 'B' 'E' for an upright one
 };
 
@@ -25,35 +25,35 @@ struct BoxGlyph {
 
 // The shapes as the PC's character generators drew them.
 constexpr std::array<BoxGlyph, 29> kGlyphs = {{
-    {181, 180, "vS0EhT04hB04"},                          // ╡
-    {182, 180, "vL0EvR0EhM03"},                          // ╢
-    {183, 191, "hM06vLMEvRME"},                          // ╖
-    {184, 191, "hT04hB04vSTE"},                          // ╕
-    {185, 180, "vR0EhT03vL0ThB03vLBE"},                  // ╣
-    {186, 179, "vL0EvR0E"},                              // ║
-    {187, 191, "hT06vRTEhB03vLBE"},                      // ╗
-    {188, 217, "hB06vR0BhT03vL0T"},                      // ╝
-    {189, 217, "vL0MvR0MhM06"},                          // ╜
-    {190, 217, "vS0BhT04hB04"},                          // ╛
-    {198, 195, "vS0EhT37hB37"},                          // ╞
-    {199, 195, "vL0EvR0EhM57"},                          // ╟
-    {200, 192, "vL0BhB27vR0ThT57"},                      // ╚
-    {201, 218, "hT27vLTEhB57vRBE"},                      // ╔
-    {202, 193, "hB07vL0ThT03vR0ThT57"},                  // ╩
-    {203, 194, "hT07hB03vLBEhB57vRBE"},                  // ╦
-    {204, 195, "vL0EvR0ThT57hB57vRBE"},                  // ╠
-    {205, 196, "hT07hB07"},                              // ═
-    {206, 197, "vL0ThT03vR0ThT57vLBEhB03vRBEhB57"},      // ╬
-    {207, 193, "hT07hB07vS0T"},                          // ╧
-    {208, 193, "hM07vL0MvR0M"},                          // ╨
-    {209, 194, "hT07hB07vSBE"},                          // ╤
-    {210, 194, "hM07vLMEvRME"},                          // ╥
-    {211, 192, "vL0MvR0MhM27"},                          // ╙
-    {212, 192, "vS0BhT37hB37"},                          // ╘
-    {213, 218, "vSTEhT37hB37"},                          // ╒
-    {214, 218, "hM27vLMEvRME"},                          // ╓
-    {215, 197, "vL0EvR0EhM07"},                          // ╫
-    {216, 197, "vS0EhT07hB07"},                          // ╪
+    {181, 180, "vS0EhT04hB04"},                      // ╡
+    {182, 180, "vL0EvR0EhM03"},                      // ╢
+    {183, 191, "hM06vLMEvRME"},                      // ╖
+    {184, 191, "hT04hB04vSTE"},                      // ╕
+    {185, 180, "vR0EhT03vL0ThB03vLBE"},              // ╣
+    {186, 179, "vL0EvR0E"},                          // ║
+    {187, 191, "hT06vRTEhB03vLBE"},                  // ╗
+    {188, 217, "hB06vR0BhT03vL0T"},                  // ╝
+    {189, 217, "vL0MvR0MhM06"},                      // ╜
+    {190, 217, "vS0BhT04hB04"},                      // ╛
+    {198, 195, "vS0EhT37hB37"},                      // ╞
+    {199, 195, "vL0EvR0EhM57"},                      // ╟
+    {200, 192, "vL0BhB27vR0ThT57"},                  // ╚
+    {201, 218, "hT27vLTEhB57vRBE"},                  // ╔
+    {202, 193, "hB07vL0ThT03vR0ThT57"},              // ╩
+    {203, 194, "hT07hB03vLBEhB57vRBE"},              // ╦
+    {204, 195, "vL0EvR0ThT57hB57vRBE"},              // ╠
+    {205, 196, "hT07hB07"},                          // ═
+    {206, 197, "vL0ThT03vR0ThT57vLBEhB03vRBEhB57"},  // ╬
+    {207, 193, "hT07hB07vS0T"},                      // ╧
+    {208, 193, "hM07vL0MvR0M"},                      // ╨
+    {209, 194, "hT07hB07vSBE"},                      // ╤
+    {210, 194, "hM07vLMEvRME"},                      // ╥
+    {211, 192, "vL0MvR0MhM27"},                      // ╙
+    {212, 192, "vS0BhT37hB37"},                      // ╘
+    {213, 218, "vSTEhT37hB37"},                      // ╒
+    {214, 218, "hM27vLMEvRME"},                      // ╓
+    {215, 197, "vL0EvR0EhM07"},                      // ╫
+    {216, 197, "vS0EhT07hB07"},                      // ╪
 }};
 
 const BoxGlyph* Find(unsigned char code) {
@@ -77,11 +77,16 @@ bool DrawDoubleLineBox(unsigned char cp437, int height, int line_row, uint8_t* r
   const int mid = std::clamp(line_row, 1, height - 2);
   auto row_of = [&](char r) {
     switch (r) {
-      case 'T': return mid - 1;
-      case 'M': return mid;
-      case 'B': return mid + 1;
-      case 'E': return height - 1;
-      default: return 0;
+      case 'T':
+        return mid - 1;
+      case 'M':
+        return mid;
+      case 'B':
+        return mid + 1;
+      case 'E':
+        return height - 1;
+      default:
+        return 0;
     }
   };
   std::fill(rows, rows + height, uint8_t{0});

@@ -284,9 +284,9 @@ TEST(StatusScreen, TheFrameIsDrawnInDoubleLines) {
   // The snapshot's pixels, on the EGA page and the CGA one.
   for (const auto& [display, cell] : std::vector<std::pair<std::string, int>>{{"ega", 14}, {"cga", 8}}) {
     SCOPED_TRACE(display);
-    const ScenarioRun run = RunScenarioText("display " + display + "\n" + kConfig +
-                                                "start\nwait 2\nkey Alt-S\nwait 1\nsnap s\n",
-                                            "status_double_" + display);
+    const ScenarioRun run =
+        RunScenarioText("display " + display + "\n" + kConfig + "start\nwait 2\nkey Alt-S\nwait 1\nsnap s\n",
+                        "status_double_" + display);
     ASSERT_EQ(run.status, 0) << run.errors;
     const Picture pic = ReadPicture(run.dir + "/s.png");
     ASSERT_EQ(pic.height, 25 * cell);

@@ -46,7 +46,8 @@ TEST(LongListings, ABackupListOfManyFilesFitsAboveItsQuestion) {
   });
   const ScenarioRun run = RunScenarioText(backups + kSetup +
                                               "key Ctrl-L\nwait 1\nsnap list\n"
-                                              "key \"" + DatedName("BK", 149, "BK") + "\" Enter\nwait 1\nstate s\n",
+                                              "key \"" +
+                                              DatedName("BK", 149, "BK") + "\" Enter\nwait 1\nstate s\n",
                                           "long_backup_list");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto list = run.Snap("list");
@@ -95,7 +96,9 @@ TEST(LongListings, ATrackFileListOfManyFilesLeavesTheReplayQuestionsTheirRows) {
   });
   const ScenarioRun run = RunScenarioText(tracks + kSetup +
                                               "key Ctrl-R \"F\" Enter\nwait 1\nsnap list\n"
-                                              "key \"" + DatedName("TK", 69, "HST") + "\" Enter\nwait 1\nsnap unit\n"
+                                              "key \"" +
+                                              DatedName("TK", 69, "HST") +
+                                              "\" Enter\nwait 1\nsnap unit\n"
                                               "key Enter\nwait 1\nsnap centring\n"
                                               "key Enter\nwait 1\nsnap replay\n",
                                           "long_track_list");

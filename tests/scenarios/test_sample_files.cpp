@@ -57,7 +57,8 @@ TEST(SampleFiles, EachSampleBackupIsListedAndLoads) {
   } cases[] = {
       // The runners, the lead car, the pace group and the sweep bus, with
       // the start, the finish, three aid stations and the first aid tent.
-      {"MARTHON.BK", "14", "37.792", "122.425", "4", "FINISH", "*180800/3746.24N/12223.22W/000/000/Finish - Mission Bay"},
+      {"MARTHON.BK", "14", "37.792", "122.425", "4", "FINISH",
+       "*180800/3746.24N/12223.22W/000/000/Finish - Mission Bay"},
       // Five players a side, the ball, the 50 yard line and the two goals.
       {"FBALL.BK", "14", "37.7668", "122.4555", "2", "BALL", "/090/000/Extra point good"},
       // 32 pieces and the board; the last move mates on d8.
@@ -65,9 +66,9 @@ TEST(SampleFiles, EachSampleBackupIsListedAndLoads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const ScenarioRun run = RunScenarioText(kSetup + "key Ctrl-L\nwait 1\nsnap list\nkey \"" + c.file +
-                                                "\" Enter\nwait 1\nstate loaded\nsnap loaded\n",
-                                            std::string("sample_load_") + c.file, WithSamples());
+    const ScenarioRun run = RunScenarioText(
+        kSetup + "key Ctrl-L\nwait 1\nsnap list\nkey \"" + c.file + "\" Enter\nwait 1\nstate loaded\nsnap loaded\n",
+        std::string("sample_load_") + c.file, WithSamples());
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Row(run.Snap("list"), 3), "CHESS.BK        FBALL.BK        MARTHON.BK");
     const auto st = run.State("loaded");
@@ -114,9 +115,9 @@ TEST(SampleFiles, EachSampleTrackReplaysToItsLastRecord) {
     SCOPED_TRACE(file);
     const std::vector<std::string> track = SampleLines(file);
     ASSERT_GT(track.size(), 50u);
-    const ScenarioRun run = RunScenarioText(kSetup + "key Ctrl-R \"F\" Enter \"" + file +
-                                                "\" Enter Enter Enter\nwait 120\nsnap end\n",
-                                            std::string("sample_replay_") + file, WithSamples());
+    const ScenarioRun run =
+        RunScenarioText(kSetup + "key Ctrl-R \"F\" Enter \"" + file + "\" Enter Enter Enter\nwait 120\nsnap end\n",
+                        std::string("sample_replay_") + file, WithSamples());
     ASSERT_EQ(run.status, 0) << run.errors;
     const auto end = run.Snap("end");
     EXPECT_EQ(Title(end), "TRACK of " + Left(track.front(), 11));
@@ -125,10 +126,10 @@ TEST(SampleFiles, EachSampleTrackReplaysToItsLastRecord) {
 }
 
 TEST(SampleFiles, AFileOfTheCurrentFolderComesBeforeTheSample) {
-  const ScenarioRun run = RunScenarioText(
-      "file MARTHON.BK\n 0             0             0             0 \n 1  2  8 \nend\n" + kSetup +
-          "key Ctrl-L\nwait 1\nsnap list\nkey \"MARTHON.BK\" Enter\nwait 1\nstate loaded\n",
-      "sample_shadowed", WithSamples());
+  const ScenarioRun run =
+      RunScenarioText("file MARTHON.BK\n 0             0             0             0 \n 1  2  8 \nend\n" + kSetup +
+                          "key Ctrl-L\nwait 1\nsnap list\nkey \"MARTHON.BK\" Enter\nwait 1\nstate loaded\n",
+                      "sample_shadowed", WithSamples());
   ASSERT_EQ(run.status, 0) << run.errors;
   // Listed once, and read from the current folder.
   EXPECT_EQ(Row(run.Snap("list"), 3), "CHESS.BK        FBALL.BK        MARTHON.BK");

@@ -88,14 +88,14 @@ TEST(ItemReader, RestOfLineAfterAnItemThatEndedItsLineIsEmpty) {
     const char* rest;
   };
   const std::vector<Case> cases = {
-      {"0,0,2\r\n7\r\n", "nnn", ""},        // a pen record without a label
-      {"0,0,2  \r\n7\r\n", "nnn", ""},      // blanks before the line end
-      {"0,0,2\n7\n", "nnn", ""},              // LF line ends
-      {"0,0,2,\r\n7\r\n", "nnn", ""},       // a comma and nothing after it
+      {"0,0,2\r\n7\r\n", "nnn", ""},    // a pen record without a label
+      {"0,0,2  \r\n7\r\n", "nnn", ""},  // blanks before the line end
+      {"0,0,2\n7\n", "nnn", ""},        // LF line ends
+      {"0,0,2,\r\n7\r\n", "nnn", ""},   // a comma and nothing after it
       {"0,0,2,coast\r\n7\r\n", "nnn", "coast"},
       {"0,0,2 the coast\r\n7\r\n", "nnn", "the coast"},
-      {"x\r\n7\r\n", "t", ""},              // a text that took its line end
-      {"\"q\"\r\n7\r\n", "t", ""},          // a quoted one
+      {"x\r\n7\r\n", "t", ""},      // a text that took its line end
+      {"\"q\"\r\n7\r\n", "t", ""},  // a quoted one
       {"x,rest\r\n7\r\n", "t", "rest"},
   };
   for (const Case& c : cases) {

@@ -921,9 +921,9 @@ TEST(MkmapWorld, ALongOfficialNameLosesItsGenericHeadNotItsName) {
       {"City and County of Honolulu", "Honolulu"},
       {"Regional Municipality of Peel", "Peel"},
       {"Royal Borough of Kingston upon Thames", "Kingston"},
-      {"City of Bath", "City of Bath"},       // fits: kept whole
-      {"Cityof Westminster", "Cityof Westm"},  // no head without its "of"
-      {"City of", "City of"},                 // a head and nothing after it
+      {"City of Bath", "City of Bath"},           // fits: kept whole
+      {"Cityof Westminster", "Cityof Westm"},     // no head without its "of"
+      {"City of", "City of"},                     // a head and nothing after it
       {"Kingdom of the Netherlands", "Kingdom"},  // not a place's generic head
   };
   for (const auto& c : cases) EXPECT_EQ(TagName(c.name), c.tag) << c.name;

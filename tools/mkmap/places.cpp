@@ -64,9 +64,9 @@ bool GenericPlaceWord(const std::string& word) { return word == "Town" || word =
 // "City and County of Swansea", "Regional Municipality of Peel".
 bool GenericHeadWord(const std::string& word) {
   static const std::set<std::string> kHead = {
-      "Borough",  "Capital",  "City",   "Commune",      "County",      "Department", "District", "Federal",
+      "Borough",  "Capital",      "City",      "Commune",      "County", "Department", "District", "Federal",
       "London",   "Metropolitan", "Municipal", "Municipality", "Parish", "Prefecture", "Province", "Region",
-      "Regional", "Royal",    "Shire",  "Territory",    "Town",        "Township",   "Village"};
+      "Regional", "Royal",        "Shire",     "Territory",    "Town",   "Township",   "Village"};
   return kHead.count(word) != 0;
 }
 

@@ -45,7 +45,8 @@ void Usage(FILE* out) {
                "  --script FILE          run headless on a simulated clock, fed by FILE\n"
                "  --dir DIR              the scenario's folder (current and configuration\n"
                "                         folder; default the current folder)\n"
-               "  --data DIR             where the shipped maps and the demo channel are found\n"
+               "  --data DIR             where the shipped maps, the demo channel and the sample\n"
+               "                         files are found (given again: a further folder)\n"
                "  --dev DIR              (with --script) a folder that stands for /dev: the\n"
                "                         serial devices offered are its own\n"
                "  --help, -h             this text\n"
@@ -122,7 +123,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--dir") {
       runner.dir = value("--dir");
     } else if (arg == "--data") {
-      runner.data_dir = value("--data");
+      // Given again, a further folder looked in after the first.
+      const std::string dir = value("--data");
+      if (runner.data_dir.empty()) {
+        runner.data_dir = dir;
+      } else {
+        runner.more_data_dirs.push_back(dir);
+      }
     } else if (arg == "--dev") {
       runner.dev_dir = value("--dev");
     } else if (arg == "--com1" || arg == "--com2") {
@@ -181,8 +188,12 @@ int main(int argc, char** argv) {
   if (!runner.script.empty()) {
     runner.tnc_scenario = demo_channel;
     if (runner.data_dir.empty()) {
-      const std::string maps = zolt::Files::FindIn(zolt::Files::DataDirs(), "MAPLIST.map");
+      const std::vector<std::string> dirs = zolt::Files::DataDirs();
+      const std::string maps = zolt::Files::FindIn(dirs, "MAPLIST.map");
       if (!maps.empty()) runner.data_dir = std::filesystem::path(maps).parent_path().string();
+      // The others hold what else ships: the sample files.
+      for (const std::string& dir : dirs)
+        if (dir != runner.data_dir) runner.more_data_dirs.push_back(dir);
     }
     if (runner.dir.empty()) runner.dir.push_back('.');
     return zolt::RunScenario(

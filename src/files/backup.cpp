@@ -170,7 +170,7 @@ void LoadBackup(App& app, const std::string& name) {
   std::string content;
   int error = 0;
   for (int attempt = 0; attempt < kDeviceRetries; ++attempt) {
-    error = app.pf.files().Read(name, &content);
+    error = app.pf.files().Read(name, &content, FileKind::Sample);
     if (error != 57) break;
     app.pf.Wait(1, kWakeOnTime);
   }
@@ -186,6 +186,8 @@ void LoadBackup(App& app, const std::string& name) {
   if (error == 62) ShowNotice(app, name + "-Short");
 }
 
+constexpr int kLastBackupRow = 21;
+
 void ReloadBackup(App& app) {
   State& st = app.st;
   Screen& scr = app.scr;
@@ -194,7 +196,9 @@ void ReloadBackup(App& app) {
   scr.Print("Following backup files available on disk:");
   scr.NewLine();
   scr.NewLine();
-  PrintFileNames(app, "*.BK");
+  // The names stop at row 21, so that the question (row 23 at the lowest)
+  // and the lines after its answer never scroll the page.
+  PrintFileNames(app, "*.BK", kLastBackupRow, FileKind::Sample);
   scr.NewLine();
   const std::string name = AskQuestion(app.pf, "Enter file for reload (or CR for none):");
   if (name.empty()) {
@@ -203,7 +207,7 @@ void ReloadBackup(App& app) {
     ShowHelpPage(app);
     return;
   }
-  LoadBackup(app, NameOnDisk(app, name));
+  LoadBackup(app, NameOnDisk(app, name, FileKind::Sample));
 }
 
 void ClearLists(App& app) {

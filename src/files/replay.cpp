@@ -20,6 +20,8 @@ constexpr double kStepSeconds = 0.001;
 constexpr int kFilePace = 1000;
 constexpr int kSlowPace = 4000;
 constexpr int kFastPace = 1;
+// Where the track file is asked for.
+constexpr int kFileQuestionRow = 21;
 
 void ReplayFrame(App& app) { app.scr.Box(0, 0, 638, 23 * app.st.CharHeight, 11); }
 
@@ -40,9 +42,10 @@ std::string AskForTrackFile(App& app) {
     scr.Print(line);
     scr.NewLine();
   }
-  if (PrintFileNames(app, "*.hst") == 0) app.st.LastError = 0;
+  // The names end above the questions of rows 21 to 23.
+  if (PrintFileNames(app, "*.hst", kFileQuestionRow - 1, FileKind::Sample) == 0) app.st.LastError = 0;
   ReplayFrame(app);
-  scr.Locate(21, 2);
+  scr.Locate(kFileQuestionRow, 2);
   return AskQuestion(app.pf, "Enter Filename desired");
 }
 
@@ -84,7 +87,7 @@ void TrackReplay(App& app) {
 
   std::optional<InputFile> file;
   if (from_file) {
-    file = InputFile::Open(app, NameOnDisk(app, file_name));
+    file = InputFile::Open(app, NameOnDisk(app, file_name, FileKind::Sample), FileKind::Sample);
     st.ReplayDelay = kFilePace;
     if (!file) {
       st.LastError = 0;  // the handler has shown its notice

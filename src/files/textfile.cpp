@@ -91,26 +91,57 @@ void SaveFileText(App& app, const std::string& name, std::string text, std::func
   SaveAttempt(app, name, std::make_shared<const std::string>(std::move(text)), std::move(saved), 0);
 }
 
-std::string NameOnDisk(App& app, const std::string& name) {
-  if (name.find_first_of("*?/\\") != std::string::npos || app.pf.files().Exists(name)) return name;
-  const std::vector<std::string> matches = app.pf.files().List(name);
+std::string NameOnDisk(App& app, const std::string& name, FileKind kind) {
+  if (name.find_first_of("*?/\\") != std::string::npos || app.pf.files().Exists(name, kind)) return name;
+  const std::vector<std::string> matches = app.pf.files().List(name, kind);
   return matches.empty() ? name : matches.front();
 }
 
-int PrintFileNames(App& app, const std::string& pattern) {
-  Screen& scr = app.scr;
-  const std::vector<std::string> names = app.pf.files().List(pattern);
+namespace {
+
+// A name's width in the listing: 16 columns, or its length and two blanks.
+int ListedWidth(const std::string& name) { return std::max(Length(name) + 2, 16); }
+
+// The names (in name order) laid out several to a row of 79 columns.
+std::vector<std::string> ListedRows(const std::vector<std::string>& names) {
+  std::vector<std::string> rows;
   std::string row;
   for (const std::string& name : names) {
     if (!row.empty() && Length(row) + Length(name) > Screen::kCols - 1) {
-      scr.Print(RTrim(row));
-      scr.NewLine();
+      rows.push_back(RTrim(row));
       row.clear();
     }
-    row += Pad(name, std::max(Length(name) + 2, 16));
+    row += Pad(name, ListedWidth(name));
   }
-  if (!row.empty()) {
-    scr.Print(RTrim(row));
+  if (!row.empty()) rows.push_back(RTrim(row));
+  return rows;
+}
+
+}  // namespace
+
+int PrintFileNames(App& app, const std::string& pattern, int last_row, FileKind kind) {
+  Screen& scr = app.scr;
+  const std::vector<std::string> names = app.pf.files().List(pattern, kind);
+  const int room = last_row - scr.CursorRow() + 1;
+  const auto count = [](const std::vector<std::string>& v) { return static_cast<int>(v.size()); };
+  std::vector<std::string> rows = ListedRows(names);
+  if (count(rows) > room && room > 0) {
+    // The newest names that leave the last row for the count of the rest.
+    const std::vector<std::string> newest = app.pf.files().NewestFirst(names, kind);
+    std::vector<std::string> shown;
+    rows.clear();
+    for (const std::string& name : newest) {
+      std::vector<std::string> more = shown;
+      more.insert(std::upper_bound(more.begin(), more.end(), name), name);
+      std::vector<std::string> more_rows = ListedRows(more);
+      if (count(more_rows) > room - 1) break;
+      shown = std::move(more);
+      rows = std::move(more_rows);
+    }
+    rows.push_back("... " + std::to_string(names.size() - shown.size()) + " older files not listed");
+  }
+  for (int r = 0; r < std::min(count(rows), room); ++r) {
+    scr.Print(rows[static_cast<size_t>(r)]);
     scr.NewLine();
   }
   return static_cast<int>(names.size());

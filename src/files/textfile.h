@@ -55,10 +55,14 @@ void SaveFileText(App& app, const std::string& name, std::string text, std::func
 // The name a file typed by the operator has on disk: DOS names were the same
 // in any case, so "bk151430.bk" finds BK151430.BK when no file has the name
 // exactly as typed. Names with wildcards or folders are left as they are.
-std::string NameOnDisk(App& app, const std::string& name);
+// With the Sample kind, the shipped sample files count as on disk.
+std::string NameOnDisk(App& app, const std::string& name, FileKind kind = FileKind::Plain);
 
 // Prints the names in the current folder that match a wildcard ("*.BK"),
-// several to a row, from the cursor on. Returns how many there were.
-int PrintFileNames(App& app, const std::string& pattern);
+// several to a row, from the cursor's row down to `last_row` at most. When
+// they do not all fit, the newest that fit are listed and the last row
+// tells how many older ones are left out. Returns how many there were.
+// With the Sample kind, the shipped sample files are listed among them.
+int PrintFileNames(App& app, const std::string& pattern, int last_row, FileKind kind = FileKind::Plain);
 
 }  // namespace zolt

@@ -125,7 +125,10 @@ std::vector<std::string> Files::DataDirs() {
   std::error_code ec;
   const std::filesystem::path beside = program.empty() ? program : program.parent_path() / "share" / "zolt";
   if (!beside.empty() && std::filesystem::is_directory(beside, ec)) dirs.push_back(beside.lexically_normal().string());
-  if (dirs.empty() && !program.empty() && RunningFromBuildTree(program)) dirs.push_back(ZOLT_SOURCE_DATA_DIR);
+  if (dirs.empty() && !program.empty() && RunningFromBuildTree(program)) {
+    dirs.push_back(ZOLT_SOURCE_DATA_DIR);
+    dirs.push_back(ZOLT_BUILD_SAMPLES_DIR);  // the sample files the build made
+  }
   if (std::find(dirs.begin(), dirs.end(), ZOLT_DATA_INSTALL_DIR) == dirs.end()) dirs.push_back(ZOLT_DATA_INSTALL_DIR);
   return dirs;
 }
@@ -169,7 +172,7 @@ std::string Files::Resolve(const std::string& name, FileKind kind) const {
     return places.front();
   }
   const std::string here = Join(current_dir_, name);
-  if (kind == FileKind::Map && !IsFile(here) && name.find('/') == std::string::npos) {
+  if (kind != FileKind::Plain && !IsFile(here) && name.find('/') == std::string::npos) {
     for (const std::string& dir : data_dirs_) {
       const std::string there = Join(dir, name);
       if (IsFile(there)) return there;
@@ -377,19 +380,54 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
-std::vector<std::string> Files::List(const std::string& pattern) const {
+namespace {
+
+// The names in `folder` matching the wildcard, unsorted.
+std::vector<std::string> Matching(const std::string& folder, const std::string& pattern) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(current_dir_.empty() ? "." : current_dir_.c_str());
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return names;
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     // What a killed save left behind is no file of the program's.
     if (EndsWith(name, kTempSuffix)) continue;
-    if (WildcardMatch(pattern, name) && IsFile(Join(current_dir_, name))) names.push_back(name);
+    if (WildcardMatch(pattern, name) && IsFile(Join(folder, name))) names.push_back(name);
   }
   ::closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> Files::List(const std::string& pattern, FileKind kind) const {
+  std::vector<std::string> names = Matching(current_dir_, pattern);
+  if (kind == FileKind::Sample) {
+    for (const std::string& dir : data_dirs_) {
+      for (std::string& name : Matching(dir, pattern))
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+  }
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Files::NewestFirst(std::vector<std::string> names, FileKind kind) const {
+  std::vector<std::pair<struct timespec, std::string>> dated;
+  dated.reserve(names.size());
+  for (std::string& name : names) {
+    struct stat info {};
+    struct timespec when {};
+    if (::stat(Resolve(name, kind).c_str(), &info) == 0) when = info.st_mtim;
+    dated.emplace_back(when, std::move(name));
+  }
+  std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+    if (a.first.tv_sec != b.first.tv_sec) return a.first.tv_sec > b.first.tv_sec;
+    if (a.first.tv_nsec != b.first.tv_nsec) return a.first.tv_nsec > b.first.tv_nsec;
+    return a.second > b.second;
+  });
+  names.clear();
+  for (auto& [when, name] : dated) names.push_back(std::move(name));
   return names;
 }
 

@@ -5,6 +5,8 @@
 //                      first, then in the operator's own configuration
 //                      folder when the program keeps another (the demo)
 //   a map file name    the current folder first, then the installed data folder
+//   a backup or track  the same, for reading: the sample files ZOLT ships
+//   file to read       (MARTHON.BK ...) are found wherever it runs
 //   any other name     the current folder
 // Every write goes to a temporary file that is renamed over the old one when
 // complete, so a failed or interrupted save never destroys the previous file.
@@ -20,7 +22,9 @@
 
 namespace zolt {
 
-enum class FileKind { Plain, Map, Shared };
+// Map: a map list or map file. Sample: a backup or track history file to
+// read, which may be one of the shipped samples.
+enum class FileKind { Plain, Map, Shared, Sample };
 
 // The error number of a save whose folder cannot be made or written in.
 constexpr int kNoFolder = 76;
@@ -50,8 +54,12 @@ class Files {
   static void AppendLine(std::string* text, std::string_view line) { text->append(line).append("\r\n"); }
   int Remove(const std::string& name) const;
   // Names in the current folder matching a DOS wildcard ("*.BK", "*.hst"),
-  // compared without regard to case, sorted.
-  std::vector<std::string> List(const std::string& pattern) const;
+  // compared without regard to case, sorted. Of the Sample kind, also the
+  // names in the data folders that no file of the current folder hides.
+  std::vector<std::string> List(const std::string& pattern, FileKind kind = FileKind::Plain) const;
+  // The names, newest first: by the time each file was last written, names
+  // written at the same moment by name, the later first.
+  std::vector<std::string> NewestFirst(std::vector<std::string> names, FileKind kind = FileKind::Plain) const;
 
   // The folder shared "\NAME" files are looked for in after the
   // configuration folder ("" for none).

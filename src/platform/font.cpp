@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/box_glyphs.h"
 #include "platform/screen.h"
 #include "text/number.h"
 
@@ -196,7 +198,36 @@ std::optional<Font> Font::Load(const std::string& path, std::string* error) {
     }
     font.cp437_glyph_[static_cast<size_t>(c)] = glyph;
   }
+  font.DrawDoubleLines(replacement);
   return font;
+}
+
+void Font::DrawDoubleLines(int replacement) {
+  const size_t h = static_cast<size_t>(height_);
+  if (height_ < 3) return;
+  const int blank = static_cast<int>(glyphs_.size() / h) - 1;
+  // The drawn lines meet the font's own: its single level line's row.
+  int line_row = height_ / 2;
+  for (int r = 0; r < height_; ++r) {
+    if (Glyph(196)[r] == 0xFF) {
+      line_row = r;
+      break;
+    }
+  }
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (!IsDoubleLineBox(code)) continue;
+    // A double-line character of the font's own is kept; one the font
+    // lacks, or shows as its single-line character, is drawn.
+    const int own = cp437_glyph_[code];
+    const uint8_t* single = Glyph(SingleLineBox(code));
+    const bool lacking = own == replacement || own == blank || std::equal(Glyph(code), Glyph(code) + h, single);
+    if (!lacking) continue;
+    std::vector<uint8_t> rows(h);
+    DrawDoubleLineBox(code, height_, line_row, rows.data());
+    cp437_glyph_[code] = static_cast<int>(glyphs_.size() / h);
+    glyphs_.insert(glyphs_.end(), rows.begin(), rows.end());
+  }
 }
 
 std::string Font::ConsoleFontName(int height) { return "Uni2-VGA" + NumBare(height) + ".psf.gz"; }

@@ -30,6 +30,11 @@ class Font {
   const uint8_t* Glyph(unsigned char cp437) const;
 
  private:
+  // Code page 437's double-line box characters drawn to their own shapes
+  // when the font has none (the console fonts show the single lines for
+  // them), so that a double frame shows double.
+  void DrawDoubleLines(int replacement);
+
   int height_ = 0;
   std::vector<uint8_t> glyphs_;         // height_ bytes per glyph, the last one blank
   std::array<int, 256> cp437_glyph_{};  // glyph index of each CP437 code

@@ -204,9 +204,13 @@ constexpr int64_t kDefaultStartTime = (14 * 3600 + 30 * 60) * 100;  // 14:30:00
 
 HeadlessPlatform::HeadlessPlatform(std::string dir, const std::string& data_dir, std::string script_name,
                                    ScriptReader reader)
-    : PlatformBase(NoDevFolder(),
-                   Files(dir, dir, data_dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{data_dir}),
-                   1),
+    : HeadlessPlatform(std::move(dir),
+                       data_dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{data_dir},
+                       std::move(script_name), std::move(reader)) {}
+
+HeadlessPlatform::HeadlessPlatform(std::string dir, std::vector<std::string> data_dirs, std::string script_name,
+                                   ScriptReader reader)
+    : PlatformBase(NoDevFolder(), Files(dir, dir, std::move(data_dirs)), 1),
       dir_(std::move(dir)),
       script_name_(std::move(script_name)),
       reader_(std::move(reader)),

@@ -75,6 +75,8 @@ class HeadlessPlatform : public PlatformBase {
  public:
   // `script_name` names the script in messages ("script.zs:12: ...").
   HeadlessPlatform(std::string dir, const std::string& data_dir, std::string script_name, ScriptReader reader);
+  // With several data folders, looked in in turn.
+  HeadlessPlatform(std::string dir, std::vector<std::string> data_dirs, std::string script_name, ScriptReader reader);
   ~HeadlessPlatform() override;
 
   // Creates tx.log and sound.log in DIR; false, with Failure() set, when they

@@ -1,5 +1,7 @@
 #include "platform/prompt.h"
 
+#include <string_view>
+
 #include "text/text.h"
 
 namespace zolt {
@@ -22,14 +24,63 @@ class TextCursorShown {
   bool before_;
 };
 
+// The cells from `from` up to `to` (the cursor after the last one), row by
+// row, printed blank.
+void BlankCells(Screen& scr, Screen::TextPlace from, Screen::TextPlace to) {
+  int row = from.row, col = from.col;
+  while (row < to.row || (row == to.row && col < to.col)) {
+    if (col > Screen::kCols) {
+      if (row >= Screen::kRows) break;
+      ++row;
+      col = 1;
+      continue;
+    }
+    scr.PrintAt(row, col, " ");
+    ++col;
+  }
+}
+
+// Where an answer that starts at `start` shows its first character: after
+// column 80 the echo goes on at the start of the next row.
+Screen::TextPlace FirstCell(Screen::TextPlace start) {
+  if (start.col > Screen::kCols && start.row < Screen::kRows) {
+    ++start.row;
+    start.col = 1;
+  }
+  return start;
+}
+
+constexpr std::string_view kRedo = "?Redo from start";
+
+struct Answer {
+  std::string text;
+  Screen::TextPlace start, end;  // where the echo began, and the cursor after it
+};
+
+// Reads an answer at the cursor. The line end after it moves to the next
+// row, but never scrolls the page: on row 25 the cursor goes back to column
+// 1 of the row, and the echo stops at its column 80. With `redo` the
+// refusal notice stands at the answer's place and goes at the first key.
 // With `escaped`, Escape ends the read and sets it.
-std::string ReadAnswer(Platform& pf, bool* escaped = nullptr) {
+Answer ReadAnswer(Platform& pf, bool redo = false, bool* escaped = nullptr) {
   Screen& scr = pf.screen();
   const TextCursorShown cursor(pf);
+  const Screen::TextPlace start = scr.Place();
+  if (redo) {
+    const Screen::TextPlace first = FirstCell(start);
+    if (first.col <= Screen::kCols) scr.PrintAtClipped(first.row, first.col, kRedo);
+    scr.Restore(start);
+  }
   std::string answer;
   for (;;) {
     const std::string key = WaitForKey(pf);
     if (key.size() != 1) continue;  // extended keys do not edit the answer
+    if (redo) {
+      const Screen::TextPlace first = FirstCell(start);
+      if (first.col <= Screen::kCols) scr.PrintAtClipped(first.row, first.col, std::string(kRedo.size(), ' '));
+      scr.Restore(start);
+      redo = false;
+    }
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c == 13) break;
     if (c == 27 && escaped) {
@@ -51,11 +102,17 @@ std::string ReadAnswer(Platform& pf, bool* escaped = nullptr) {
       continue;
     }
     if (c < 32 || c == 127 || Length(answer) >= kMaxAnswer) continue;
+    if (scr.CursorRow() >= Screen::kRows && scr.CursorCol() > Screen::kCols) continue;  // would scroll
     answer += static_cast<char>(c);
     scr.Print(key);
   }
-  scr.NewLine();
-  return answer;
+  const Screen::TextPlace end = scr.Place();
+  if (scr.CursorRow() < Screen::kRows) {
+    scr.NewLine();
+  } else {
+    scr.Locate(Screen::kRows, 1);
+  }
+  return {answer, start, end};
 }
 
 }  // namespace
@@ -79,31 +136,38 @@ std::string WaitForKeyFor(Platform& pf, double seconds) {
   }
 }
 
-std::string AskQuestion(Platform& pf, const std::string& prompt) {
+namespace {
+
+// A refused answer is asked again in its own place, with the notice where it
+// stood: printed on the next rows, as INPUT did, the notice and the question
+// again ran off row 25 and scrolled the whole page.
+std::optional<std::string> Ask(Platform& pf, const std::string& prompt, bool* escaped) {
+  Screen& scr = pf.screen();
+  scr.Print(prompt + "? ");
+  bool redo = false;
   for (;;) {
-    pf.screen().Print(prompt + "? ");
-    const std::string answer = Trim(ReadAnswer(pf));
-    if (answer.find(',') == std::string::npos) return answer;
-    pf.screen().Print("?Redo from start");
-    pf.screen().NewLine();
+    const Answer answer = ReadAnswer(pf, redo, escaped);
+    if (escaped && *escaped) return std::nullopt;
+    const std::string text = Trim(answer.text);
+    if (text.find(',') == std::string::npos) return text;
+    BlankCells(scr, answer.start, answer.end);
+    scr.Restore(answer.start);
+    redo = true;
   }
 }
 
+}  // namespace
+
+std::string AskQuestion(Platform& pf, const std::string& prompt) { return *Ask(pf, prompt, nullptr); }
+
 std::optional<std::string> AskQuestionOrEscape(Platform& pf, const std::string& prompt) {
-  for (;;) {
-    pf.screen().Print(prompt + "? ");
-    bool escaped = false;
-    const std::string answer = Trim(ReadAnswer(pf, &escaped));
-    if (escaped) return std::nullopt;
-    if (answer.find(',') == std::string::npos) return answer;
-    pf.screen().Print("?Redo from start");
-    pf.screen().NewLine();
-  }
+  bool escaped = false;
+  return Ask(pf, prompt, &escaped);
 }
 
 std::string ReadWholeLine(Platform& pf, const std::string& prompt) {
   pf.screen().Print(prompt);
-  return ReadAnswer(pf);
+  return ReadAnswer(pf).text;
 }
 
 }  // namespace zolt

@@ -27,7 +27,10 @@ int RunScenario(const RunnerOptions& options, const std::function<int(Platform&)
     return 1;
   }
 
-  HeadlessPlatform platform(dir, options.data_dir, options.script, ScriptReader(std::move(in)));
+  std::vector<std::string> data_dirs;
+  if (!options.data_dir.empty()) data_dirs.push_back(options.data_dir);
+  data_dirs.insert(data_dirs.end(), options.more_data_dirs.begin(), options.more_data_dirs.end());
+  HeadlessPlatform platform(dir, std::move(data_dirs), options.script, ScriptReader(std::move(in)));
   platform.UseTncScenario(options.tnc_scenario);
   if (!options.dev_dir.empty()) platform.UseDevFolder(options.dev_dir);
   if (!platform.OpenLogs() || !platform.RunUntilStart()) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -17,6 +18,8 @@ struct RunnerOptions {
   std::string data_dir;      // the installed data folder (maps), "" for none
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC, "" for none
   std::string dev_dir;       // a folder that stands for /dev, "" for none
+  // Data folders looked in after data_dir (the sample files a build makes).
+  std::vector<std::string> more_data_dirs{};
 };
 
 // Reads the script, carries out its commands up to start, then runs

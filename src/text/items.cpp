@@ -24,10 +24,14 @@ void ItemReader::TakeLineEnd() {
 
 void ItemReader::TakeSeparator() {
   SkipSpaces();
+  line_ended_ = false;
   if (pos_ < text_.size() && text_[pos_] == ',') {
     ++pos_;
   } else if (AtLineEnd()) {
     TakeLineEnd();
+    line_ended_ = true;
+  } else if (AtEnd()) {
+    line_ended_ = true;  // the file's last line, without its line end
   }
 }
 
@@ -67,21 +71,40 @@ bool ItemReader::ReadText(std::string* out) {
   *out = text_.substr(start, pos_ - start);
   if (pos_ < text_.size() && text_[pos_] == ',') {
     ++pos_;
+    line_ended_ = false;
   } else {
     TakeLineEnd();
+    line_ended_ = true;
   }
   return true;
 }
 
-bool ItemReader::ReadRestOfLine(std::string* out) {
-  if (AtEnd()) return false;
+std::string ItemReader::TakeLine() {
   const size_t start = pos_;
   while (pos_ < text_.size() && !AtLineEnd()) ++pos_;
-  *out = text_.substr(start, pos_ - start);
+  std::string line = text_.substr(start, pos_ - start);
   TakeLineEnd();
+  line_ended_ = false;
+  return line;
+}
+
+bool ItemReader::ReadRestOfLine(std::string* out) {
+  if (line_ended_) {
+    // The item before took its line's end: what is left of that line is
+    // nothing, and the next line belongs to the next read.
+    line_ended_ = false;
+    out->clear();
+    return true;
+  }
+  if (AtEnd()) return false;
+  *out = TakeLine();
   return true;
 }
 
-bool ItemReader::ReadLine(std::string* out) { return ReadRestOfLine(out); }
+bool ItemReader::ReadLine(std::string* out) {
+  if (AtEnd()) return false;
+  *out = TakeLine();
+  return true;
+}
 
 }  // namespace zolt

@@ -21,6 +21,9 @@ class ItemReader {
   // nothing left (the caller reports reading past the end).
   bool ReadNumber(double* out);
   bool ReadText(std::string* out);
+  // Everything after the last item read up to the line end, possibly
+  // nothing: after an item that ended its line, an empty text (the next
+  // line is left for the next read).
   bool ReadRestOfLine(std::string* out);
   // A whole line (LINE INPUT): everything up to the next line end.
   bool ReadLine(std::string* out);
@@ -31,9 +34,13 @@ class ItemReader {
   void TakeLineEnd();
   // After an item: spaces, then one comma or one line end.
   void TakeSeparator();
+  // Everything up to the line end, which is taken.
+  std::string TakeLine();
 
   std::string text_;
   size_t pos_ = 0;
+  // The last number or text read ended at a line end, which it took.
+  bool line_ended_ = false;
 };
 
 }  // namespace zolt

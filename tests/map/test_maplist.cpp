@@ -263,6 +263,67 @@ TEST(LoadMapFile, AMapWithoutTagSectionLeavesNoTagsOfTheSlotsOldMap) {
   EXPECT_EQ(m.st.MapSlots[0].RecordCount, 3);
 }
 
+TEST(LoadMapFile, APenRecordOrTagMarkerWithoutALabelLeavesTheNextLine) {
+  // A pen record's label and the tag marker's are the rest of their line,
+  // possibly nothing: the next line is still the next record or tag.
+  struct Case {
+    const char* name;
+    std::vector<std::string> body;
+  };
+  const std::vector<Case> cases = {
+      {"bare", {"0,0,2", "10,20", "30,40", "0,-1,0", "First,37,122,64", "Second,37.5,122,64"}},
+      {"blanks", {"0,0,2  ", "10,20", "30,40", "0,-1,0 ", "First,37,122,64", "Second,37.5,122,64"}},
+      {"comma", {"0,0,2,", "10,20", "30,40", "0,-1,0,", "First,37,122,64", "Second,37.5,122,64"}},
+      {"labels", {"0,0,2,coast", "10,20", "30,40", "0,-1,0,tags", "First,37,122,64", "Second,37.5,122,64"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapApp m(std::string("load_empty_label_") + c.name);
+    m.WriteFile("MAPLIST.map", MapListLines(37, 122, 64, {"E.map,37,122,100"}));
+    m.WriteFile("E.map", MapFileLines(38, 123, 60, 0, c.body));
+    LoadMapList(m.app);
+    LoadMapFile(m.app, 1);
+    const MapSlot& slot = m.st.MapSlots[0];
+    ASSERT_EQ(slot.RecordCount, 4);  // the pen, two points, the tag marker
+    EXPECT_EQ(slot.MapPoints[1].X, 0);
+    EXPECT_EQ(slot.MapPoints[1].Y, 2);
+    EXPECT_EQ(slot.MapPoints[2].X, 10);
+    EXPECT_EQ(slot.MapPoints[2].Y, 20);
+    EXPECT_EQ(slot.MapPoints[3].X, 30);
+    EXPECT_EQ(slot.MapPoints[4].X, 0);
+    ASSERT_EQ(slot.TagCount, 2);
+    EXPECT_EQ(slot.MapTags[1].TagText, "First       ");
+    EXPECT_EQ(slot.MapTags[2].TagText, "Second      ");
+    EXPECT_EQ(m.st.LastError, 0);
+  }
+}
+
+TEST(LoadMapFile, ATagMarkerOnTheLastLineEndsTheMapWithNoTags) {
+  for (const std::string last : {"0,-1,0", "0,-1,0,"}) {
+    SCOPED_TRACE(last);
+    MapApp m("load_marker_last");
+    m.WriteFile("MAPLIST.map", MapListLines(37, 122, 64, {"L.map,37,122,100"}));
+    m.WriteFile("L.map", MapFileLines(38, 123, 60, 0, {"0,0,2", "10,20", last}));
+    LoadMapList(m.app);
+    LoadMapFile(m.app, 1);
+    EXPECT_EQ(m.st.MapSlots[0].RecordCount, 3);
+    EXPECT_EQ(m.st.MapSlots[0].TagCount, 0);
+    EXPECT_EQ(m.st.LastError, 0);
+  }
+}
+
+TEST(MapList, ViewLinesWithoutACommentEachKeepTheirOwnValue) {
+  MapApp m("list_bare_view");
+  m.WriteFile("MAPLIST.map", {"37.5", "122.5", "32", "-7", "A.map,37,122,100"});
+  LoadMapList(m.app);
+  EXPECT_FLOAT_EQ(m.st.MapCenterLat, 37.5f);
+  EXPECT_FLOAT_EQ(m.st.MapCenterLon, 122.5f);
+  EXPECT_EQ(m.st.ViewRange, 32);
+  EXPECT_EQ(m.st.GpsHourOffset, -7);
+  ASSERT_EQ(m.st.MapCount, 1);
+  EXPECT_EQ(m.st.MapList[1].MapName, "A.map");
+}
+
 TEST(LoadMapFile, MissingFileChangesNoSlot) {
   MapApp m("load_missing");
   m.WriteFile("MAPLIST.map", MapListLines(37, 122, 64, {"REGION.map,37.75,122.25,120", "GONE.map,37,122,100"}));

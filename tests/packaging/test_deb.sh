@@ -29,7 +29,8 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/zolt ./usr/bin/zolt-tnc ./usr/bin/zolt-mkmap ./usr/share/zolt/MAPLIST.map ./usr/share/zolt/demo.scn \
   ./usr/share/applications/zolt.desktop ./usr/share/icons/hicolor/48x48/apps/zolt.png \
   ./usr/share/icons/hicolor/scalable/apps/zolt.svg ./usr/share/man/man1/zolt.1 ./usr/share/man/man1/zolt-tnc.1 \
-  ./usr/share/man/man1/zolt-mkmap.1 ./usr/share/doc/zolt/copyright; do
+  ./usr/share/man/man1/zolt-mkmap.1 ./usr/share/doc/zolt/copyright ./usr/share/zolt/MARTHON.BK ./usr/share/zolt/MARTHON.HST \
+  ./usr/share/zolt/FBALL.BK ./usr/share/zolt/CHESS.BK ./usr/share/zolt/README.QIK ./usr/share/zolt/README.map; do
   grep -q -x -F -- "$f" <<<"$contents" || fail "the package lacks $f"
 done
 dpkg-deb -c "$deb" | awk '{print $6}'

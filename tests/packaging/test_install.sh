@@ -19,7 +19,13 @@ done
 for f in MAPLIST.map SFBAY512.map SFBAY128.map SFBAY32.map SFBAY8.map demo.scn; do
   [ -f "$root/share/zolt/$f" ] || fail "share/zolt/$f is not installed"
 done
-[ -z "$(ls "$root/share/zolt" | grep -v -E '\.(map|scn)$' || true)" ] || fail "share/zolt holds more than maps and the demo: $(ls "$root/share/zolt")"
+# The sample files the help pages name, made by the build.
+samples="MARTHON.BK MARTHON.HST FBALL.BK FBALL.HST CHESS.BK CHESS.HST README.QIK README.map"
+for f in $samples; do
+  [ -s "$root/share/zolt/$f" ] || fail "share/zolt/$f is not installed"
+done
+others=$(ls "$root/share/zolt" | grep -v -E '\.(map|scn)$' | grep -v -x -F -f <(tr ' ' '\n' <<<"$samples") || true)
+[ -z "$others" ] || fail "share/zolt holds more than maps, the demo and the samples: $others"
 
 # The desktop entry: valid, in the HamRadio category, naming the icon.
 entry="$root/share/applications/zolt.desktop"
@@ -75,10 +81,18 @@ end
 start
 wait 5
 snap map
+key Ctrl-L
+wait 1
+snap list
+key "MARTHON.BK" Enter
+wait 1
+state loaded
 SCRIPT
 (cd "$tmp/elsewhere" && "$bin/zolt" --script "$tmp/run.zs" --dir "$tmp/run") || fail "the moved zolt failed"
 grep -q 'SanFrancisco' "$tmp/run/map.txt" || fail "the moved zolt drew no shipped map: $(cat "$tmp/run/map.txt")"
 ! grep -q 'NotFound' "$tmp/run/map.txt" || fail "the moved zolt did not find a file: $(cat "$tmp/run/map.txt")"
+grep -q 'MARTHON.BK' "$tmp/run/list.txt" || fail "Ctrl-L does not list the samples: $(cat "$tmp/run/list.txt")"
+grep -q -x 'LatestCount=14' "$tmp/run/loaded.state" || fail "MARTHON.BK did not load: $(grep Count "$tmp/run/loaded.state")"
 
 # Version and help of the installed programs.
 for program in zolt zolt-tnc zolt-mkmap; do

@@ -1,12 +1,16 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zolt {
 namespace {
@@ -220,6 +224,21 @@ TEST_F(FilesTest, ListsNamesByWildcardWithoutRegardToCase) {
   EXPECT_EQ(files.List("*.BK"), (std::vector<std::string>{"BK151430.BK", "backup.bk"}));
   EXPECT_EQ(files.List("*.hst"), std::vector<std::string>{"TK151430.HST"});
   EXPECT_TRUE(files.List("*.none").empty());
+}
+
+TEST_F(FilesTest, NewestFirstGoesByTheTimeWrittenThenByName) {
+  Files files = Make();
+  // Written at the times given (seconds), whatever their names say.
+  const std::vector<std::pair<std::string, time_t>> written = {
+      {"BK300000.BK", 1000}, {"BK010000.BK", 3000}, {"BK020000.BK", 2000}, {"BK030000.BK", 2000}};
+  for (const auto& [name, when] : written) {
+    const fs::path path = root_ / "here" / name;
+    Put(path, "x");
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  EXPECT_EQ(files.NewestFirst(files.List("*.BK")),
+            (std::vector<std::string>{"BK010000.BK", "BK030000.BK", "BK020000.BK", "BK300000.BK"}));
 }
 
 TEST(Wildcard, MatchesLikeDos) {

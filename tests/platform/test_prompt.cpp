@@ -25,13 +25,40 @@ TEST(Prompt, BackspaceEditsAndExtendedKeysAreIgnored) {
   EXPECT_EQ(t.app().scr.RowText(23), "Call? abc");
 }
 
-TEST(Prompt, AnAnswerWithACommaIsAskedAgain) {
-  TestApp t("prompt_redo", "key \"a,b\" Enter \"ab\" Enter\n");
-  t.app().scr.Locate(10, 1);
+TEST(Prompt, AnAnswerWithACommaIsAskedAgainInItsPlace) {
+  // The state dumps run while the question waits: after the refusal, and
+  // after the first key of the new answer.
+  TestApp t("prompt_redo", "key \"a,b\" Enter\nstate refused\nkey \"a\"\nstate typing\nkey \"b\" Enter\n");
+  Screen& scr = t.app().scr;
+  scr.PrintAt(11, 1, "the row below");
+  std::vector<std::string> rows;
+  t.pf().state_dumper = [&] {
+    rows.push_back(scr.RowText(10));
+    return std::string();
+  };
+  scr.Locate(10, 1);
   EXPECT_EQ(AskQuestion(t.pf(), "Path"), "ab");
-  EXPECT_EQ(t.app().scr.RowText(10), "Path? a,b");
-  EXPECT_EQ(t.app().scr.RowText(11), "?Redo from start");
-  EXPECT_EQ(t.app().scr.RowText(12), "Path? ab");
+  t.pf().state_dumper = nullptr;
+  EXPECT_EQ(rows, (std::vector<std::string>{"Path? ?Redo from start", "Path? a"}));
+  EXPECT_EQ(scr.RowText(10), "Path? ab");
+  EXPECT_EQ(scr.RowText(11), "the row below");
+  EXPECT_EQ(scr.CursorRow(), 11);
+}
+
+TEST(Prompt, NoAnswerScrollsThePage) {
+  // A question on row 25: a refused answer, a long one and the line end
+  // after it leave the page where it was.
+  TestApp t("prompt_row25", "key \"1,2\" Enter \"" + std::string(80, 'x') + "\" Enter\n");
+  Screen& scr = t.app().scr;
+  scr.PrintAt(1, 1, "top row");
+  scr.PrintAt(24, 1, "row 24");
+  scr.Locate(25, 1);
+  EXPECT_EQ(AskQuestion(t.pf(), "Every"), std::string(73, 'x'));
+  EXPECT_EQ(scr.RowText(1), "top row");
+  EXPECT_EQ(scr.RowText(24), "row 24");
+  EXPECT_EQ(scr.RowText(25), "Every? " + std::string(73, 'x'));
+  EXPECT_EQ(scr.CursorRow(), 25);
+  EXPECT_EQ(scr.CursorCol(), 1);
 }
 
 TEST(Prompt, WholeLineKeepsBlanksAndCommas) {

@@ -276,3 +276,51 @@ TEST(StatusScreen, AttributeTableInLetterOrder) {
 
 }  // namespace
 }  // namespace zolt
+
+namespace zolt {
+namespace {
+
+TEST(StatusScreen, TheFrameIsDrawnInDoubleLines) {
+  // The snapshot's pixels, on the EGA page and the CGA one.
+  for (const auto& [display, cell] : std::vector<std::pair<std::string, int>>{{"ega", 14}, {"cga", 8}}) {
+    SCOPED_TRACE(display);
+    const ScenarioRun run =
+        RunScenarioText("display " + display + "\n" + kConfig + "start\nwait 2\nkey Alt-S\nwait 1\nsnap s\n",
+                        "status_double_" + display);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Picture pic = ReadPicture(run.dir + "/s.png");
+    ASSERT_EQ(pic.height, 25 * cell);
+    // The single line of the font runs through the cell's row `mid`; a
+    // double one is the rows above and below it, and columns 2-3 and 5-6.
+    const int mid = cell / 2;
+    const uint32_t ground = pic.At(8 * 30, 6 * cell);  // row 7, an empty cell
+    auto lit = [&](int x, int y) { return pic.At(x, y) != ground; };
+    // Row 1 and row 11 at column 10: two level strokes.
+    for (const int row : {1, 11, 25}) {
+      const int x = 8 * 9 + 4, top = (row - 1) * cell;
+      EXPECT_TRUE(lit(x, top + mid - 1)) << "row " << row;
+      EXPECT_FALSE(lit(x, top + mid)) << "row " << row;
+      EXPECT_TRUE(lit(x, top + mid + 1)) << "row " << row;
+    }
+    // Columns 1, 40 and 80 at row 5: two upright strokes.
+    for (const int col : {1, 40, 80}) {
+      const int left = (col - 1) * 8, y = 4 * cell + 1;
+      for (const int dx : {2, 3, 5, 6}) EXPECT_TRUE(lit(left + dx, y)) << "column " << col << " +" << dx;
+      for (const int dx : {0, 1, 4, 7}) EXPECT_FALSE(lit(left + dx, y)) << "column " << col << " +" << dx;
+    }
+    // The crossing at row 11, column 40 leaves the space between the lines open.
+    const int cx = 39 * 8, cy = 10 * cell;
+    EXPECT_FALSE(lit(cx + 4, cy + mid));
+    EXPECT_FALSE(lit(cx + 4, cy + 0));
+    EXPECT_TRUE(lit(cx + 0, cy + mid - 1));
+    EXPECT_TRUE(lit(cx + 7, cy + mid + 1));
+    // The top left corner: the outer stroke turns down at column 2.
+    EXPECT_TRUE(lit(2, mid - 1));
+    EXPECT_FALSE(lit(1, mid - 1));
+    EXPECT_TRUE(lit(2, cell - 1));
+    EXPECT_TRUE(lit(5, cell - 1));
+  }
+}
+
+}  // namespace
+}  // namespace zolt

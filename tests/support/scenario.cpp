@@ -89,7 +89,8 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name, 
     out << script;
   }
   std::ostringstream err;
-  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario, how.dev_dir};
+  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario, how.dev_dir,
+                        how.more_data_dirs};
   Options program;
   program.demo = how.demo;
   program.restore = how.restore;

@@ -48,7 +48,13 @@ struct ScenarioOptions {
   // Called with the run's folder, emptied, before the run (to put in place
   // what a script cannot make, such as a folder in a file's way).
   std::function<void(const std::string& dir)> prepare;
+  // Data folders looked in after the source tree's (kSampleDir: the
+  // sample files the build makes).
+  std::vector<std::string> more_data_dirs;
 };
+
+// Where the build puts the sample files (MARTHON.BK ...).
+inline const std::string kSampleDir = ZOLT_BINARY_DIR "/samples";
 
 // A station past its first start, as its configuration file holds it.
 struct StationConfig {

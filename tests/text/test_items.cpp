@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "text/items.h"
 
 namespace zolt {
@@ -74,6 +77,59 @@ TEST(ItemReader, MapHeaderPairsAndPenRecords) {
   ASSERT_TRUE(in.ReadNumber(&v));
   EXPECT_EQ(v, 45);
   EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(ItemReader, RestOfLineAfterAnItemThatEndedItsLineIsEmpty) {
+  // Each text: items read as numbers (n) or texts (t), then the rest of the
+  // line, then a number from the line after.
+  struct Case {
+    const char* text;
+    const char* items;
+    const char* rest;
+  };
+  const std::vector<Case> cases = {
+      {"0,0,2\r\n7\r\n", "nnn", ""},    // a pen record without a label
+      {"0,0,2  \r\n7\r\n", "nnn", ""},  // blanks before the line end
+      {"0,0,2\n7\n", "nnn", ""},        // LF line ends
+      {"0,0,2,\r\n7\r\n", "nnn", ""},   // a comma and nothing after it
+      {"0,0,2,coast\r\n7\r\n", "nnn", "coast"},
+      {"0,0,2 the coast\r\n7\r\n", "nnn", "the coast"},
+      {"x\r\n7\r\n", "t", ""},      // a text that took its line end
+      {"\"q\"\r\n7\r\n", "t", ""},  // a quoted one
+      {"x,rest\r\n7\r\n", "t", "rest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ItemReader in(c.text);
+    double v = 0;
+    std::string text, rest = "unread";
+    for (const char* k = c.items; *k; ++k) ASSERT_TRUE(*k == 'n' ? in.ReadNumber(&v) : in.ReadText(&text));
+    ASSERT_TRUE(in.ReadRestOfLine(&rest));
+    EXPECT_EQ(rest, c.rest);
+    ASSERT_TRUE(in.ReadNumber(&v));
+    EXPECT_EQ(v, 7);
+    EXPECT_TRUE(in.AtEnd());
+  }
+}
+
+TEST(ItemReader, RestOfTheLastLineIsEmptyNotAReadPastTheEnd) {
+  ItemReader in("0,-1,0");
+  double v = 0;
+  std::string rest = "unread";
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(in.ReadNumber(&v));
+  EXPECT_TRUE(in.ReadRestOfLine(&rest));
+  EXPECT_EQ(rest, "");
+  EXPECT_FALSE(in.ReadRestOfLine(&rest));  // now past the end
+}
+
+TEST(ItemReader, AWholeLineAfterAnItemIsTheNextLine) {
+  // LINE INPUT reads the next whole line, whatever the item before took.
+  ItemReader in("7\r\nA test map\r\n");
+  double v = 0;
+  std::string line;
+  ASSERT_TRUE(in.ReadNumber(&v));
+  ASSERT_TRUE(in.ReadLine(&line));
+  EXPECT_EQ(line, "A test map");
 }
 
 TEST(ItemReader, WholeLinesKeepCommasAndLeadingBlanks) {

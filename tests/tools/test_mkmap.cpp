@@ -905,6 +905,55 @@ TEST(MkmapWorld, NamesBecomePlainAsciiAndShortenBeforeTheCut) {
   EXPECT_EQ(name, "Randolph");
 }
 
+TEST(MkmapWorld, ALongOfficialNameLosesItsGenericHeadNotItsName) {
+  const struct {
+    const char* name;
+    const char* tag;
+  } cases[] = {
+      {"City of Westminster", "Westminster"},
+      {"Town of Framingham", "Framingham"},
+      {"Borough of Queens Park", "Queens Park"},
+      {"Royal Borough of Greenwich", "Greenwich"},
+      {"London Borough of Camden", "Camden"},
+      {"County of Brant Ontario", "BrantOntario"},  // the rest shortened as any name
+      {"District of North Vancouver", "N Vancouver"},
+      {"Municipality of Anchorage", "Anchorage"},
+      {"City and County of Honolulu", "Honolulu"},
+      {"Regional Municipality of Peel", "Peel"},
+      {"Royal Borough of Kingston upon Thames", "Kingston"},
+      {"City of Bath", "City of Bath"},           // fits: kept whole
+      {"Cityof Westminster", "Cityof Westm"},     // no head without its "of"
+      {"City of", "City of"},                     // a head and nothing after it
+      {"Kingdom of the Netherlands", "Kingdom"},  // not a place's generic head
+  };
+  for (const auto& c : cases) EXPECT_EQ(TagName(c.name), c.tag) << c.name;
+  // Westminster as GeoNames gives it.
+  Place p;
+  ASSERT_TRUE(ParseGeoNamesLine(
+      "2634341\tCity of Westminster\tCity of Westminster\t\t51.4975\t-0.1357\tP\tPPLA3\tGB\t\tENG\tGLA\t\t\t"
+      "247614\t\t\t\t",
+      &p));
+  EXPECT_EQ(p.name, "Westminster");
+  EXPECT_NEAR(p.pos.lat, 51.4975, 1e-9);
+  EXPECT_NEAR(p.pos.lon, 0.1357, 1e-9);  // west positive
+  // And in the gazetteer Debian ships, when it is installed: no place there
+  // is tagged with a generic head alone.
+  std::vector<Place> world;
+  std::string error;
+  if (ReadWorldPlaces(kBuiltInGazetteer, &world, &error)) {
+    const auto westminster = std::find_if(world.begin(), world.end(), [](const Place& w) {
+      return std::fabs(w.pos.lat - 51.4975) < 1e-3 && std::fabs(w.pos.lon - 0.1357) < 1e-3;
+    });
+    ASSERT_NE(westminster, world.end());
+    EXPECT_EQ(westminster->name, "Westminster");
+    for (const Place& w : world) {
+      EXPECT_NE(w.name, "City") << w.pos.lat << " " << w.pos.lon;
+      EXPECT_NE(w.name, "Town") << w.pos.lat << " " << w.pos.lon;
+      EXPECT_NE(w.name, "Borough") << w.pos.lat << " " << w.pos.lon;
+    }
+  }
+}
+
 TEST(MkmapWorld, ReadsGeoNamesLinesAndNamesTheSourceWhenMissing) {
   PlaceFixture f("mkmap_world");
   std::vector<Place> world;

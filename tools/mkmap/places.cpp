@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -57,6 +58,32 @@ std::string Abbreviated(const std::string& word) {
 // The words that say what kind of place a name is, which a name too long
 // for its tag can do without ("Randolph Town", "Ho Chi Minh City").
 bool GenericPlaceWord(const std::string& word) { return word == "Town" || word == "City" || word == "Village"; }
+
+// The words of the generic head that official names put before the name
+// itself: "City of Westminster", "Royal Borough of Kingston upon Thames",
+// "City and County of Swansea", "Regional Municipality of Peel".
+bool GenericHeadWord(const std::string& word) {
+  static const std::set<std::string> kHead = {
+      "Borough",  "Capital",      "City",      "Commune",      "County", "Department", "District", "Federal",
+      "London",   "Metropolitan", "Municipal", "Municipality", "Parish", "Prefecture", "Province", "Region",
+      "Regional", "Royal",        "Shire",     "Territory",    "Town",   "Township",   "Village"};
+  return kHead.count(word) != 0;
+}
+
+// The name without its generic head ("City of Westminster" is
+// "Westminster"): leading head words ("and" between them) ended by "of",
+// with at least one word after it. Without such a head, the words as they
+// stand.
+std::vector<std::string> WithoutGenericHead(const std::vector<std::string>& words) {
+  size_t k = 0;
+  bool head = false;
+  while (k < words.size() && (GenericHeadWord(words[k]) || (head && words[k] == "and"))) {
+    head = head || GenericHeadWord(words[k]);
+    ++k;
+  }
+  if (!head || k == 0 || words[k - 1] == "and" || k + 1 >= words.size() || words[k] != "of") return words;
+  return std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, words.end());
+}
 
 bool ReadGzip(const std::string& path, std::string* content) {
   gzFile gz = gzopen(path.c_str(), "rb");
@@ -159,6 +186,11 @@ std::string TagName(std::string_view utf8, bool* cut) {
     if (c != ',' && c != '"') plain += c;
   std::vector<std::string> words = Words(plain);
   std::string spaced = JoinWords(words, " ");
+  if (Length(spaced) <= kTagTextMax) return spaced;
+  // A name too long for its tag loses its generic head first, so that no
+  // later step keeps the head ("City") in place of the name.
+  words = WithoutGenericHead(words);
+  spaced = JoinWords(words, " ");
   if (Length(spaced) <= kTagTextMax) return spaced;
   for (std::string& w : words) w = Abbreviated(w);
   spaced = JoinWords(words, " ");

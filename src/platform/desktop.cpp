@@ -369,11 +369,13 @@ void DesktopPlatform::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-          surface_stale_ = true;
-          exposed_ = true;
-          return;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MOVED:
+          // The window's real size is looked at again: a window manager may
+          // give it the size SDL already took it to have, which SDL does
+          // not report, and the window then shows more of it.
+          surface_stale_ = true;
           exposed_ = true;
           return;
         default:

@@ -18,6 +18,7 @@
 
 #include "core/startup.h"
 #include "platform/desktop.h"
+#include "platform/window_frame.h"
 #include "support/png_read.h"
 #include "support/xvfb.h"
 
@@ -250,6 +251,89 @@ TEST_F(WindowTest, AWaitingAnswerShowsABlinkingUnderlineAtTheCursor) {
 }
 
 #ifdef ZOLT_TEST_X11
+// The picture the X server shows of DrawFineDetail's page at `scale` whole
+// pixels from (x0, y0): the page's corners there, black outside, and each
+// of its one-pixel columns exactly `scale` pixels wide.
+void ExpectWholePixelPage(const std::vector<uint32_t>& px, int w, int h, int x0, int y0, int scale) {
+  ASSERT_EQ(px.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+  const int pw = 640 * scale, ph = 480 * scale;
+  ASSERT_LE(x0 + pw, w);
+  ASSERT_LE(y0 + ph, h);
+  EXPECT_EQ(at(x0, y0), Screen::PaletteRgb(1));
+  EXPECT_EQ(at(x0 + pw - 1, y0 + ph - 1), Screen::PaletteRgb(1));
+  if (x0 > 0) EXPECT_EQ(at(x0 - 1, y0 + ph / 2), 0u);
+  if (y0 > 0) EXPECT_EQ(at(x0 + pw / 2, y0 - 1), 0u);
+  if (x0 + pw < w) EXPECT_EQ(at(x0 + pw, y0 + ph / 2), 0u);
+  const int y = y0 + 100 * ph / 350 + 1;
+  std::vector<int> runs;
+  for (int x = x0, run = 0; x <= x0 + pw; ++x) {
+    if (x < x0 + pw && at(x, y) == Screen::PaletteRgb(15)) {
+      ++run;
+    } else if (run > 0) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  EXPECT_EQ(runs.size(), 220u);
+  for (const int run : runs) EXPECT_EQ(run, scale);
+}
+
+// On a bare X server (no window manager, as a kiosk runs) full screen
+// leaves the window at its size: the picture is drawn for the size it has.
+// A window manager that gives it the whole 1600 x 1200 screen, 2.5 times
+// the page, gets the page at twice its size between black bars.
+TEST_F(WindowTest, FullScreenDrawsWholePixelsForTheSizeTheWindowReallyHas) {
+  Xvfb wide("1600x1200x24");
+  if (wide.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  const std::string old_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  setenv("DISPLAY", wide.Display().c_str(), 1);
+  struct Restore {
+    std::unique_ptr<DesktopPlatform>& pf;
+    std::string display;
+    ~Restore() {
+      pf.reset();
+      setenv("DISPLAY", display.c_str(), 1);
+    }
+  } restore{platform, old_display};
+  if (!Start()) return;
+  DrawFineDetail(platform->screen());
+  const unsigned long window = X11WindowOf(platform->Window());
+  ASSERT_NE(window, 0u);
+  auto shown = [&](int* w, int* h) {
+    for (int i = 0; i < 10; ++i) platform->Wait(0.03, kWakeOnTime);
+    return ReadX11Window(window, w, h);
+  };
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = shown(&w, &h);
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 960);
+  ExpectWholePixelPage(px, w, h, 0, 0, 2);
+
+  PushKey(SDLK_F11);
+  px = shown(&w, &h);
+  EXPECT_TRUE(platform->FullScreen());
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 960);
+  ExpectWholePixelPage(px, w, h, 0, 0, 2);
+
+  ASSERT_TRUE(MoveResizeX11Window(window, 0, 0, 1600, 1200));
+  px = shown(&w, &h);
+  ASSERT_EQ(w, 1600);
+  ASSERT_EQ(h, 1200);
+  ExpectWholePixelPage(px, w, h, 160, 120, 2);
+
+  // Back in a window, the picture fills whatever size it really has.
+  PushKey(SDLK_F11);
+  px = shown(&w, &h);
+  EXPECT_FALSE(platform->FullScreen());
+  ASSERT_GT(w, 0);
+  const PagePlace place = PlacePage(w, h, false);
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+  EXPECT_EQ(at(place.x, place.y), Screen::PaletteRgb(1)) << w << "x" << h;
+  EXPECT_EQ(at(place.x + place.w - 1, place.y + place.h - 1), Screen::PaletteRgb(1)) << w << "x" << h;
+}
+
 // The whole program in the window, closed after `delay` seconds; the time
 // it took to end after the close, or a negative number when it did not end
 // within `limit` seconds.

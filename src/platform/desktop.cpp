@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -561,6 +563,77 @@ std::string ScreenshotName(const std::tm& when, int repeat) {
   return name + ".png";
 }
 
+namespace {
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// XDG_PICTURES_DIR as user-dirs.dirs sets it: "$HOME/Pictures" or an
+// absolute path, in double quotes.
+std::string UserDirsPictures(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path dirs =
+      std::filesystem::path(config && *config ? config : home + "/.config") / "user-dirs.dirs";
+  std::ifstream in(dirs);
+  std::string line;
+  std::string found;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    const size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+    const size_t start = at + key.size(), end = line.find('"', start);
+    if (end == std::string::npos) continue;
+    std::string value = line.substr(start, end - start);
+    if (value.rfind("$HOME", 0) == 0) {
+      value = home + value.substr(5);
+    } else if (value.empty() || value[0] != '/') {
+      continue;
+    }
+    found = value;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string ScreenshotFolder(const std::string& started_in) {
+  const char* home_env = std::getenv("HOME");
+  const std::string home = home_env ? home_env : "";
+  auto usable = [&](const std::string& folder) {
+    // The home folder itself is how user-dirs.dirs says there is none.
+    return folder.size() > 0 && folder[0] == '/' && IsFolder(folder) &&
+           std::filesystem::path(folder).lexically_normal() != std::filesystem::path(home).lexically_normal() &&
+           std::filesystem::path(folder).lexically_normal() != std::filesystem::path(home + "/").lexically_normal();
+  };
+  const char* pictures = std::getenv("XDG_PICTURES_DIR");
+  if (pictures && usable(pictures)) return pictures;
+  if (!home.empty()) {
+    const std::string named = UserDirsPictures(home);
+    if (usable(named)) return named;
+    if (IsFolder(home + "/Pictures")) return home + "/Pictures";
+  }
+  if (!started_in.empty()) return started_in;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
+ScreenshotNotice ScreenshotNoticeFor(const std::string& path) {
+  ScreenshotNotice notice;
+  notice.text = "Saved " + path;
+  const int size = static_cast<int>(notice.text.size());
+  if (size <= Screen::kCols - 59) {
+    notice.col = 60;
+  } else if (size <= Screen::kCols) {
+    notice.col = Screen::kCols + 1 - size;
+  } else {
+    notice.col = 1;
+  }
+  return notice;
+}
+
 // F11 and Alt-Enter belong to the window (full screen), Print Screen to the
 // screenshot; the program never sees them.
 bool DesktopPlatform::HandleWindowKey(const SDL_Event& event) {
@@ -593,22 +666,46 @@ bool DesktopPlatform::FullScreen() const {
 
 std::string DesktopPlatform::SaveScreenshot() {
   const LocalNow now = ReadLocalNow();
-  std::string name;
+  const std::filesystem::path folder = ScreenshotFolder(options_.started_in);
+  std::filesystem::path path;
   std::error_code ec;
   for (int repeat = 1; repeat < 100; ++repeat) {
-    name = ScreenshotName(now.tm, repeat);
-    if (!std::filesystem::exists(files_.Resolve(name), ec)) break;
+    path = folder / ScreenshotName(now.tm, repeat);
+    if (!std::filesystem::exists(path, ec)) break;
   }
-  const std::string path = files_.Resolve(name);
-  std::string why;
-  const bool saved = WritePng(screen_, path, &why);
+  // The picture the window shows, at a fixed size whatever the window's.
+  std::vector<uint32_t> rgb(static_cast<size_t>(kScreenshotWidth) * kScreenshotHeight);
+  std::array<uint32_t, 16> colours{};
+  for (int c = 0; c < 16; ++c) colours[static_cast<size_t>(c)] = Screen::PaletteRgb(c);
+  WindowFrame picture;
+  picture.SetTarget(rgb.data(), kScreenshotWidth * 4, kScreenshotWidth, kScreenshotHeight,
+                    PlacePage(kScreenshotWidth, kScreenshotHeight, true), colours, 0);
+  picture.Draw(screen_, {});
+  const std::string bytes = PngBytes(kScreenshotWidth, kScreenshotHeight, rgb);
+  std::string why = bytes.empty() ? "the picture could not be made" : "";
+  if (why.empty()) {
+    // Written beside its place and put there when whole.
+    const std::string temp = path.string() + ".tmp";
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = out && std::fclose(out) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+      why = path.string() + ": " + std::strerror(errno);
+      std::remove(temp.c_str());
+    }
+  }
+  const bool saved = why.empty();
   if (!saved) std::cerr << "zolt: cannot write the screenshot: " << why << "\n";
   // Said where the program's notices go, without moving its text cursor.
   const Screen::TextPlace place = screen_.Place();
-  const std::string stamp = name.substr(5, 15);  // the date and time
-  screen_.PrintAt(2, 60, saved ? "Saved " + stamp : "Screenshot failed    ");
+  if (saved) {
+    const ScreenshotNotice notice = ScreenshotNoticeFor(path.string());
+    screen_.PrintBlankedAt(2, notice.col, notice.text);
+  } else {
+    screen_.PrintAt(2, 60, "Screenshot failed    ");
+  }
   screen_.Restore(place);
-  return saved ? path : std::string();
+  return saved ? path.string() : std::string();
 }
 
 bool DesktopPlatform::BlinkOn() const {

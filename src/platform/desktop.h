@@ -8,9 +8,10 @@
 // neighbour, never blurred). It is brought up to date when the program
 // waits, at most once a refresh of the display, and only the rows that
 // changed are drawn again. F11 or Alt-Enter switch full screen on and
-// off; Print Screen writes the page as a PNG into the current folder. Closing
-// it ends the program (ProgramExit{0} from the next wait or key read, with
-// CloseRequested() set); SIGTERM and SIGHUP close it too.
+// off; Print Screen writes the screen as the window shows it, as a PNG in
+// the pictures folder. Closing it ends the program (ProgramExit{0} from the
+// next wait or key read, with CloseRequested() set); SIGTERM and SIGHUP
+// close it too.
 #pragma once
 
 #include <SDL.h>
@@ -45,6 +46,9 @@ struct DesktopOptions {
   // The configuration folder ("" for the user's own); the demo keeps its
   // configuration apart from the operator's.
   std::string config_dir;
+  // The folder ZOLT was started from ("" for the current one), where
+  // screenshots go when the desktop has no pictures folder.
+  std::string started_in;
 };
 
 // The first window size: the largest whole multiple of 640 x 480 that fits
@@ -57,6 +61,24 @@ int FirstWindowScale(int usable_width, int usable_height);
 // later shots in the same second.
 std::string ScreenshotName(const std::tm& when, int repeat);
 
+// Where screenshots go: the desktop's pictures folder ($XDG_PICTURES_DIR,
+// or as $XDG_CONFIG_HOME/user-dirs.dirs names it, if it exists and is not
+// the home folder itself), else ~/Pictures if it exists, else `started_in`.
+std::string ScreenshotFolder(const std::string& started_in);
+
+// The notice of a screenshot written to `path`, on row 2: "Saved " and the
+// whole path, at column 60 where it fits there, else ending at column 80,
+// else from column 1 on (over the rows below as far as it needs).
+struct ScreenshotNotice {
+  int col = 60;
+  std::string text;
+};
+ScreenshotNotice ScreenshotNoticeFor(const std::string& path);
+
+// The size of a screenshot: the page as the window shows it, at the 4:3
+// shape with every pixel of the page two wide.
+constexpr int kScreenshotWidth = 1280;
+constexpr int kScreenshotHeight = 960;
 class DesktopPlatform : public PlatformBase {
  public:
   // Starts SDL and opens the window; nullptr, with the reason in *error,
@@ -97,8 +119,9 @@ class DesktopPlatform : public PlatformBase {
   // The window's own controls, as their keys give them.
   void ToggleFullScreen();
   bool FullScreen() const;
-  // Writes the page at its own size into the current folder and says so at
-  // row 2, column 60; the file's path, "" when it could not be written.
+  // Writes the page as the window shows it (kScreenshotWidth x
+  // kScreenshotHeight) into ScreenshotFolder and says so on row 2; the
+  // file's path, "" when it could not be written.
   std::string SaveScreenshot();
   // The window's drawing as it now stands, read back from the renderer
   // (0xRRGGBB, row by row), with its size in pixels.

@@ -329,7 +329,11 @@ void DesktopPlatform::Present(bool now) {
   const double at = Monotonic();
   if (!now && at < next_present_) return;
   if (surface_stale_ || !frame_.HasTarget()) {
-    if (!TakeSurface()) return;
+    if (!TakeSurface()) {
+      // Tried again at the next refresh, not at once.
+      next_present_ = at + frame_period_;
+      return;
+    }
   }
   if (exposed_) frame_.Invalidate();
   const CursorMark cursor = Cursor();
@@ -348,8 +352,10 @@ void DesktopPlatform::Present(bool now) {
     }
   }
   if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
-    // The surface went with a change of the window: taken again next time.
+    // The surface went with a change of the window: taken again at the
+    // next refresh.
     surface_stale_ = true;
+    next_present_ = at + frame_period_;
     return;
   }
   ++presents_;

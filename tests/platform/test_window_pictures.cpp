@@ -13,11 +13,15 @@
 #include <iostream>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/startup.h"
 #include "platform/desktop.h"
 #include "platform/window_frame.h"
 #include "support/xvfb.h"
@@ -372,6 +376,99 @@ TEST_F(WindowPictureTest, KeysShowWithinFiftyMillisecondsWhileTheLinkFloods) {
     EXPECT_LT(shown[static_cast<size_t>(i)] - sent[static_cast<size_t>(i)], 0.05) << "key " << i;
   }
   std::cout << "slowest key: " << slowest * 1000 << " ms, lines: " << lines << "\n";
+}
+
+}  // namespace
+}  // namespace zolt
+
+namespace zolt {
+namespace {
+
+// The whole program in the window on a simulated TNC hearing 2,000 lines a
+// second; once the lines show, the operator switches between the LATEST
+// and POSITS lists, a key each quarter second.
+TEST_F(WindowPictureTest, TheProgramAnswersKeysWithinFiftyMillisecondsWhileTheChannelFloods) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(ZOLT_BINARY_DIR) / "window-test" / "flood";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "config");
+  std::ofstream(folder / "config" / "CFIG108.ZOL")
+      << "N0CALL    301200 +301200/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n9600\r\n 0 \r\n 37.75 \r\n 122.4 \r\n"
+         " 20 \r\n\r\n\r\nRELAY\r\n\r\n 0 \r\n";
+  {
+    std::ofstream channel(folder / "flood.scn");
+    for (int i = 0; i < 200; ++i)
+      channel << "every 0.1 from " << 1 + i * 0.0005 << " N" << i << "FLD>ZOLT:!37" << 10 + i % 50 << ".00N/122"
+              << 10 + i % 50 << ".00W-flood " << i << "\n";
+  }
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(folder);
+  DesktopOptions options;
+  options.sound = false;
+  options.config_dir = (folder / "config").string();
+  options.devices.com1 = "sim:" + (folder / "flood.scn").string();
+  std::string why;
+  platform = DesktopPlatform::Create(options, &why);
+  if (!platform) fs::current_path(old_dir);
+  ASSERT_TRUE(platform) << why;
+
+  Screen& scr = platform->screen();
+  std::mutex mutex;
+  std::vector<std::pair<double, std::string>> screens;  // row 2 as each change of it showed
+  std::set<std::string> heard;                           // row 25's "New:" lines shown
+  std::atomic<bool> flowing{false};
+  platform->SetPresentObserver([&] {
+    const std::string row = scr.RowText(2), last = scr.RowText(25);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (screens.empty() || screens.back().second != row) screens.emplace_back(Now(), row);
+    if (last.rfind("New: N", 0) == 0) {
+      heard.insert(last);
+      flowing = true;
+    }
+  });
+  constexpr int kKeys = 12;
+  const Uint32 window = SDL_GetWindowID(platform->Window());
+  std::vector<double> sent;
+  std::thread operator_([&] {
+    for (int i = 0; i < 500 && !flowing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < kKeys && flowing; ++i) {
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      text.text.windowID = window;
+      text.text.text[0] = i % 2 ? 'P' : 'L';
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        sent.push_back(Now());
+      }
+      SDL_PushEvent(&text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  Options program;
+  const int status = RunZoltProgram(*platform, program);
+  operator_.join();
+  platform->SetPresentObserver(nullptr);
+  platform.reset();
+  fs::current_path(old_dir);
+
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(sent.size(), static_cast<size_t>(kKeys)) << "the lines never showed";
+  // After the first key, the screens in the order of the keys, each
+  // within 50 ms of its key.
+  std::vector<std::pair<double, std::string>> answers;
+  for (const auto& shown : screens)
+    if (shown.first >= sent.front()) answers.push_back(shown);
+  ASSERT_EQ(answers.size(), static_cast<size_t>(kKeys));
+  for (int i = 0; i < kKeys; ++i) {
+    const auto& [at, row] = answers[static_cast<size_t>(i)];
+    EXPECT_NE(row.find(i % 2 ? "POSITS at time" : "LATEST BCNS"), std::string::npos) << "key " << i << ": " << row;
+    EXPECT_LT(at - sent[static_cast<size_t>(i)], 0.05) << "key " << i;
+  }
+  // The lines went on showing meanwhile.
+  EXPECT_GT(heard.size(), 20u);
 }
 
 }  // namespace

@@ -205,10 +205,12 @@ bool DesktopPlatform::Open(std::string* error) {
   // The page is scaled into the window's own pixels here, and only the
   // rows that changed are written and sent to the display: a blink or a
   // received line costs a few rows, not the whole window, with or without
-  // a graphics card. The window system's own shared pixels, not a texture
+  // a graphics card. On X the X server's own shared pixels, not a texture
   // (which would send the whole window through the graphics driver, or
-  // through its software rasteriser, for every picture).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // through its software rasteriser, for every picture); other window
+  // systems give only the texture.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!TakeSurface()) {
     *error = std::string("cannot draw in the ZOLT window: ") + SDL_GetError();
     return false;

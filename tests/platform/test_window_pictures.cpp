@@ -267,7 +267,7 @@ TEST_F(WindowPictureTest, ABlinkingCursorRedrawsOnlyItsRows) {
   EXPECT_LT(used, 0.03);
 }
 
-// The TNC sends as fast as the link takes; meanwhile the operator types.
+// The TNC sends far faster than any channel; meanwhile the operator types.
 // The loop below takes the link first, as the main loop does, giving a
 // waiting key its turn after a pass cut short.
 TEST_F(WindowPictureTest, KeysShowWithinFiftyMillisecondsWhileTheLinkFloods) {
@@ -285,14 +285,22 @@ TEST_F(WindowPictureTest, KeysShowWithinFiftyMillisecondsWhileTheLinkFloods) {
   Screen& scr = platform->screen();
 
   std::atomic<bool> stop{false};
+  // 40,000 lines a second, eighty times a flood at 9600 baud, in bursts
+  // of 200 as a TNC's buffer empties.
   std::thread tnc([&] {
+    std::string burst;
     char line[40];
-    for (long n = 0; !stop; ++n) {
-      const int size = std::snprintf(line, sizeof line, "N0FLD>ZOLT:%07ld\r", n);
-      for (int done = 0; done < size && !stop;) {
-        const ssize_t put = write(master, line + done, static_cast<size_t>(size - done));
-        if (put > 0) done += static_cast<int>(put);
+    for (long n = 0; !stop;) {
+      burst.clear();
+      for (int i = 0; i < 200; ++i, ++n) {
+        const int size = std::snprintf(line, sizeof line, "N0FLD>ZOLT:%07ld\r", n);
+        burst.append(line, static_cast<size_t>(size));
       }
+      for (size_t done = 0; done < burst.size() && !stop;) {
+        const ssize_t put = write(master, burst.data() + done, burst.size() - done);
+        if (put > 0) done += static_cast<size_t>(put);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
 

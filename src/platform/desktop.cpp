@@ -293,8 +293,8 @@ bool DesktopPlatform::TakeSurface() {
   std::array<uint32_t, 16> colours{};
   for (int c = 0; c < 16; ++c) {
     const uint32_t rgb = Screen::PaletteRgb(c);
-    colours[static_cast<size_t>(c)] =
-        SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    colours[static_cast<size_t>(c)] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16),
+                                                 static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
   }
   frame_.SetTarget(static_cast<uint32_t*>(target->pixels), target->pitch, width, height,
                    PlacePage(width, height, FullScreen()), colours, SDL_MapRGB(target->format, 0, 0, 0));
@@ -738,12 +738,13 @@ std::vector<uint32_t> DesktopPlatform::ReadWindowPixels(int* width, int* height)
   *height = frame_.Height();
   pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height));
   for (int y = 0; y < *height; ++y) {
-    const uint32_t* line =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) + static_cast<size_t>(y) * from->pitch);
+    const uint32_t* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) +
+                                                             static_cast<size_t>(y) * from->pitch);
     for (int x = 0; x < *width; ++x) {
       Uint8 r = 0, g = 0, b = 0;
       SDL_GetRGB(line[x], from->format, &r, &g, &b);
-      pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] =
+          (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
     }
   }
   return pixels;

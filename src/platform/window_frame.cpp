@@ -45,8 +45,7 @@ void WindowFrame::SetTarget(uint32_t* pixels, int pitch, int width, int height, 
   // Nearest neighbour, sampled at each drawable pixel's centre.
   column_of_.resize(static_cast<size_t>(std::max(place.w, 0)));
   for (int x = 0; x < place.w; ++x)
-    column_of_[static_cast<size_t>(x)] =
-        static_cast<int>((2L * x + 1) * Screen::kWidth / (2L * place.w));
+    column_of_[static_cast<size_t>(x)] = static_cast<int>((2L * x + 1) * Screen::kWidth / (2L * place.w));
   line_.resize(column_of_.size());
   first_line_.clear();
   shown_height_ = 0;
@@ -67,7 +66,8 @@ std::vector<FrameRect> WindowFrame::Draw(const Screen& screen, const CursorMark&
     for (int y = place_.h - 1; y >= 0; --y)
       first_line_[static_cast<size_t>((2L * y + 1) * page_height / (2L * place_.h))] = y;
     for (int r = page_height - 1; r >= 0; --r)
-      first_line_[static_cast<size_t>(r)] = std::min(first_line_[static_cast<size_t>(r)], first_line_[static_cast<size_t>(r) + 1]);
+      first_line_[static_cast<size_t>(r)] =
+          std::min(first_line_[static_cast<size_t>(r)], first_line_[static_cast<size_t>(r) + 1]);
     shown_pixels_.assign(page.size(), 0);
   }
 
@@ -85,7 +85,8 @@ std::vector<FrameRect> WindowFrame::Draw(const Screen& screen, const CursorMark&
   if (all) {
     // The bars around the page.
     for (int y = 0; y < height_; ++y) {
-      uint32_t* line = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels_) + static_cast<size_t>(y) * pitch_);
+      uint32_t* line =
+          reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels_) + static_cast<size_t>(y) * pitch_);
       if (y < place_.y || y >= place_.y + place_.h) {
         std::fill(line, line + width_, black_);
       } else {
@@ -138,7 +139,8 @@ void WindowFrame::DrawRow(const Screen& screen, int row, const CursorMark& curso
   for (int x = 0; x < Screen::kWidth; ++x) colours[x] = shown[page[x]];
   if (CursorOnRow(cursor, row)) {
     const uint32_t mark = colours_[static_cast<size_t>(cursor.colour & 15)];
-    for (int x = std::max(cursor.x0, 0); x < std::min(cursor.x1, static_cast<int>(Screen::kWidth)); ++x) colours[x] = mark;
+    for (int x = std::max(cursor.x0, 0); x < std::min(cursor.x1, static_cast<int>(Screen::kWidth)); ++x)
+      colours[x] = mark;
   }
   uint32_t* line = line_.data();
   for (size_t x = 0; x < line_.size(); ++x) line[x] = colours[column_of_[x]];

@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iostream>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -44,12 +44,17 @@ TEST(WindowPlace, ThePageKeepsItsShapeAndFullScreenTakesWholeMultiples) {
     bool whole;
     PagePlace place;
   } cases[] = {
-      {1280, 960, false, {0, 0, 1280, 960}},     {1400, 900, false, {100, 0, 1200, 900}},
-      {1200, 1000, false, {0, 50, 1200, 900}},   {1600, 1200, false, {0, 0, 1600, 1200}},
-      {1600, 1200, true, {160, 120, 1280, 960}}, {1920, 1080, true, {320, 60, 1280, 960}},
-      {3840, 2160, true, {640, 120, 2560, 1920}}, {1280, 960, true, {0, 0, 1280, 960}},
+      {1280, 960, false, {0, 0, 1280, 960}},
+      {1400, 900, false, {100, 0, 1200, 900}},
+      {1200, 1000, false, {0, 50, 1200, 900}},
+      {1600, 1200, false, {0, 0, 1600, 1200}},
+      {1600, 1200, true, {160, 120, 1280, 960}},
+      {1920, 1080, true, {320, 60, 1280, 960}},
+      {3840, 2160, true, {640, 120, 2560, 1920}},
+      {1280, 960, true, {0, 0, 1280, 960}},
       // Less than one whole multiple: as large as it goes.
-      {600, 450, true, {0, 0, 600, 450}},       {0, 0, true, {0, 0, 0, 0}},
+      {600, 450, true, {0, 0, 600, 450}},
+      {0, 0, true, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     const PagePlace got = PlacePage(c.w, c.h, c.whole);
@@ -423,7 +428,7 @@ TEST_F(WindowPictureTest, TheProgramAnswersKeysWithinFiftyMillisecondsWhileTheCh
   Screen& scr = platform->screen();
   std::mutex mutex;
   std::vector<std::pair<double, std::string>> screens;  // row 2 as each change of it showed
-  std::set<std::string> heard;                           // row 25's "New:" lines shown
+  std::set<std::string> heard;                          // row 25's "New:" lines shown
   std::atomic<bool> flowing{false};
   platform->SetPresentObserver([&] {
     const std::string row = scr.RowText(2), last = scr.RowText(25);

@@ -397,8 +397,8 @@ TEST_F(WindowPictureTest, KeysShowWithinFiftyMillisecondsWhileTheLinkFloods) {
 namespace zolt {
 namespace {
 
-// The whole program in the window on a simulated TNC hearing 2,000 lines a
-// second; once the lines show, the operator switches between the LATEST
+// The whole program in the window on a simulated TNC hearing 10,000 lines
+// a second; once the lines show, the operator switches between the LATEST
 // and POSITS lists, a key each quarter second.
 TEST_F(WindowPictureTest, TheProgramAnswersKeysWithinFiftyMillisecondsWhileTheChannelFloods) {
   namespace fs = std::filesystem;
@@ -410,8 +410,8 @@ TEST_F(WindowPictureTest, TheProgramAnswersKeysWithinFiftyMillisecondsWhileTheCh
          " 20 \r\n\r\n\r\nRELAY\r\n\r\n 0 \r\n";
   {
     std::ofstream channel(folder / "flood.scn");
-    for (int i = 0; i < 200; ++i)
-      channel << "every 0.1 from " << 1 + i * 0.0005 << " N" << i << "FLD>ZOLT:!37" << 10 + i % 50 << ".00N/122"
+    for (int i = 0; i < 1000; ++i)
+      channel << "every 0.1 from " << 1 + i * 0.0001 << " N" << i << "FLD>ZOLT:!37" << 10 + i % 50 << ".00N/122"
               << 10 + i % 50 << ".00W-flood " << i << "\n";
   }
   const fs::path old_dir = fs::current_path();

@@ -29,7 +29,7 @@ zolt_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux)
 # What zolt-mkmap draws its maps from (coasts, rivers, borders, places, time
 # zones), so that a map of the operator's own area can be made right away.
 ZOLT_MAP_PACKAGES=(gmt gmt-gshhg-low gmt-gshhg-high gmt-dcw weather-util-data tzdata libgeonames-dev)

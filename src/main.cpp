@@ -53,8 +53,9 @@ void Usage(FILE* out) {
                "  --version              the version of ZOLT\n"
                "\n"
                "In the window: F11 or Alt-Enter for full screen, Print Screen saves the screen\n"
-               "as a PNG in the current folder. The configuration is kept in ~/.config/zolt;\n"
-               "logs and backups go to the current folder. See zolt(1).\n");
+               "as a PNG in the pictures folder (~/Pictures, else the folder ZOLT was started\n"
+               "from). The configuration is kept in ~/.config/zolt; logs and backups go to the\n"
+               "current folder. See zolt(1).\n");
 }
 
 // The demo runs on the simulated TNC playing the demo channel, keeps its
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
     return zolt::RunScenario(
         runner, [&](zolt::Platform& platform) { return zolt::RunZoltProgram(platform, options); }, std::cerr);
   }
+  std::error_code here_error;
+  desktop.started_in = std::filesystem::current_path(here_error).string();
   if (options.demo && !EnterDemoFolder(&desktop, demo_channel)) return 1;
   std::string error;
   std::unique_ptr<zolt::DesktopPlatform> platform = zolt::DesktopPlatform::Create(desktop, &error);

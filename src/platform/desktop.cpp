@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -12,12 +13,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
 #include "platform/keys.h"
 #include "platform/png.h"
+#include "platform/x11_window.h"
 #include "text/number.h"
 
 namespace zolt {
@@ -33,6 +36,8 @@ constexpr double kStuckLinkPause = 0.05;
 // The text cursor blinks as a text screen's did: shown, then hidden, each
 // for this long.
 constexpr double kBlinkHalfPeriod = 0.25;
+// The picture's rate when the display does not say its own.
+constexpr double kFramePeriod = 1.0 / 60;
 
 Uint32 WakeEventType() {
   static const Uint32 type = SDL_RegisterEvents(1);
@@ -169,11 +174,6 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& o
 }
 
 bool DesktopPlatform::Open(std::string* error) {
-  // Without a graphics card, Mesa's software rasteriser starts a thread per
-  // core and wakes them all for every frame; one small frame a second is
-  // drawn faster in the calling thread, and an idle ZOLT then stays well
-  // under 1% of a core. Graphics card drivers ignore the setting.
-  setenv("LP_NUM_THREADS", "0", 0);
   // SIGTERM and SIGHUP close the window as its close button does; taken
   // before SDL and the other threads start, so that none of them gets them.
   signals_ = std::make_unique<CloseSignals>([](int) {
@@ -191,29 +191,35 @@ bool DesktopPlatform::Open(std::string* error) {
     return false;
   }
 
-  // The largest whole multiple of 640 x 480 that fits the work area. Sizes
-  // are in the desktop's units: on a scaled high-DPI desktop the window has
-  // the same physical size as elsewhere, and draws at the display's pixels.
+  // The largest whole multiple of 640 x 480 that fits the work area.
   int scale = 1;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = FirstWindowScale(usable.w, usable.h);
   window_ = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kShownWidth * scale,
-                             kShownHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kShownHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     *error = std::string("cannot open the ZOLT window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kShownWidth / 2, kShownHeight / 2);
-  // Nearest neighbour: every pixel of the page stays one solid colour.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // No flags: the best renderer there is, or the one SDL_RENDER_DRIVER names.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  // The page is scaled into the window's own pixels here, and only the
+  // rows that changed are written and sent to the display: a blink or a
+  // received line costs a few rows, not the whole window, with or without
+  // a graphics card. On X the X server's own shared pixels, not a texture
+  // (which would send the whole window through the graphics driver, or
+  // through its software rasteriser, for every picture); other window
+  // systems give only the texture.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!TakeSurface()) {
     *error = std::string("cannot draw in the ZOLT window: ") + SDL_GetError();
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer_, kShownWidth, kShownHeight);
+  frame_period_ = kFramePeriod;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+    frame_period_ = 1.0 / std::clamp(mode.refresh_rate, 24, 240);
   SDL_StartTextInput();
   // Only clicks matter (they move the map cursor); moving the mouse over
   // the window need not wake every wait.
@@ -234,8 +240,7 @@ DesktopPlatform::~DesktopPlatform() {
   signals_.reset();
   watcher_.reset();
   speaker_.reset();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (staging_) SDL_FreeSurface(staging_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_started_) SDL_Quit();
 }
@@ -258,20 +263,106 @@ bool DesktopPlatform::EnterMode(VideoMode mode) {
   return true;
 }
 
-void DesktopPlatform::Present() {
-  if (!renderer_ || (!screen_.dirty && !exposed_ && BlinkOn() == blink_shown_)) return;
-  if (!texture_ || texture_height_ != screen_.Height()) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen_.Width(),
-                                 screen_.Height());
-    texture_height_ = texture_ ? screen_.Height() : 0;
-    if (!texture_) return;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+bool DesktopPlatform::TakeSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  surface_ = surface;
+  int width = surface->w, height = surface->h;
+  // Without a window manager a window may keep its size while SDL takes
+  // it to have another (full screen on a bare X server): the drawing
+  // follows the window's real size, within the surface.
+  int real_width = 0, real_height = 0;
+  if (RealWindowSize(window_, &real_width, &real_height)) {
+    width = std::min(width, real_width);
+    height = std::min(height, real_height);
   }
-  DrawFrame();
-  SDL_RenderPresent(renderer_);
+  const SDL_PixelFormat* format = surface->format;
+  SDL_Surface* target = surface;
+  if (format->BytesPerPixel != 4) {
+    // A display of another depth: drawn in 32 bits, copied across.
+    if (!staging_ || staging_->w != width || staging_->h != height) {
+      if (staging_) SDL_FreeSurface(staging_);
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+      if (!staging_) return false;
+    }
+    target = staging_;
+  } else if (staging_) {
+    SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+  }
+  std::array<uint32_t, 16> colours{};
+  for (int c = 0; c < 16; ++c) {
+    const uint32_t rgb = Screen::PaletteRgb(c);
+    colours[static_cast<size_t>(c)] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16),
+                                                 static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+  }
+  frame_.SetTarget(static_cast<uint32_t*>(target->pixels), target->pitch, width, height,
+                   PlacePage(width, height, FullScreen()), colours, SDL_MapRGB(target->format, 0, 0, 0));
+  surface_stale_ = false;
+  return true;
+}
+
+CursorMark DesktopPlatform::Cursor() const {
+  // An underline across the bottom two pixel rows of the cursor's cell, in
+  // the text colour.
+  CursorMark mark;
+  if (!BlinkOn()) return mark;
+  const int col = std::min(screen_.CursorCol(), static_cast<int>(Screen::kCols));
+  mark.shown = true;
+  mark.x0 = (col - 1) * 8;
+  mark.x1 = mark.x0 + 8;
+  mark.y1 = std::min(screen_.CursorRow() * screen_.CharHeight(), screen_.Height());
+  mark.y0 = std::max(mark.y1 - 2, 0);
+  mark.colour = screen_.TextColour() & 15;
+  if (screen_.Mode() == VideoMode::Cga2) mark.colour = mark.colour ? 15 : 0;
+  return mark;
+}
+
+bool DesktopPlatform::PresentDue() const {
+  if (!window_) return false;
+  if (!screen_.dirty && !exposed_ && !surface_stale_ && BlinkOn() == blink_shown_) return false;
+  return true;
+}
+
+void DesktopPlatform::Present(bool now) {
+  if (!PresentDue()) return;
+  // At most one picture a refresh of the display: the page may change
+  // thousands of times a second, the eye sees no more than this.
+  const double at = Monotonic();
+  if (!now && at < next_present_) return;
+  if (surface_stale_ || !frame_.HasTarget()) {
+    if (!TakeSurface()) {
+      // Tried again at the next refresh, not at once.
+      next_present_ = at + frame_period_;
+      return;
+    }
+  }
+  if (exposed_) frame_.Invalidate();
+  const CursorMark cursor = Cursor();
+  const std::vector<FrameRect> drawn = frame_.Draw(screen_, cursor);
+  blink_shown_ = cursor.shown;
   screen_.dirty = false;
   exposed_ = false;
+  if (drawn.empty()) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(drawn.size());
+  for (const FrameRect& r : drawn) rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+  if (staging_) {
+    for (SDL_Rect& r : rects) {
+      SDL_Rect to = r;
+      SDL_BlitSurface(staging_, &r, surface_, &to);
+    }
+  }
+  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    // The surface went with a change of the window: taken again at the
+    // next refresh.
+    surface_stale_ = true;
+    next_present_ = at + frame_period_;
+    return;
+  }
+  ++presents_;
+  next_present_ = at + frame_period_;
+  if (present_observer_) present_observer_();
 }
 
 void DesktopPlatform::HandleEvent(const SDL_Event& event) {
@@ -280,23 +371,37 @@ void DesktopPlatform::HandleEvent(const SDL_Event& event) {
       closed_ = true;
       return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-      exposed_ = true;
-      return;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      exposed_ = true;
-      return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MOVED:
+          // The window's real size is looked at again: a window manager may
+          // give it the size SDL already took it to have, which SDL does
+          // not report, and the window then shows more of it.
+          surface_stale_ = true;
+          exposed_ = true;
+          return;
+        default:
+          return;
+      }
     case SDL_MOUSEBUTTONDOWN:
-      // The renderer gives the place in its logical 640 x 480 picture; the
-      // page fills it, stretched to the 4:3 shape. A click or a double
-      // click of the left button joins the keys as a pointer key text.
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 1 && event.button.x >= 0 &&
-          event.button.x < kShownWidth && event.button.y >= 0 && event.button.y < kShownHeight) {
+      // A click on the page, or a double click, of the left button joins
+      // the keys as a pointer key text, at the page pixel under it.
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 1) {
+        const PagePlace place = frame_.Place();
+        const int x = event.button.x - place.x, y = event.button.y - place.y;
+        if (place.w <= 0 || place.h <= 0 || x < 0 || x >= place.w || y < 0 || y >= place.h) return;
         PagePointer pointer;
         pointer.double_click = event.button.clicks >= 2;
-        pointer.x = event.button.x * screen_.Width() / kShownWidth;
-        pointer.y = event.button.y * screen_.Height() / kShownHeight;
+        pointer.x = static_cast<int>(static_cast<long>(x) * screen_.Width() / place.w);
+        pointer.y = static_cast<int>(static_cast<long>(y) * screen_.Height() / place.h);
         keys_.push_back(PointerKey(pointer));
       }
       return;
@@ -306,6 +411,11 @@ void DesktopPlatform::HandleEvent(const SDL_Event& event) {
       return;
   }
 }
+
+// A program that never waits (a channel that never stops sending) still
+// asks for keys: the window is brought up to date there too, at the same
+// rate, so that a key typed shows within a refresh or two.
+void DesktopPlatform::PresentIfStarved() { Present(); }
 
 void DesktopPlatform::PumpEvents() {
   SDL_Event event;
@@ -319,6 +429,7 @@ void DesktopPlatform::ThrowIfClosed() const {
 std::string DesktopPlatform::ReadKey() {
   PumpEvents();
   ThrowIfClosed();
+  PresentIfStarved();
   if (keys_.empty()) return {};
   std::string key = std::move(keys_.front());
   keys_.pop_front();
@@ -328,6 +439,7 @@ std::string DesktopPlatform::ReadKey() {
 bool DesktopPlatform::KeyWaiting() {
   PumpEvents();
   ThrowIfClosed();
+  PresentIfStarved();
   return !keys_.empty();
 }
 
@@ -405,6 +517,8 @@ void DesktopPlatform::Wait(double seconds, unsigned wake) {
     double left = deadline - now;
     if (left <= 0) return;
     if (text_cursor_) left = std::fmin(left, std::fmax(NextBlink() - now, 0.001));
+    // A change not yet shown is shown at the next refresh, not at once.
+    if (PresentDue()) left = std::fmin(left, std::fmax(next_present_ - now, 0.001));
 
     // Text queued for a link that could not take it at once goes on as the
     // device makes room, whatever the wait is for.
@@ -457,6 +571,77 @@ std::string ScreenshotName(const std::tm& when, int repeat) {
   return name + ".png";
 }
 
+namespace {
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// XDG_PICTURES_DIR as user-dirs.dirs sets it: "$HOME/Pictures" or an
+// absolute path, in double quotes.
+std::string UserDirsPictures(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path dirs =
+      std::filesystem::path(config && *config ? config : home + "/.config") / "user-dirs.dirs";
+  std::ifstream in(dirs);
+  std::string line;
+  std::string found;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    const size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+    const size_t start = at + key.size(), end = line.find('"', start);
+    if (end == std::string::npos) continue;
+    std::string value = line.substr(start, end - start);
+    if (value.rfind("$HOME", 0) == 0) {
+      value = home + value.substr(5);
+    } else if (value.empty() || value[0] != '/') {
+      continue;
+    }
+    found = value;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string ScreenshotFolder(const std::string& started_in) {
+  const char* home_env = std::getenv("HOME");
+  const std::string home = home_env ? home_env : "";
+  auto usable = [&](const std::string& folder) {
+    // The home folder itself is how user-dirs.dirs says there is none.
+    return folder.size() > 0 && folder[0] == '/' && IsFolder(folder) &&
+           std::filesystem::path(folder).lexically_normal() != std::filesystem::path(home).lexically_normal() &&
+           std::filesystem::path(folder).lexically_normal() != std::filesystem::path(home + "/").lexically_normal();
+  };
+  const char* pictures = std::getenv("XDG_PICTURES_DIR");
+  if (pictures && usable(pictures)) return pictures;
+  if (!home.empty()) {
+    const std::string named = UserDirsPictures(home);
+    if (usable(named)) return named;
+    if (IsFolder(home + "/Pictures")) return home + "/Pictures";
+  }
+  if (!started_in.empty()) return started_in;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
+ScreenshotNotice ScreenshotNoticeFor(const std::string& path) {
+  ScreenshotNotice notice;
+  notice.text = "Saved " + path;
+  const int size = static_cast<int>(notice.text.size());
+  if (size <= Screen::kCols - 59) {
+    notice.col = 60;
+  } else if (size <= Screen::kCols) {
+    notice.col = Screen::kCols + 1 - size;
+  } else {
+    notice.col = 1;
+  }
+  return notice;
+}
+
 // F11 and Alt-Enter belong to the window (full screen), Print Screen to the
 // screenshot; the program never sees them.
 bool DesktopPlatform::HandleWindowKey(const SDL_Event& event) {
@@ -478,6 +663,8 @@ void DesktopPlatform::ToggleFullScreen() {
   if (!window_) return;
   if (SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     std::cerr << "zolt: cannot change to or from full screen: " << SDL_GetError() << "\n";
+  // Drawn again for the size the window now has, whole pixels or not.
+  surface_stale_ = true;
   exposed_ = true;
 }
 
@@ -487,34 +674,46 @@ bool DesktopPlatform::FullScreen() const {
 
 std::string DesktopPlatform::SaveScreenshot() {
   const LocalNow now = ReadLocalNow();
-  std::string name;
+  const std::filesystem::path folder = ScreenshotFolder(options_.started_in);
+  std::filesystem::path path;
   std::error_code ec;
   for (int repeat = 1; repeat < 100; ++repeat) {
-    name = ScreenshotName(now.tm, repeat);
-    if (!std::filesystem::exists(files_.Resolve(name), ec)) break;
+    path = folder / ScreenshotName(now.tm, repeat);
+    if (!std::filesystem::exists(path, ec)) break;
   }
-  const std::string path = files_.Resolve(name);
-  std::string why;
-  const bool saved = WritePng(screen_, path, &why);
+  // The picture the window shows, at a fixed size whatever the window's.
+  std::vector<uint32_t> rgb(static_cast<size_t>(kScreenshotWidth) * kScreenshotHeight);
+  std::array<uint32_t, 16> colours{};
+  for (int c = 0; c < 16; ++c) colours[static_cast<size_t>(c)] = Screen::PaletteRgb(c);
+  WindowFrame picture;
+  picture.SetTarget(rgb.data(), kScreenshotWidth * 4, kScreenshotWidth, kScreenshotHeight,
+                    PlacePage(kScreenshotWidth, kScreenshotHeight, true), colours, 0);
+  picture.Draw(screen_, {});
+  const std::string bytes = PngBytes(kScreenshotWidth, kScreenshotHeight, rgb);
+  std::string why = bytes.empty() ? "the picture could not be made" : "";
+  if (why.empty()) {
+    // Written beside its place and put there when whole.
+    const std::string temp = path.string() + ".tmp";
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = out && std::fclose(out) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+      why = path.string() + ": " + std::strerror(errno);
+      std::remove(temp.c_str());
+    }
+  }
+  const bool saved = why.empty();
   if (!saved) std::cerr << "zolt: cannot write the screenshot: " << why << "\n";
   // Said where the program's notices go, without moving its text cursor.
   const Screen::TextPlace place = screen_.Place();
-  const std::string stamp = name.substr(5, 15);  // the date and time
-  screen_.PrintAt(2, 60, saved ? "Saved " + stamp : "Screenshot failed    ");
+  if (saved) {
+    const ScreenshotNotice notice = ScreenshotNoticeFor(path.string());
+    screen_.PrintBlankedAt(2, notice.col, notice.text);
+  } else {
+    screen_.PrintAt(2, 60, "Screenshot failed    ");
+  }
   screen_.Restore(place);
-  return saved ? path : std::string();
-}
-
-// The frame as it is shown: black bars around the page, scaled by whole
-// source pixels, and the text cursor while an answer is read.
-void DesktopPlatform::DrawFrame() {
-  screen_.ToRgb(&rgb_);
-  blink_shown_ = BlinkOn();
-  if (blink_shown_) DrawTextCursor(&rgb_);
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen_.Width() * static_cast<int>(sizeof(uint32_t)));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  return saved ? path.string() : std::string();
 }
 
 bool DesktopPlatform::BlinkOn() const {
@@ -527,35 +726,27 @@ double DesktopPlatform::NextBlink() const {
   return (std::floor(now / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
 }
 
-// An underline across the bottom two pixel rows of the cursor's cell, in
-// the text colour.
-void DesktopPlatform::DrawTextCursor(std::vector<uint32_t>* rgb) const {
-  const int ch = screen_.CharHeight();
-  const int col = std::min(screen_.CursorCol(), static_cast<int>(Screen::kCols));
-  const int x0 = (col - 1) * 8;
-  const int y1 = screen_.CursorRow() * ch;
-  int colour = screen_.TextColour() & 15;
-  if (screen_.Mode() == VideoMode::Cga2) colour = colour ? 15 : 0;
-  const uint32_t shown = Screen::PaletteRgb(colour);
-  for (int y = y1 - 2; y < y1; ++y)
-    for (int x = x0; x < x0 + 8; ++x)
-      if (y >= 0 && y < screen_.Height()) (*rgb)[static_cast<size_t>(y * screen_.Width() + x)] = shown;
-}
-
 std::vector<uint32_t> DesktopPlatform::ReadWindowPixels(int* width, int* height) {
   *width = *height = 0;
   std::vector<uint32_t> pixels;
-  if (!renderer_ || !texture_ || SDL_GetRendererOutputSize(renderer_, width, height) != 0) return pixels;
-  DrawFrame();
+  if (!window_) return pixels;
+  exposed_ = true;
+  Present(true);
+  if (surface_stale_ || !surface_) return pixels;
+  const SDL_Surface* from = staging_ ? staging_ : surface_;
+  *width = frame_.Width();
+  *height = frame_.Height();
   pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height));
-  // The whole output, bars included: the logical size would clip to the page.
-  SDL_RenderSetLogicalSize(renderer_, 0, 0);
-  SDL_RenderSetViewport(renderer_, nullptr);
-  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), *width * 4);
-  SDL_RenderSetLogicalSize(renderer_, kShownWidth, kShownHeight);
-  SDL_RenderPresent(renderer_);
-  if (read != 0) pixels.clear();
-  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  for (int y = 0; y < *height; ++y) {
+    const uint32_t* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) +
+                                                             static_cast<size_t>(y) * from->pitch);
+    for (int x = 0; x < *width; ++x) {
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(line[x], from->format, &r, &g, &b);
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) + static_cast<size_t>(x)] =
+          (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    }
+  }
   return pixels;
 }
 

@@ -82,7 +82,8 @@ TEST_F(DesktopTest, EntersTheModesAndPresentsThePage) {
     EXPECT_EQ(platform->screen().Height(), c.height);
     platform->screen().Print("ZOLT");
     EXPECT_TRUE(platform->screen().dirty);
-    platform->Wait(0.01, kWakeOnTime);
+    // A wait that reaches the display's next refresh shows the change.
+    platform->Wait(platform->FramePeriod() + 0.01, kWakeOnTime);
     EXPECT_FALSE(platform->screen().dirty);
   }
 }

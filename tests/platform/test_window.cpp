@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "core/startup.h"
 #include "platform/desktop.h"
+#include "platform/window_frame.h"
 #include "support/png_read.h"
 #include "support/xvfb.h"
 
@@ -162,7 +164,21 @@ TEST_F(WindowTest, AResizedWindowDrawsThePageAsLargeAsItAllowsWithoutBlur) {
   }
 }
 
-TEST_F(WindowTest, PrintScreenWritesThePageAtItsOwnSizeAndSaysSo) {
+// The characters of a notice printed from row 2, column `col` on, over
+// the rows below as far as it goes.
+std::string NoticeOnScreen(const Screen& scr, int col, size_t size) {
+  std::string text;
+  for (size_t i = 0; i < size; ++i) {
+    const size_t cell = static_cast<size_t>(col - 1) + i;
+    text += static_cast<char>(scr.CharAt(2 + static_cast<int>(cell / 80), static_cast<int>(cell % 80) + 1));
+  }
+  return text;
+}
+
+TEST_F(WindowTest, PrintScreenWritesWhatTheWindowShowsIntoThePicturesFolderAndSaysWhere) {
+  const fs::path pictures = folder_ / "pictures";
+  fs::create_directories(pictures);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
   if (!Start()) return;
   Screen& scr = platform->screen();
   DrawFineDetail(scr);
@@ -172,21 +188,28 @@ TEST_F(WindowTest, PrintScreenWritesThePageAtItsOwnSizeAndSaysSo) {
   EXPECT_EQ(platform->ReadKey(), "");  // the key is the window's, not the program's
 
   std::vector<fs::path> shots;
-  for (const auto& entry : fs::directory_iterator(folder_))
+  for (const auto& entry : fs::directory_iterator(pictures))
     if (entry.path().extension() == ".png") shots.push_back(entry.path());
   ASSERT_EQ(shots.size(), 1u);
   const std::string name = shots[0].filename().string();
   EXPECT_TRUE(name.rfind("zolt-", 0) == 0 && name.size() == 24) << name;
+  // The 4:3 picture, each page pixel two wide and 960 / 350 high.
   const Picture picture = ReadPicture(shots[0].string());
-  ASSERT_EQ(picture.width, 640);
-  ASSERT_EQ(picture.height, 350);
-  EXPECT_EQ(picture.At(100, 60), Screen::PaletteRgb(15));
-  EXPECT_EQ(picture.At(101, 60), Screen::PaletteRgb(1));
-  EXPECT_EQ(picture.At(300, 200), Screen::PaletteRgb(4));
+  ASSERT_EQ(picture.width, kScreenshotWidth);
+  ASSERT_EQ(picture.height, kScreenshotHeight);
+  const int y60 = 60 * 960 / 350 + 1;
+  EXPECT_EQ(picture.At(200, y60), Screen::PaletteRgb(15));
+  EXPECT_EQ(picture.At(201, y60), Screen::PaletteRgb(15));
+  EXPECT_EQ(picture.At(202, y60), Screen::PaletteRgb(1));
+  EXPECT_EQ(picture.At(203, y60), Screen::PaletteRgb(1));
+  EXPECT_EQ(picture.At(600, 200 * 960 / 350 + 1), Screen::PaletteRgb(4));
+  EXPECT_EQ(picture.At(600, 201 * 960 / 350 + 1), Screen::PaletteRgb(1));
+  EXPECT_EQ(picture.At(1279, 959), Screen::PaletteRgb(1));
 
-  // The notice fills row 2 from column 60 to the end, and the program's
-  // cursor is where it was.
-  EXPECT_EQ(scr.RowText(2).substr(59), "Saved " + name.substr(5, 15));
+  // The notice names the whole path, and the program's cursor is where it
+  // was.
+  const std::string said = "Saved " + shots[0].string();
+  EXPECT_EQ(NoticeOnScreen(scr, ScreenshotNoticeFor(shots[0].string()).col, said.size()), said);
   EXPECT_EQ(scr.CursorRow(), 23);
   EXPECT_EQ(scr.CursorCol(), 7);
 
@@ -194,8 +217,68 @@ TEST_F(WindowTest, PrintScreenWritesThePageAtItsOwnSizeAndSaysSo) {
   EXPECT_NE(platform->SaveScreenshot(), "");
   EXPECT_NE(platform->SaveScreenshot(), "");
   int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder_)) count += entry.path().extension() == ".png";
+  for (const auto& entry : fs::directory_iterator(pictures)) count += entry.path().extension() == ".png";
   EXPECT_EQ(count, 3);
+  unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST(Screenshots, TheNoticeSaysTheWholePathWhereItFits) {
+  const struct {
+    size_t path_size;
+    int col;
+  } cases[] = {{15, 60}, {55, 20}, {74, 1}, {120, 1}};
+  for (const auto& c : cases) {
+    const std::string path = "/" + std::string(c.path_size - 1, 'p');
+    const ScreenshotNotice notice = ScreenshotNoticeFor(path);
+    EXPECT_EQ(notice.text, "Saved " + path);
+    EXPECT_EQ(notice.col, c.col) << c.path_size;
+  }
+}
+
+// The folder of a home of its own, with the environment a desktop gives.
+TEST(Screenshots, GoToThePicturesFolderElseToTheFolderZoltStartedFrom) {
+  const fs::path home = fs::path(ZOLT_BINARY_DIR) / "screenshot-folders";
+  fs::remove_all(home);
+  fs::create_directories(home / ".config");
+  fs::create_directories(home / "Bilder");
+  fs::create_directories(home / "Pictures");
+  fs::create_directories(home / "shots");
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home ? old_home : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  auto user_dirs = [&](const std::string& line) {
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n" << line << "\n";
+  };
+  const struct {
+    std::string env;  // XDG_PICTURES_DIR, "" for none
+    std::string user_dirs;
+    bool pictures;  // ~/Pictures is there
+    std::string want;
+  } cases[] = {
+      {"", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", true, (home / "Bilder").string()},
+      {(home / "shots").string(), "XDG_PICTURES_DIR=\"$HOME/Bilder\"", true, (home / "shots").string()},
+      {"", "XDG_PICTURES_DIR=\"" + (home / "shots").string() + "\"", true, (home / "shots").string()},
+      // A folder that is not there, and the home itself (no pictures folder).
+      {(home / "gone").string(), "XDG_PICTURES_DIR=\"$HOME/gone\"", true, (home / "Pictures").string()},
+      {"", "XDG_PICTURES_DIR=\"$HOME/\"", true, (home / "Pictures").string()},
+      {"", "", true, (home / "Pictures").string()},
+      {"", "XDG_PICTURES_DIR=\"$HOME/\"", false, "/started/here"},
+      {"", "", false, "/started/here"},
+  };
+  for (const auto& c : cases) {
+    if (!c.env.empty()) {
+      setenv("XDG_PICTURES_DIR", c.env.c_str(), 1);
+    } else {
+      unsetenv("XDG_PICTURES_DIR");
+    }
+    user_dirs(c.user_dirs);
+    if (!c.pictures) fs::remove(home / "Pictures");
+    EXPECT_EQ(ScreenshotFolder("/started/here"), c.want) << c.env << " " << c.user_dirs;
+    fs::create_directories(home / "Pictures");
+  }
+  unsetenv("XDG_PICTURES_DIR");
+  setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST_F(WindowTest, F11AndAltEnterSwitchFullScreen) {
@@ -250,6 +333,89 @@ TEST_F(WindowTest, AWaitingAnswerShowsABlinkingUnderlineAtTheCursor) {
 }
 
 #ifdef ZOLT_TEST_X11
+// The picture the X server shows of DrawFineDetail's page at `scale` whole
+// pixels from (x0, y0): the page's corners there, black outside, and each
+// of its one-pixel columns exactly `scale` pixels wide.
+void ExpectWholePixelPage(const std::vector<uint32_t>& px, int w, int h, int x0, int y0, int scale) {
+  ASSERT_EQ(px.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+  const int pw = 640 * scale, ph = 480 * scale;
+  ASSERT_LE(x0 + pw, w);
+  ASSERT_LE(y0 + ph, h);
+  EXPECT_EQ(at(x0, y0), Screen::PaletteRgb(1));
+  EXPECT_EQ(at(x0 + pw - 1, y0 + ph - 1), Screen::PaletteRgb(1));
+  if (x0 > 0) EXPECT_EQ(at(x0 - 1, y0 + ph / 2), 0u);
+  if (y0 > 0) EXPECT_EQ(at(x0 + pw / 2, y0 - 1), 0u);
+  if (x0 + pw < w) EXPECT_EQ(at(x0 + pw, y0 + ph / 2), 0u);
+  const int y = y0 + 100 * ph / 350 + 1;
+  std::vector<int> runs;
+  for (int x = x0, run = 0; x <= x0 + pw; ++x) {
+    if (x < x0 + pw && at(x, y) == Screen::PaletteRgb(15)) {
+      ++run;
+    } else if (run > 0) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  EXPECT_EQ(runs.size(), 220u);
+  for (const int run : runs) EXPECT_EQ(run, scale);
+}
+
+// On a bare X server (no window manager, as a kiosk runs) full screen
+// leaves the window at its size: the picture is drawn for the size it has.
+// A window manager that gives it the whole 1600 x 1200 screen, 2.5 times
+// the page, gets the page at twice its size between black bars.
+TEST_F(WindowTest, FullScreenDrawsWholePixelsForTheSizeTheWindowReallyHas) {
+  Xvfb wide("1600x1200x24");
+  if (wide.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  const std::string old_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  setenv("DISPLAY", wide.Display().c_str(), 1);
+  struct Restore {
+    std::unique_ptr<DesktopPlatform>& pf;
+    std::string display;
+    ~Restore() {
+      pf.reset();
+      setenv("DISPLAY", display.c_str(), 1);
+    }
+  } restore{platform, old_display};
+  if (!Start()) return;
+  DrawFineDetail(platform->screen());
+  const unsigned long window = X11WindowOf(platform->Window());
+  ASSERT_NE(window, 0u);
+  auto shown = [&](int* w, int* h) {
+    for (int i = 0; i < 10; ++i) platform->Wait(0.03, kWakeOnTime);
+    return ReadX11Window(window, w, h);
+  };
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = shown(&w, &h);
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 960);
+  ExpectWholePixelPage(px, w, h, 0, 0, 2);
+
+  PushKey(SDLK_F11);
+  px = shown(&w, &h);
+  EXPECT_TRUE(platform->FullScreen());
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 960);
+  ExpectWholePixelPage(px, w, h, 0, 0, 2);
+
+  ASSERT_TRUE(MoveResizeX11Window(window, 0, 0, 1600, 1200));
+  px = shown(&w, &h);
+  ASSERT_EQ(w, 1600);
+  ASSERT_EQ(h, 1200);
+  ExpectWholePixelPage(px, w, h, 160, 120, 2);
+
+  // Back in a window, the picture fills whatever size it really has.
+  PushKey(SDLK_F11);
+  px = shown(&w, &h);
+  EXPECT_FALSE(platform->FullScreen());
+  ASSERT_GT(w, 0);
+  const PagePlace place = PlacePage(w, h, false);
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+  EXPECT_EQ(at(place.x, place.y), Screen::PaletteRgb(1)) << w << "x" << h;
+  EXPECT_EQ(at(place.x + place.w - 1, place.y + place.h - 1), Screen::PaletteRgb(1)) << w << "x" << h;
+}
+
 // The whole program in the window, closed after `delay` seconds; the time
 // it took to end after the close, or a negative number when it did not end
 // within `limit` seconds.

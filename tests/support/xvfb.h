@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/sanitized.h"
 
@@ -32,5 +34,12 @@ class Xvfb {
 unsigned long X11WindowOf(void* sdl_window);
 bool SendCloseRequest(unsigned long window);
 bool CloseWindowNamed(const std::string& display, const std::string& title);
+
+// What the X server shows in a window (0xRRGGBB, row by row) at the size
+// it really has, asked of the server; and a window moved and sized as a
+// window manager would (there is none on a test's Xvfb). Empty and false
+// without X11 support in the tests.
+std::vector<uint32_t> ReadX11Window(unsigned long window, int* width, int* height);
+bool MoveResizeX11Window(unsigned long window, int x, int y, int width, int height);
 
 }  // namespace zolt

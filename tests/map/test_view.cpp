@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "map/draw.h"
@@ -13,19 +12,23 @@ namespace zolt::maptest {
 namespace {
 
 TEST(ToScreen, FlatProjectionAroundTheMapCentre) {
-  const double lon_factor = 1.2 * std::cos(37.75f / 57.296f);
+  // The centre 37.75 N 122.25 W at range 64: 12000 / 64 = 187.5 pixels to
+  // the degree. 37.75 / 57.296 = 0.658859 radians, whose cosine is 0.790691,
+  // so a degree of longitude is 1.2 x 0.790691 x 187.5 = 177.906 pixels:
+  // 320 + 177.906 = 497.906 for a degree east, 320 - 88.953 = 231.047 for
+  // half a degree west.
   const struct {
     VideoMode mode;
     double lat, lon;
     double x, y;
   } cases[] = {
       {VideoMode::Ega, 37.75, 122.25, 320, 200},
-      {VideoMode::Ega, 38.75, 122.25, 320, 200 - 187.5},               // a degree north: 12000 / 64 pixels up
-      {VideoMode::Ega, 37.75, 121.25, 320 + 187.5 * lon_factor, 200},  // a degree east: to the right
-      {VideoMode::Ega, 37.25, 122.75, 320 - 93.75 * lon_factor, 200 + 93.75},
+      {VideoMode::Ega, 38.75, 122.25, 320, 12.5},        // a degree north: 187.5 pixels up
+      {VideoMode::Ega, 37.75, 121.25, 497.906, 200},     // a degree east: to the right
+      {VideoMode::Ega, 37.25, 122.75, 231.047, 293.75},  // half a degree south-west
       {VideoMode::Cga16, 37.75, 122.25, 320, 100},
-      {VideoMode::Cga16, 38.75, 122.25, 320, 100 - 93.75},  // half the height on CGA
-      {VideoMode::Cga16, 37.75, 121.25, 320 + 187.5 * lon_factor, 100},
+      {VideoMode::Cga16, 38.75, 122.25, 320, 6.25},  // half the height on CGA: 93.75 pixels
+      {VideoMode::Cga16, 37.75, 121.25, 497.906, 100},
   };
   for (const auto& c : cases) {
     MapApp m("toscreen", c.mode);

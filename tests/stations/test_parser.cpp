@@ -174,8 +174,8 @@ TEST(Parser, ConnectReportOpensTerminalModeWithTheNotice) {
   // back: Ctrl-C, echo off, disconnect, converse; the help page follows.
   std::vector<std::string> sent;
   for (const std::string& line : s.FileLines("tx.log")) sent.push_back(line.size() > 12 ? line.substr(12) : line);
-  const std::vector<std::string> expected = {"\\x03",      "\\r",  "Echo ON\\r", "K\\r",   "\\x03",
-                                             "\\r", "Echo OFF\\r", "D\\r",       "CONV\\r"};
+  const std::vector<std::string> expected = {"\\x03", "\\r",         "Echo ON\\r", "K\\r",   "\\x03",
+                                             "\\r",   "Echo OFF\\r", "D\\r",       "CONV\\r"};
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(s.st.StatusText, "\x1b");
   EXPECT_EQ(s.st.CurrentScreen, "HELP");

@@ -83,13 +83,14 @@ TEST(CursorReadout, MovesTheCursorCircle) {
   MapApp m("readout_circle");
   LoadMapList(m.app);
   RedrawMap(m.app);
-  const ScreenPoint first = ToScreen(m.st, m.st.CursorLat, m.st.CursorLon);
+  // The cursor starts on the centre (320, 200); 0.2 degrees north is
+  // 0.2 x 187.5 = 37.5 pixels up, at (320, 162.5).
+  const ScreenPoint first{320, 200}, moved{320, 162.5};
   EXPECT_EQ(m.PixelAt(first.x + 4, first.y), 14);
   m.st.CursorLat += 0.2f;
   ShowCursorReadout(m.app);
-  const ScreenPoint moved = ToScreen(m.st, m.st.CursorLat, m.st.CursorLon);
-  EXPECT_NEAR(moved.y, first.y - 0.2 * 187.5, 0.05);
-  EXPECT_EQ(m.st.CursorY, static_cast<float>(moved.y));
+  EXPECT_NEAR(m.st.CursorX, moved.x, 0.01);
+  EXPECT_NEAR(m.st.CursorY, moved.y, 0.01);
   EXPECT_EQ(m.PixelAt(first.x + 4, first.y), 0);
   EXPECT_EQ(m.PixelAt(moved.x + 4, moved.y), 14);
 }

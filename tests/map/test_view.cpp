@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "map/draw.h"
@@ -13,19 +12,23 @@ namespace zolt::maptest {
 namespace {
 
 TEST(ToScreen, FlatProjectionAroundTheMapCentre) {
-  const double lon_factor = 1.2 * std::cos(37.75f / 57.296f);
+  // The centre 37.75 N 122.25 W at range 64: 12000 / 64 = 187.5 pixels to
+  // the degree. 37.75 / 57.296 = 0.658859 radians, whose cosine is 0.790691,
+  // so a degree of longitude is 1.2 x 0.790691 x 187.5 = 177.906 pixels:
+  // 320 + 177.906 = 497.906 for a degree east, 320 - 88.953 = 231.047 for
+  // half a degree west.
   const struct {
     VideoMode mode;
     double lat, lon;
     double x, y;
   } cases[] = {
       {VideoMode::Ega, 37.75, 122.25, 320, 200},
-      {VideoMode::Ega, 38.75, 122.25, 320, 200 - 187.5},               // a degree north: 12000 / 64 pixels up
-      {VideoMode::Ega, 37.75, 121.25, 320 + 187.5 * lon_factor, 200},  // a degree east: to the right
-      {VideoMode::Ega, 37.25, 122.75, 320 - 93.75 * lon_factor, 200 + 93.75},
+      {VideoMode::Ega, 38.75, 122.25, 320, 12.5},        // a degree north: 187.5 pixels up
+      {VideoMode::Ega, 37.75, 121.25, 497.906, 200},     // a degree east: to the right
+      {VideoMode::Ega, 37.25, 122.75, 231.047, 293.75},  // half a degree south-west
       {VideoMode::Cga16, 37.75, 122.25, 320, 100},
-      {VideoMode::Cga16, 38.75, 122.25, 320, 100 - 93.75},  // half the height on CGA
-      {VideoMode::Cga16, 37.75, 121.25, 320 + 187.5 * lon_factor, 100},
+      {VideoMode::Cga16, 38.75, 122.25, 320, 6.25},  // half the height on CGA: 93.75 pixels
+      {VideoMode::Cga16, 37.75, 121.25, 497.906, 100},
   };
   for (const auto& c : cases) {
     MapApp m("toscreen", c.mode);
@@ -80,13 +83,14 @@ TEST(CursorReadout, MovesTheCursorCircle) {
   MapApp m("readout_circle");
   LoadMapList(m.app);
   RedrawMap(m.app);
-  const ScreenPoint first = ToScreen(m.st, m.st.CursorLat, m.st.CursorLon);
+  // The cursor starts on the centre (320, 200); 0.2 degrees north is
+  // 0.2 x 187.5 = 37.5 pixels up, at (320, 162.5).
+  const ScreenPoint first{320, 200}, moved{320, 162.5};
   EXPECT_EQ(m.PixelAt(first.x + 4, first.y), 14);
   m.st.CursorLat += 0.2f;
   ShowCursorReadout(m.app);
-  const ScreenPoint moved = ToScreen(m.st, m.st.CursorLat, m.st.CursorLon);
-  EXPECT_NEAR(moved.y, first.y - 0.2 * 187.5, 0.05);
-  EXPECT_EQ(m.st.CursorY, static_cast<float>(moved.y));
+  EXPECT_NEAR(m.st.CursorX, moved.x, 0.01);
+  EXPECT_NEAR(m.st.CursorY, moved.y, 0.01);
   EXPECT_EQ(m.PixelAt(first.x + 4, first.y), 0);
   EXPECT_EQ(m.PixelAt(moved.x + 4, moved.y), 14);
 }

@@ -26,14 +26,9 @@ const std::string kSetup =
 
 const std::string kHookLine = "*****|  Move cursor then INS key to re-position   |   DEL key to delete  |*****";
 
-// Where a place is drawn at the start-up view.
 struct Pixel {
   double x, y;
 };
-Pixel Project(double lat, double lon) {
-  const double ppd = 12000.0 / 64, lon_factor = 1.2 * std::cos(40.2 / 57.296);
-  return {320 + (105.5 - lon) * ppd * lon_factor, 200 + (40.2 - lat) * ppd};
-}
 
 // Whether `colour` is at (x, y) or next to it (circles are drawn at whole
 // pixels from fractional centres).
@@ -70,7 +65,10 @@ TEST(Hooking, ReturnHooksWithinTenPixelsAndShowsTheStation) {
   EXPECT_EQ(Row(rows, 24), "Bcn:alpha");
   EXPECT_EQ(Row(rows, 25), kHookLine);
 
-  const Pixel station = Project(40.12, 105.42);
+  // W1AAA at 40.12 N, 105.42 W is 0.08 degrees south and east of the
+  // centre: 0.08 x 187.5 = 15 pixels down, and across 15 x 1.2 x
+  // cos(40.2 / 57.296) = 15 x 1.2 x 0.763798 = 13.748 pixels right.
+  const Pixel station{333.748, 215};
   const Picture pic = ReadPicture(run.dir + "/hit.png");
   ASSERT_EQ(pic.height, 350);
   EXPECT_TRUE(Near(pic, station.x + 20, station.y, kLightRed));  // the hook circle, radius 20

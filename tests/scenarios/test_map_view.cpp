@@ -50,12 +50,13 @@ std::string ColsOf(const std::string& row, int a, int b) {
 }
 
 // Where a place is drawn at the start-up view: range 64 around 37.75 N,
-// 122.25 W (12000 / 64 pixels a degree, 1.2 x cos(lat) across).
+// 122.25 W, 12000 / 64 = 187.5 pixels a degree up and down, and across
+// 1.2 x cos(37.75 / 57.296) = 1.2 x 0.790691 = 0.948829 of that.
 struct Pixel {
   int x, y;
 };
 Pixel Project(double lat, double lon, double map_y_scale = 1) {
-  const double ppd = 12000.0 / 64, lon_factor = 1.2 * std::cos(37.75 / 57.296);
+  const double ppd = 187.5, lon_factor = 0.948829;
   const double x = 320 + (122.25 - lon) * ppd * lon_factor;
   const double y = 200 * map_y_scale + (37.75 - lat) * ppd * map_y_scale;
   return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};

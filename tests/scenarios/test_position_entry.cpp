@@ -3,7 +3,6 @@
 // "Y" and what goes on the air.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,9 +113,12 @@ TEST(PositionEntry, TypedAddBuildsTheRecordStepByStepAndSendsTheObject) {
 
   // Plotted as an own object: a yellow circle of radius 8 at its place.
   const Picture pic = ReadPicture(run.dir + "/done.png");
-  const double ppd = 12000.0 / 64, lon_factor = 1.2 * std::cos(40.2 / 57.296);
-  const int x = static_cast<int>(std::lround(320 + (105.5 - (105 + 30.25 / 60)) * ppd * lon_factor));
-  const int y = static_cast<int>(std::lround(200 + (40.2 - (40 + 12.5 / 60)) * ppd));
+  // 4012.50N is half a minute north of the centre 40.2 N: 0.5 / 60 x 187.5 =
+  // 1.5625 pixels up, y = 198.44; 10530.25W a quarter minute west of
+  // 105.5 W: 0.25 / 60 x 187.5 x 1.2 x cos(40.2 / 57.296) = 0.7813 x 0.9166 =
+  // 0.716 pixels left, x = 319.28. The circle's centre is the whole pixel
+  // (319, 198).
+  const int x = 319, y = 198;
   ASSERT_EQ(pic.height, 350);
   EXPECT_EQ(pic.At(x - 8, y), 0xFFFF55u);
   EXPECT_EQ(pic.At(x + 8, y), 0xFFFF55u);

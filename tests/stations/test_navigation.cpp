@@ -1,10 +1,13 @@
 // Navigation sentences from other stations (GGA, GLL, VTG), the SATNAV
 // receiver on COM2 and its watchdog, and real receiver captures replayed as
-// frame text.
+// frame text and as receiver lines, each against its own expected result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -229,7 +232,21 @@ TEST_F(SatnavTest, WatchdogSpeaksOncePerSilentHour) {
   EXPECT_EQ(s.Row(12), "");
 }
 
-// The captures of real receivers, as they would arrive in frame text.
+// The captures of real receivers (tests/fixtures/nmea), each replayed in a
+// run of its own as the text of frames from N0CALL and as lines of the own
+// SATNAV receiver. What each replay must end with is in
+// tests/fixtures/nmea/expected/NAME.txt, written by make_expected.py there:
+// a separate reading of the station rules (the header checks, the fixed
+// columns of GGA, GLL and VTG, the pending fix) that follows the capture
+// line by line and never calls the program. Its result was checked by hand
+// for a few sentences of each capture (the notes after the results there
+// set the receiver's NMEA fields beside what the columns hold). For example
+// the Garmin's "$GPGGA,093802,5213.1439,N,02100.6511,E,2,...": text 15-21
+// "5213.14" and text 23 "9" make the latitude "/5213.149", text 25-32
+// "N,02100." and text 34 "5" the longitude "/N,02100.5", text 36 is the "1"
+// of "6511", so "/GPS FIX" although the fix quality is 2; its
+// "$GPVTG,226,T,222,M,000.0,N,...": course text 8-10 "226", speed text 26-28
+// "N,0".
 std::vector<std::string> CaptureLines(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::string> lines;
@@ -241,62 +258,108 @@ std::vector<std::string> CaptureLines(const std::filesystem::path& file) {
   return lines;
 }
 
-TEST(Navigation, RealCapturesAsFrameTextKeepTheRecordColumns) {
-  int fixes = 0, courses = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(ZOLT_NMEA_DIR)) {
-    if (entry.path().extension() != ".log") continue;
-    StationApp s(StationDir("nmea_" + entry.path().stem().string()));
-    s.st.MyCall = "W1OWN    ";
-    s.st.MyCallTrimmed = "W1OWN";
-    s.st.LatestList[0] = "W1OWN     151430 @151430/ZOLT 1.14 on line.";
-    s.st.PositList[0] = "W1OWN     151430 +151430/0000.00N/00000.00W/Default Posit";
-    s.st.BeaconsOnly = false;  // the destination GPS is not one of the beacon destinations
-    for (const std::string& sentence : CaptureLines(entry.path())) {
-      SCOPED_TRACE(entry.path().filename().string() + ": " + sentence);
-      const std::string line = "N0CALL>GPS:" + sentence;
-      s.Rx(line);
-      EXPECT_FALSE(s.app.received_cut_short);
-      EXPECT_LE(s.st.PositCount, PositMax);
-      EXPECT_LE(s.st.LatestCount, LatestMax);
-      EXPECT_LE(s.st.TrackCount, TrackMax);
-      if (Length(line) > 128 || Length(sentence) < 3 || At(sentence, 10) == ':' || At(sentence, 10) == '*') continue;
-      if (!StartsWith(sentence, "$")) continue;
-      const std::string kind = Mid(sentence, 4, 4);
-      if (kind != "GGA," && kind != "GLL," && kind != "VTG,") continue;
-      int i = 1;
-      while (i <= s.st.PositCount && s.st.PositList[i].Cols(1, 10) != "N0CALL    ") ++i;
-      if (kind == "VTG,") {
-        if (i > s.st.PositCount) continue;  // no fix yet: nothing to add a course to
-        const Record80& rec = s.st.PositList[i];
-        EXPECT_EQ(rec.Cols(44, 59),
-                  "/" + Pad(Mid(sentence, 8, 3), 3) + "/" + Pad(Mid(sentence, 26, 3), 3) + "/SAT fix");
-        ++courses;
-        continue;
-      }
-      ASSERT_LE(i, s.st.PositCount);
-      const Record80& rec = s.st.PositList[i];
-      const int lat = kind == "GGA," ? 15 : 8, lon = kind == "GGA," ? 25 : 18;
-      EXPECT_EQ(rec.Cols(17, 18), " @");
-      EXPECT_EQ(rec.Cols(25, 33), "/" + Pad(Mid(sentence, lat, 7), 7) + Pad(Mid(sentence, lat + 8, 1), 1));
-      EXPECT_EQ(rec.Cols(34, 43), "/" + Pad(Mid(sentence, lon, 8), 8) + Pad(Mid(sentence, lon + 9, 1), 1));
-      EXPECT_EQ(rec.At(44), '/');
-      ++fixes;
-    }
-  }
-  EXPECT_GT(fixes, 50);
-  EXPECT_GT(courses, 20);
+std::vector<std::string> CaptureNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(ZOLT_NMEA_DIR))
+    if (entry.path().extension() == ".log") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-TEST(Navigation, RealCapturesAsReceiverLinesChangeNothing) {
-  StationApp s(StationDir());
+// An expected file: "key value" lines, the "track" lines in their order;
+// lines starting with "#" are notes.
+struct Expected {
+  std::map<std::string, std::string> values;
+  std::vector<std::string> tracks;
+  bool read = false;
+};
+
+Expected ReadExpected(const std::string& name) {
+  Expected e;
+  std::ifstream in(std::filesystem::path(ZOLT_NMEA_DIR) / "expected" / (name + ".txt"), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    e.read = true;
+    if (StartsWith(line, "#")) continue;
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
+    if (key == "track")
+      e.tracks.push_back(value);
+    else
+      e.values[key] = value;
+  }
+  return e;
+}
+
+class CaptureTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CaptureTest, AsFrameTextEndsAsWorkedOut) {
+  const Expected e = ReadExpected(GetParam());
+  ASSERT_TRUE(e.read) << "no expected file for " << GetParam();
+  StationApp s(StationDir("nmea_" + GetParam()));
+  s.st.MyCall = "W1OWN    ";
+  s.st.MyCallTrimmed = "W1OWN";
+  s.st.LatestList[0] = "W1OWN     151430 @151430/ZOLT 1.14 on line.";
+  s.st.PositList[0] = "W1OWN     151430 +151430/0000.00N/00000.00W/Default Posit";
+  s.st.BeaconsOnly = false;  // the destination GPS is not one of the beacon destinations
+  int fixes = 0, courses = 0;
+  for (const std::string& sentence : CaptureLines(std::filesystem::path(ZOLT_NMEA_DIR) / (GetParam() + ".log"))) {
+    SCOPED_TRACE(sentence);
+    const int tracks = s.st.TrackCount;
+    const bool pending = s.st.PendingFixIndex != 0;
+    s.Rx("N0CALL>GPS:" + sentence);
+    EXPECT_FALSE(s.app.received_cut_short);
+    EXPECT_LE(s.st.PositCount, 1);
+    EXPECT_LE(s.st.LatestCount, 1);
+    // A fix leaves itself pending, logging the fix pending before it; a
+    // course logs the record at once; nothing else touches either.
+    const int logged = s.st.TrackCount - tracks;
+    ASSERT_LE(logged, 1);
+    if (s.st.PendingFixIndex != 0 && (logged == 1 || !pending)) ++fixes;
+    if (s.st.PendingFixIndex == 0 && logged == 1) ++courses;
+  }
+  EXPECT_EQ(std::to_string(s.st.PacketsHeard), e.values.at("packets"));
+  EXPECT_EQ(std::to_string(s.st.HeardCounts[s.st.HourColumn][1]), e.values.at("heard"));
+  EXPECT_EQ(std::to_string(fixes), e.values.at("fixes"));
+  EXPECT_EQ(std::to_string(courses), e.values.at("courses"));
+  EXPECT_EQ(s.st.PendingFixIndex != 0 ? "1" : "0", e.values.at("pending"));
+  EXPECT_EQ(s.st.LatestList[1].Trimmed(), e.values.at("latest"));
+  EXPECT_EQ(s.st.PositList[1].Trimmed(), e.values.at("posit"));
+  EXPECT_EQ(std::to_string(s.st.TrackCount), e.values.at("tracks"));
+  std::vector<std::string> tracks;
+  for (int i = 1; i <= s.st.TrackCount; ++i) tracks.push_back(s.st.TrackHistory[i].Trimmed());
+  EXPECT_EQ(tracks, e.tracks);
+}
+
+TEST_P(CaptureTest, AsReceiverLinesChangeNothing) {
+  const Expected e = ReadExpected(GetParam());
+  ASSERT_TRUE(e.read) << "no expected file for " << GetParam();
+  // No line of a capture has the LAT, LON or SPEED form at its columns.
+  ASSERT_EQ(e.values.at("receiver"), "0 0 0");
+  StationApp s(StationDir("nmea_receiver_" + GetParam()));
   s.st.SatnavPort = true;
   const Record80 own = s.st.PositList[0];
-  for (const auto& entry : std::filesystem::directory_iterator(ZOLT_NMEA_DIR)) {
-    if (entry.path().extension() != ".log") continue;
-    for (const std::string& line : CaptureLines(entry.path())) SatnavHandler(s.app, line);
-  }
+  for (const std::string& line : CaptureLines(std::filesystem::path(ZOLT_NMEA_DIR) / (GetParam() + ".log")))
+    SatnavHandler(s.app, line);
   EXPECT_EQ(s.st.PositList[0], own);
   EXPECT_FALSE(s.st.SatnavSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, CaptureTest, ::testing::ValuesIn(CaptureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+TEST(Navigation, EveryCaptureHasItsExpectedResult) {
+  std::vector<std::string> expected;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZOLT_NMEA_DIR) / "expected"))
+    if (entry.path().extension() == ".txt") expected.push_back(entry.path().stem().string());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, CaptureNames());
+  EXPECT_EQ(CaptureNames().size(), 6u);
 }
 
 }  // namespace

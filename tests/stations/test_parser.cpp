@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "stations/parser.h"
 #include "stations/station_app.h"
@@ -165,12 +166,22 @@ TEST(Parser, PingIsHeardButNotStored) {
 
 TEST(Parser, ConnectReportOpensTerminalModeWithTheNotice) {
   StationApp s(StationDir());
+  const double before = s.pf.Clock();
   s.Rx("*** CONNECTED to KB6AAA");
-  // Terminal mode is handed the notice in StatusText; running in full, it
-  // also turns the TNC's echo on before it returns.
-  bool echo_on = false;
-  for (const std::string& line : s.FileLines("tx.log")) echo_on |= Find(line, "Echo ON") > 0;
-  EXPECT_TRUE(s.st.StatusText == "*** CONNECTED to KB6AAA" || echo_on) << s.st.StatusText;
+  // The notice goes to StatusText and the terminal mode runs in full: echo
+  // on, "K" for the notice, then, with no key for 180 seconds, the mode
+  // ends by itself (StatusText holds the Escape it made up) and puts the TNC
+  // back: Ctrl-C, echo off, disconnect, converse; the help page follows.
+  std::vector<std::string> sent;
+  for (const std::string& line : s.FileLines("tx.log")) sent.push_back(line.size() > 12 ? line.substr(12) : line);
+  const std::vector<std::string> expected = {"\\x03", "\\r",         "Echo ON\\r", "K\\r",   "\\x03",
+                                             "\\r",   "Echo OFF\\r", "D\\r",       "CONV\\r"};
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(s.st.StatusText, "\x1b");
+  EXPECT_EQ(s.st.CurrentScreen, "HELP");
+  // The silent TNC's answer to the first Ctrl-C waited for 1 s, 0.2 s
+  // before "K", 180 s idle, 0.1 s after the last Ctrl-C and after echo off.
+  EXPECT_NEAR(s.pf.Clock() - before, 181.4, 0.05);
   s.st.StatusText = "unchanged";
   s.RxAll({"*** CONNECTED to KB6AAA", "KB6BBB>BEACON:after it"});
   EXPECT_EQ(s.st.StatusText, "unchanged");  // only the last line of a burst counts

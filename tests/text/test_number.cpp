@@ -61,6 +61,7 @@ TEST(NumberText, WholeNumbersUpToSevenDigitsAreTheirDigits) {
 
 TEST(NumberText, ValuesOutsideTheFloatRangeStayPrintable) {
   EXPECT_EQ(NumText(1e300), NumText(FLT_MAX));
+  EXPECT_EQ(NumText(1e300), " 3.402823E+38");  // the largest float, 3.40282347E+38, to seven digits
   EXPECT_EQ(NumText(0.0 / 0.0), " 0");
 }
 

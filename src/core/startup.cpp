@@ -12,6 +12,7 @@
 #include "map/title.h"
 #include "map/view.h"
 #include "platform/prompt.h"
+#include "stations/gps_fix.h"
 #include "text/number.h"
 #include "text/text.h"
 #include "tnc/control.h"
@@ -171,7 +172,10 @@ void StartUp(App& app, const Options& options) {
   OpenPortRetrying(app, 1, st.PortName, static_cast<int>(Val(st.BaudText)));
   InitTnc(app, st.ViaPath);
   SendQuery(app);
-  if (st.SatnavPort) OpenPortRetrying(app, 2, "COM2:", 600);
+  // A GPS chosen on the command line is the own-position source of this
+  // run in place of the SATNAV receiver the configuration names.
+  OpenGpsSource(app);
+  if (st.SatnavPort && !GpsOn(app)) OpenPortRetrying(app, 2, "COM2:", 600);
   FlushPort(app);
   if (st.DisplayType == "EGA") scr.SetTextColour(15, 0);
   if (st.OwnPositionUnset) {

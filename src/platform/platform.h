@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/gps_link.h"
 #include "platform/link.h"
 #include "platform/screen.h"
 
@@ -63,6 +64,16 @@ class Platform {
   virtual void ClosePort(int number) = 0;
   // The device text a port name stands for.
   virtual std::string DeviceFor(const std::string& port_name) const = 0;
+
+  // The operator's GPS (zolt --gps): "" when none was chosen. OpenGps opens
+  // it (once, at start); a device not there yet still gives a source, which
+  // keeps trying. nullptr, and *error, for a device text that is no GPS.
+  virtual std::string GpsDeviceText() const { return {}; }
+  virtual GpsLink* OpenGps(std::string* error) {
+    (void)error;
+    return nullptr;
+  }
+  virtual GpsLink* Gps() { return nullptr; }
 
   // Speaker: a tone of a frequency for a number of clock ticks (18.2 a
   // second), and the bell; queued and played in the background.

@@ -15,6 +15,7 @@ namespace zolt {
 struct PortDevices {
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
+  std::string gps;  // zolt --gps; "" for none
 };
 
 class PlatformBase : public Platform {
@@ -25,6 +26,9 @@ class PlatformBase : public Platform {
   Link* Port(int number) override;
   void ClosePort(int number) override;
   std::string DeviceFor(const std::string& port_name) const override;
+  std::string GpsDeviceText() const override { return devices_.gps; }
+  GpsLink* OpenGps(std::string* error) override;
+  GpsLink* Gps() override { return gps_.get(); }
   // Every save asked for is made before a file is read, listed or written.
   Files& files() override;
   double Random() override;
@@ -58,6 +62,7 @@ class PlatformBase : public Platform {
   PortDevices devices_;
   Files files_;
   std::array<std::unique_ptr<Link>, 3> ports_{};
+  std::unique_ptr<GpsLink> gps_;
 
  private:
   std::mt19937 random_;

@@ -29,6 +29,7 @@ int RunScenario(const RunnerOptions& options, const std::function<int(Platform&)
 
   HeadlessPlatform platform(dir, options.data_dir, options.script, ScriptReader(std::move(in)));
   platform.UseTncScenario(options.tnc_scenario);
+  if (!options.gps.empty()) platform.UseGps(options.gps);
   if (!platform.OpenLogs() || !platform.RunUntilStart()) {
     err << platform.Failure() << "\n";
     return platform.FailureStatus();

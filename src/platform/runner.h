@@ -16,6 +16,7 @@ struct RunnerOptions {
   std::string dir;           // the run's folder, created when missing
   std::string data_dir;      // the installed data folder (maps), "" for none
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC, "" for none
+  std::string gps = {};      // zolt --gps: a real GPS for the run, "" for none
 };
 
 // Reads the script, carries out its commands up to start, then runs

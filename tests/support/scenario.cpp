@@ -88,7 +88,7 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name, 
     out << script;
   }
   std::ostringstream err;
-  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario};
+  RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario, how.gps};
   Options program;
   program.demo = how.demo;
   run.status = RunScenario(

@@ -38,6 +38,7 @@ std::string Row(const std::vector<std::string>& snap, int row);
 struct ScenarioOptions {
   bool demo = false;         // as zolt --demo
   std::string tnc_scenario;  // timed monitor lines for the simulated TNC
+  std::string gps;           // as zolt --gps DEVICE: a real GPS for the run
 };
 
 // A station past its first start, as its configuration file holds it.

@@ -153,6 +153,18 @@ class LiveRun {
     std::filesystem::remove(path);
     return values;
   }
+  // A snapshot's 25 rows, once it is on the disk.
+  std::vector<std::string> Snap(const std::string& name) {
+    std::string text = "snap " + name + "\n";
+    for (int k = 0; k < 9; ++k) text += "state pad" + std::to_string(pads_++) + "\n";
+    Send(text);
+    const auto path = dir_ / (name + ".txt");
+    for (int k = 0; k < 500 && !std::filesystem::exists(path); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto rows = run.Snap(name);
+    std::filesystem::remove(path);
+    return rows;
+  }
   // Lets the program run `seconds` at a time until `done` says so, at most
   // `limit` steps; false when it never did.
   template <typename Done>
@@ -280,6 +292,127 @@ TEST(GpsScenario, NmeaReceiverOnASerialPortAt4800Baud) {
   const std::vector<std::string> frames = PositionFrames(live.run);
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.back().substr(7), "/3356.22S/15112.35E/000/000/GPS Fix\\r");
+}
+
+// gpsd on a free loopback port, fed a capture by gpsfake (which starts gpsd
+// itself and ends it when the capture has been played once). Started in a
+// process group of its own, which the test ends.
+class Gpsfake {
+ public:
+  Gpsfake(int port, const std::string& capture) {
+    const std::string path = std::string(ZOLT_NMEA_DIR) + "/" + capture;
+    const std::string port_text = std::to_string(port);
+    std::vector<std::string> args = {"gpsfake", "-q", "-1", "-n", "-c", "0.02", "-P", port_text, path};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "gpsfake", &files, &attr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+  }
+  ~Gpsfake() { Stop(); }
+  bool Started() const { return pid_ > 0; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    for (int k = 0; k < 100 && waitpid(pid_, nullptr, WNOHANG) != pid_; ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, WNOHANG);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+bool HaveGpsfake() { return std::system("command -v gpsfake >/dev/null 2>&1") == 0; }
+
+std::string Own(const std::map<std::string, std::string>& st) { return st.at("PositList[0]"); }
+
+// The last fixes of the captures, worked out from their sentences:
+// nl402u.log ends with 104714.000 at 5405.6087 N 01049.4885 E, 14.12 degrees
+// and 0.25 knots (the station moves east from 01049.4791 over its nine
+// seconds); garmin17n.log with 093803 at 5213.1439 N 02100.6511 E, 226.0
+// degrees and no speed.
+constexpr const char* kNl402uLast = "/5405.61N/01049.49E/014/000/GPS Fix";
+constexpr const char* kNl402uFirst = "/5405.61N/01049.48E/018/000/GPS Fix";
+constexpr const char* kGarminLast = "/5213.14N/02100.65E/226/000/GPS Fix";
+
+TEST(GpsdScenario, CaptureThroughGpsdEndsWithItsLastFixThenStopAndStartAgain) {
+  if (!HaveGpsd() || !HaveGpsfake()) GTEST_SKIP() << "zolt built without libgps, or gpsfake (gpsd-clients) missing";
+  const int port = FreeTcpPort();
+  ASSERT_NE(port, 0);
+  LiveRun live("gpsd_capture", "gpsd:127.0.0.1:" + std::to_string(port));
+  const std::string home = "N0CALL    151430 +151430/3745.00N/12225.00W/Home";
+  {
+    Gpsfake gpsfake(port, "nl402u.log");
+    ASSERT_TRUE(gpsfake.Started());
+    // The moving capture: the own station goes where the receiver went,
+    // its first fixes at 01049.48 E, its last at 01049.49 E.
+    bool first = false;
+    EXPECT_TRUE(live.RunUntil(
+        [&](const auto& st) {
+          first = first || Own(st).substr(24) == kNl402uFirst;
+          return Own(st).substr(24) == kNl402uLast;
+        },
+        1, 1500));
+    EXPECT_TRUE(first);
+    // The next position frame carries the new fix.
+    EXPECT_TRUE(live.RunUntil(
+        [&](const auto&) {
+          const std::vector<std::string> frames = PositionFrames(live.run);
+          return !frames.empty() && frames.back().substr(7) == std::string(kNl402uLast) + "\\r";
+        },
+        10, 100));
+    // gpsd stops.
+    gpsfake.Stop();
+  }
+  bool gone = false;
+  for (int k = 0; k < 100 && !gone; ++k) {
+    live.Send("wait 1\n");
+    const std::vector<std::string> snap = live.Snap("gone");
+    gone = Row(snap, 2).size() >= 69 && Row(snap, 2).substr(59, 10) == "{GPS gone}";
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(Own(live.State("gone")).substr(24), kNl402uLast);
+  {
+    // gpsd again, on the same port, with another receiver's capture: the
+    // program finds it again and takes its fixes, though they are years
+    // older than the last one taken before.
+    Gpsfake gpsfake(port, "garmin17n.log");
+    ASSERT_TRUE(gpsfake.Started());
+    EXPECT_TRUE(live.RunUntil([&](const auto& st) { return Own(st).substr(24) == kGarminLast; }, 1, 1500));
+    const std::vector<std::string> snap = live.Snap("back");
+    EXPECT_EQ(Row(snap, 2).find("{GPS gone}"), std::string::npos) << Row(snap, 2);
+  }
+  live.Send("wait 5\n");
+  EXPECT_EQ(live.End(), 0) << live.Errors();
+  EXPECT_EQ(live.run.TxLog().find("$G"), std::string::npos);
+}
+
+TEST(GpsdScenario, CaptureWithoutAFixLeavesTheTypedPosition) {
+  if (!HaveGpsd() || !HaveGpsfake()) GTEST_SKIP() << "zolt built without libgps, or gpsfake (gpsd-clients) missing";
+  const int port = FreeTcpPort();
+  ASSERT_NE(port, 0);
+  LiveRun live("gpsd_no_fix", "gpsd:127.0.0.1:" + std::to_string(port));
+  const std::string home = "N0CALL    151430 +151430/3745.00N/12225.00W/Home";
+  Gpsfake gpsfake(port, "ublox-lea-5q.log");
+  ASSERT_TRUE(gpsfake.Started());
+  // The capture takes a second or two to play; the program is given more,
+  // its typed position looked at all the while.
+  EXPECT_FALSE(live.RunUntil([&](const auto& st) { return Own(st) != home; }, 5, 40));
+  EXPECT_EQ(Own(live.State("end")), home);
+  live.Send("wait 5\n");
+  EXPECT_EQ(live.End(), 0) << live.Errors();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gps.h>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/gps_link.h"
 
@@ -15,22 +18,63 @@ constexpr double kKnotsPerMetreSecond = 3600.0 / 1852.0;
 // Reports taken in one read at most, so that a flood cannot hold the program.
 constexpr int kReportsPerRead = 64;
 
+// One connection to gpsd, made on a thread of its own: gps_open connects
+// and waits for gpsd's greeting, which for a machine that does not answer
+// takes as long as the network gives up after, and the program must not
+// stop meanwhile. A connection the link no longer wants when it is made
+// is closed by the thread that made it.
+struct Connection {
+  gps_data_t data{};
+  std::mutex mutex;
+  bool done = false;       // the attempt has ended
+  bool ok = false;         // and gave a watched connection
+  bool abandoned = false;  // the link has gone
+};
+
+void Connect(const std::shared_ptr<Connection>& c, const std::string& host, const std::string& port) {
+  bool ok = gps_open(host.c_str(), port.c_str(), &c->data) == 0;
+  if (ok) {
+    // Reads never wait: a report half arrived is finished at the next read.
+    const int flags = fcntl(c->data.gps_fd, F_GETFL);
+    if (flags >= 0) fcntl(c->data.gps_fd, F_SETFL, flags | O_NONBLOCK);
+    if (gps_stream(&c->data, WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
+      gps_close(&c->data);
+      ok = false;
+    }
+  }
+  std::lock_guard<std::mutex> lock(c->mutex);
+  c->done = true;
+  c->ok = ok;
+  if (c->abandoned && ok) gps_close(&c->data);
+}
+
 class GpsdLink : public GpsLink {
  public:
   GpsdLink(const GpsDevice& device, std::function<double()> clock)
       : name_("gpsd:" + device.host + ":" + device.port), host_(device.host), port_(device.port),
         clock_(std::move(clock)) {
-    TryOpen();
+    StartAttempt();
   }
-  ~GpsdLink() override { Close(); }
+  ~GpsdLink() override {
+    Close();
+    if (attempt_) {
+      std::lock_guard<std::mutex> lock(attempt_->mutex);
+      if (attempt_->done && attempt_->ok) gps_close(&attempt_->data);
+      attempt_->abandoned = true;
+    }
+  }
 
   void Read(std::vector<GpsReading>* out) override {
     if (!open_) {
-      if (clock_() - last_attempt_ >= kReopenInterval) TryOpen();
-      if (!open_) return;
+      TakeAttempt();
+      if (!open_) {
+        if (!attempt_ && clock_() - last_attempt_ >= kReopenInterval) StartAttempt();
+        return;
+      }
     }
-    for (int i = 0; i < kReportsPerRead && gps_waiting(&data_, 0); ++i) {
-      const int n = gps_read(&data_, nullptr, 0);
+    gps_data_t* data = &open_->data;
+    for (int i = 0; i < kReportsPerRead && gps_waiting(data, 0); ++i) {
+      const int n = gps_read(data, nullptr, 0);
       if (n < 0) {
         // gpsd has gone (stopped, restarted): tried again in a second.
         Close();
@@ -38,23 +82,23 @@ class GpsdLink : public GpsLink {
         return;
       }
       if (n == 0) return;
-      Take(out);
+      Take(*data, out);
     }
   }
 
-  bool IsUp() const override { return open_; }
+  bool IsUp() const override { return open_ != nullptr; }
   unsigned Opens() const override { return opens_; }
   const std::string& Name() const override { return name_; }
   const GpsCounts& Counts() const override { return counts_; }
 
  private:
-  void Take(std::vector<GpsReading>* out) {
-    const gps_mask_t set = data_.set;
+  void Take(const gps_data_t& data, std::vector<GpsReading>* out) {
+    const gps_mask_t set = data.set;
     if (!(set & (LATLON_SET | MODE_SET))) {
       ++counts_.unused;
       return;
     }
-    const gps_fix_t& fix = data_.fix;
+    const gps_fix_t& fix = data.fix;
     if (fix.mode < MODE_2D || !(set & LATLON_SET) || !std::isfinite(fix.latitude) || !std::isfinite(fix.longitude) ||
         std::fabs(fix.latitude) > 90 || std::fabs(fix.longitude) > 180) {
       ++counts_.no_fix;
@@ -79,33 +123,39 @@ class GpsdLink : public GpsLink {
     out->push_back(r);
   }
 
-  void TryOpen() {
+  void StartAttempt() {
     last_attempt_ = clock_();
-    data_ = gps_data_t{};
-    if (gps_open(host_.c_str(), port_.c_str(), &data_) != 0) return;
-    // Reads never wait: a report half arrived is finished at the next read.
-    const int flags = fcntl(data_.gps_fd, F_GETFL);
-    if (flags >= 0) fcntl(data_.gps_fd, F_SETFL, flags | O_NONBLOCK);
-    if (gps_stream(&data_, WATCH_ENABLE | WATCH_JSON, nullptr) != 0) {
-      gps_close(&data_);
-      return;
+    attempt_ = std::make_shared<Connection>();
+    std::thread([c = attempt_, host = host_, port = port_] { Connect(c, host, port); }).detach();
+  }
+
+  // The attempt's outcome, once it has one.
+  void TakeAttempt() {
+    if (!attempt_) return;
+    {
+      std::lock_guard<std::mutex> lock(attempt_->mutex);
+      if (!attempt_->done) return;
+      if (attempt_->ok) {
+        open_ = attempt_;
+        ++opens_;
+      }
     }
-    open_ = true;
-    ++opens_;
+    attempt_.reset();
+    last_attempt_ = clock_();
   }
 
   // Closing the socket is gpsd's sign that the client has gone; nothing is
   // written to it, which would raise SIGPIPE were gpsd already gone.
   void Close() {
     if (!open_) return;
-    gps_close(&data_);
-    open_ = false;
+    gps_close(&open_->data);
+    open_.reset();
   }
 
   std::string name_, host_, port_;
   std::function<double()> clock_;
-  gps_data_t data_{};
-  bool open_ = false;
+  std::shared_ptr<Connection> attempt_;  // a connection being made
+  std::shared_ptr<Connection> open_;     // the connection in use
   unsigned opens_ = 0;
   double last_attempt_ = 0;
   GpsCounts counts_;

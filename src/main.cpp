@@ -18,8 +18,9 @@ namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--gps DEVICE] [--demo] [--display ega|cga|mono] [--mute]\n"
-               "       zolt --script FILE [--dir DIR] [--data DIR] [--demo]\n"
+               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--gps DEVICE] [--demo] [--display ega|cga|mono]\n"
+               "            [--mute] [--restore]\n"
+               "       zolt --script FILE [--dir DIR] [--data DIR] [--demo] [--gps DEVICE]\n"
                "       zolt --help | --version\n"
                "\n"
                "ZOLT shows the stations heard on a packet-radio channel on a map of your\n"

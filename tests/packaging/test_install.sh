@@ -90,7 +90,7 @@ check_help() {
     grep -q -- "$option" <<<"$help" || fail "$program --help does not tell of $option"
   done
 }
-check_help zolt --com1 --com2 --demo --display --mute --script --dir --data
+check_help zolt --com1 --com2 --gps --demo --display --mute --script --dir --data
 check_help zolt-tnc --pty --listen --bind --scenario --verbose
 check_help zolt-mkmap --centre --center --sizes --name --range --gps-offset --out --resolution --gmt --zone-tab \
   --places --zip-areas

@@ -15,8 +15,10 @@ namespace {
 
 constexpr double kReopenInterval = 1.0;
 constexpr double kKnotsPerMetreSecond = 3600.0 / 1852.0;
-// Reports taken in one read at most, so that a flood cannot hold the program.
-constexpr int kReportsPerRead = 64;
+// Reports taken in one read at most, so that a flood cannot hold the
+// program; enough for what gpsd has queued while a prompt held the program
+// for minutes to be read at once, so that the own record never lags behind.
+constexpr int kReportsPerRead = 4096;
 
 // One connection to gpsd, made on a thread of its own: gps_open connects
 // and waits for gpsd's greeting, which for a machine that does not answer

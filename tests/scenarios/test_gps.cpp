@@ -96,6 +96,30 @@ TEST(GpsScenario, ReceiverUnpluggedShowsTheNoticeUntilItIsBack) {
   EXPECT_EQ(run.State("back").at("PositList[0]"), "N0CALL    151430 +151430/5405.61N/01049.48E/019/001/GPS Fix");
 }
 
+TEST(GpsScenario, GpsTakesThePlaceOfTheConfiguredSatnavAndLeavesTheFileAlone) {
+  auto nav = [](const std::string& line) { return "nav " + line + std::string(40 - line.size(), ' ') + "\n"; };
+  const std::string fix = "gps $GPGLL,5213.1439,N,02100.6511,E,093802,A,D*48\n";
+  const std::string own = "N0CALL    151430 +151430/5213.14N/02100.65E/000/000/GPS Fix";
+  // The configuration names a SATNAV receiver: the GPS is read in its place.
+  ScenarioRun satnav = RunScenarioText("tnc raw\nsatnav\ngps\n" + ConfigScript({.satnav = true}) + "start\nwait 5\n" +
+                                           fix + "wait 3\n" + nav("10  LAT    37 45.12N") +
+                                           nav("11  LON   122 25.34W") + nav("12SPEED 12.5   HDG 270") +
+                                           "wait 3\nstate s\n",
+                                       "gps_over_satnav");
+  ASSERT_EQ(satnav.status, 0) << satnav.errors;
+  EXPECT_EQ(satnav.State("s").at("SatnavPort"), "-1");
+  EXPECT_EQ(satnav.State("s").at("PositList[0]"), own);
+  // The configuration saved (Ctrl-C, S) while a GPS is read still says
+  // there is no SATNAV receiver.
+  ScenarioRun saved = RunScenarioText(
+      StationScript("gps\n") + fix + "wait 3\nkey Ctrl-C \"S\" Enter\nwait 3\nstate s\n", "gps_config_saved");
+  ASSERT_EQ(saved.status, 0) << saved.errors;
+  EXPECT_EQ(saved.State("s").at("SatnavPort"), "0");
+  const std::string file = saved.ReadFile("CFIG108.ZOL");
+  EXPECT_EQ(file.substr(0, file.find("\r\n") + 2), own + "\r\n");  // the own record, as it is saved
+  EXPECT_NE(file.find("\r\n9600\r\n 0 \r\n"), std::string::npos) << file;
+}
+
 TEST(GpsScenario, GpsLinesWithoutAReceiverAreAScriptError) {
   ScenarioRun run = RunScenarioText(StationScript() + "gps $GPGGA\n", "gps_without_receiver");
   EXPECT_EQ(run.status, 2);

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<zolt::InjectLink> receiver = zolt::OpenSilentLink("receiver");
   zolt::InjectLink* raw = receiver.get();
   double now = 0;
-  std::unique_ptr<zolt::GpsLink> gps =
-      zolt::OpenNmeaGps("receiver", [&] { return std::move(receiver); }, [&] { return now; });
+  std::unique_ptr<zolt::GpsLink> gps = zolt::OpenNmeaGps(
+      "receiver", [&] { return std::move(receiver); }, [&] { return now; });
   s.app.gps = zolt::App::Gps{};
   s.app.gps.link = gps.get();
   s.app.gps.opens_seen = gps->Opens();

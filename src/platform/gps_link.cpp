@@ -72,8 +72,6 @@ class NmeaGps : public GpsLink {
   GpsCounts counts_;
 };
 
-bool AllDigitsIn(std::string_view s) { return AllDigits(s); }
-
 }  // namespace
 
 bool ParseGpsDevice(const std::string& text, GpsDevice* device, std::string* why) {
@@ -86,7 +84,7 @@ bool ParseGpsDevice(const std::string& text, GpsDevice* device, std::string* why
     const std::string port = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
     if (!host.empty()) d.host = host;
     if (colon != std::string::npos) {
-      if (!AllDigitsIn(port) || port.size() > 5 || std::stol(port) < 1 || std::stol(port) > 65535) {
+      if (!AllDigits(port) || port.size() > 5 || std::stol(port) < 1 || std::stol(port) > 65535) {
         *why = "the port of gpsd:HOST:PORT must be a number from 1 to 65535";
         return false;
       }
@@ -99,7 +97,7 @@ bool ParseGpsDevice(const std::string& text, GpsDevice* device, std::string* why
   d.path = at == std::string::npos ? text : text.substr(0, at);
   if (at != std::string::npos) {
     const std::string baud = text.substr(at + 1);
-    if (!AllDigitsIn(baud) || baud.size() > 7 || BaudConstant(std::stoi(baud)) == 0) {
+    if (!AllDigits(baud) || baud.size() > 7 || BaudConstant(std::stoi(baud)) == 0) {
       *why = "the baud rate after @ is not one a serial port takes (4800, 9600, 38400 ...)";
       return false;
     }

@@ -22,10 +22,10 @@ namespace zolt {
 // What a source has been given, for the figures a test or the operator
 // wants: sentences (or gpsd reports) read, and why the others gave nothing.
 struct GpsCounts {
-  size_t readings = 0;    // fixes and courses handed on
-  size_t no_fix = 0;      // status V, quality 0, gpsd mode below 2
-  size_t bad = 0;         // bad checksums, lines dropped as too long or unclean
-  size_t unused = 0;      // other sentences and reports
+  size_t readings = 0;  // fixes and courses handed on
+  size_t no_fix = 0;    // status V, quality 0, gpsd mode below 2
+  size_t bad = 0;       // bad checksums, lines dropped as too long or unclean
+  size_t unused = 0;    // other sentences and reports
 };
 
 class GpsLink {

@@ -53,7 +53,9 @@ void Connect(const std::shared_ptr<Connection>& c, const std::string& host, cons
 class GpsdLink : public GpsLink {
  public:
   GpsdLink(const GpsDevice& device, std::function<double()> clock)
-      : name_("gpsd:" + device.host + ":" + device.port), host_(device.host), port_(device.port),
+      : name_("gpsd:" + device.host + ":" + device.port),
+        host_(device.host),
+        port_(device.port),
         clock_(std::move(clock)) {
     StartAttempt();
   }

@@ -80,8 +80,7 @@ bool TwoDigits(std::string_view s, int* value) {
 bool TimeOfDay(std::string_view s, double* seconds) {
   int h = 0, m = 0;
   double sec = 0;
-  if (s.size() < 6 || !TwoDigits(s.substr(0, 2), &h) || !TwoDigits(s.substr(2, 2), &m) ||
-      !Decimal(s.substr(4), &sec))
+  if (s.size() < 6 || !TwoDigits(s.substr(0, 2), &h) || !TwoDigits(s.substr(2, 2), &m) || !Decimal(s.substr(4), &sec))
     return false;
   if (h > 23 || m > 59 || sec >= 61) return false;
   *seconds = h * 3600.0 + m * 60.0 + sec;

@@ -17,8 +17,8 @@ struct GpsReading {
   // UTC. A GGA or GLL carries only the time of day: `has_date` false.
   bool has_time = true;
   bool has_date = false;
-  int64_t day = 0;       // days since 1970-01-01
-  double seconds = 0;    // seconds since midnight
+  int64_t day = 0;         // days since 1970-01-01
+  double seconds = 0;      // seconds since midnight
   double lat_minutes = 0;  // minutes of arc, north positive
   double lon_minutes = 0;  // minutes of arc, east positive
   bool has_course = false;

@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SentenceCase{"RmcFromACapture", "$GPRMC,104706.000,A,5405.6081,N,01049.4791,E,0.24,18.02,240709,,,A*53",
                      NmeaResult::kReading, GpsReading::Kind::kFix, 3245.6081, 649.4791, true, 38826, 18.02, 0.24},
-        SentenceCase{"GgaFromACapture",
-                     "$GPGGA,104706.000,5405.6081,N,01049.4791,E,1,08,1.1,40.8,M,43.6,M,,0000*61",
+        SentenceCase{"GgaFromACapture", "$GPGGA,104706.000,5405.6081,N,01049.4791,E,1,08,1.1,40.8,M,43.6,M,,0000*61",
                      NmeaResult::kReading, GpsReading::Kind::kFix, 3245.6081, 649.4791, false, 38826},
         SentenceCase{"GllFromACapture", "$GPGLL,5213.1439,N,02100.6511,E,093802,A,D*48", NmeaResult::kReading,
                      GpsReading::Kind::kFix, 3133.1439, 1260.6511, false, 34682},
@@ -89,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"RmcModeN", Sentence("GPRMC,104706,A,5405.6081,N,01049.4791,E,0.2,18,240709,,,N"),
                      NmeaResult::kNoFix},
         SentenceCase{"GgaQualityZero", "$GPGGA,001901.00,,,,,0,00,99.99,,,,,,*6F", NmeaResult::kNoFix},
-        SentenceCase{"GgaQualityZeroWithAPosition", Sentence("GPGGA,104706,5405.6081,N,01049.4791,E,0,08,1.1,40,M,,M,,"),
-                     NmeaResult::kNoFix},
+        SentenceCase{"GgaQualityZeroWithAPosition",
+                     Sentence("GPGGA,104706,5405.6081,N,01049.4791,E,0,08,1.1,40,M,,M,,"), NmeaResult::kNoFix},
         SentenceCase{"GgaEnteredByHand", Sentence("GPGGA,104706,5405.6081,N,01049.4791,E,7,08,1.1,40,M,,M,,"),
                      NmeaResult::kNoFix},
         SentenceCase{"GllStatusV", "$GPGLL,,,,,001901.00,V,N*43", NmeaResult::kNoFix},
@@ -101,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                      NmeaResult::kBadChecksum},
         SentenceCase{"NoChecksum", "$GPGGA,104706,5405.6081,N,01049.4791,E,1,08,1.1,40,M,,M,,",
                      NmeaResult::kBadChecksum},
-        SentenceCase{"ChecksumNotHex", "$GPGLL,5213.1439,N,02100.6511,E,093802,A,D*4G",
-                     NmeaResult::kBadChecksum},
+        SentenceCase{"ChecksumNotHex", "$GPGLL,5213.1439,N,02100.6511,E,093802,A,D*4G", NmeaResult::kBadChecksum},
         SentenceCase{"OtherSentence", "$GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99*30", NmeaResult::kUnused},
         SentenceCase{"ProprietarySentence", "$PGRMM,WGS 84*06", NmeaResult::kUnused},
         SentenceCase{"NotASentence", "hello", NmeaResult::kUnused},
@@ -127,8 +125,8 @@ TEST(Nmea, RmcDatesCountDaysFrom1970) {
     int64_t day;
   };
   // 1980-01-01 is day 3652, 2000-03-01 day 11017, 2079-12-31 day 40176.
-  for (const DateCase& c : {DateCase{"010180", 3652}, DateCase{"010300", 11017}, DateCase{"311279", 40176},
-                            DateCase{"290224", 19782}}) {
+  for (const DateCase& c :
+       {DateCase{"010180", 3652}, DateCase{"010300", 11017}, DateCase{"311279", 40176}, DateCase{"290224", 19782}}) {
     GpsReading r;
     ASSERT_EQ(DecodeNmea(Sentence(std::string("GPRMC,120000,A,5405.6081,N,01049.4791,E,,,") + c.ddmmyy + ",,"), &r),
               NmeaResult::kReading)

@@ -2,14 +2,13 @@
 // an NMEA receiver on a pseudo-terminal, and gpsd itself (started here, on a
 // free loopback port, through gpsfake) replaying receivers' captures.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
@@ -48,22 +47,22 @@ std::vector<std::string> PositionFrames(const ScenarioRun& run) {
 }
 
 TEST(GpsScenario, ScriptedReceiverMovesTheOwnStationAndItsNextPositionFrame) {
-  ScenarioRun run = RunScenarioText(
-      StationScript("gps\n") + "state before\n" +
-          "gps $GPRMC,104706.000,A,5405.6081,N,01049.4791,E,0.24,18.02,240709,,,A*53\n"
-          "gps $GPGGA,104706.000,5405.6081,N,01049.4791,E,1,08,1.1,40.8,M,43.6,M,,0000*61\n"
-          "wait 2\nstate first\nsnap first\n"
-          // A south-east fix that moves at 12 knots on 200 degrees.
-          "gps $GNRMC,104707.00,A,3356.1234,S,15112.3456,E,12.4,200.3,240709,,,A*63\n"
-          "wait 2\nstate second\n"
-          // Status V, a bad checksum, quality 0: nothing moves.
-          "gps $GPRMC,104708.000,V,1111.1111,N,02222.2222,E,0.24,18.02,240709,,,A*46\n"
-          "gps $GPRMC,104709.000,A,1111.1111,N,02222.2222,E,0.24,18.02,240709,,,A*00\n"
-          "gps $GPGGA,104709.000,1111.1111,N,02222.2222,E,0,08,1.1,40.8,M,43.6,M,,0000*63\n"
-          "gpsraw \"$GPGGA,104709.000,1111.1111,N,\\xb0\\xff\\x80,E,1,08*00\\r\\n\"\n"
-          "wait 2\nstate third\n"
-          "wait 600\n",
-      "gps_scripted");
+  ScenarioRun run =
+      RunScenarioText(StationScript("gps\n") + "state before\n" +
+                          "gps $GPRMC,104706.000,A,5405.6081,N,01049.4791,E,0.24,18.02,240709,,,A*53\n"
+                          "gps $GPGGA,104706.000,5405.6081,N,01049.4791,E,1,08,1.1,40.8,M,43.6,M,,0000*61\n"
+                          "wait 2\nstate first\nsnap first\n"
+                          // A south-east fix that moves at 12 knots on 200 degrees.
+                          "gps $GNRMC,104707.00,A,3356.1234,S,15112.3456,E,12.4,200.3,240709,,,A*63\n"
+                          "wait 2\nstate second\n"
+                          // Status V, a bad checksum, quality 0: nothing moves.
+                          "gps $GPRMC,104708.000,V,1111.1111,N,02222.2222,E,0.24,18.02,240709,,,A*46\n"
+                          "gps $GPRMC,104709.000,A,1111.1111,N,02222.2222,E,0.24,18.02,240709,,,A*00\n"
+                          "gps $GPGGA,104709.000,1111.1111,N,02222.2222,E,0,08,1.1,40.8,M,43.6,M,,0000*63\n"
+                          "gpsraw \"$GPGGA,104709.000,1111.1111,N,\\xb0\\xff\\x80,E,1,08*00\\r\\n\"\n"
+                          "wait 2\nstate third\n"
+                          "wait 600\n",
+                      "gps_scripted");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.State("before").at("PositList[0]"), "N0CALL    151430 +151430/3745.00N/12225.00W/Home");
   EXPECT_EQ(run.State("first").at("PositList[0]"), "N0CALL    151430 +151430/5405.61N/01049.48E/018/000/GPS Fix");
@@ -81,15 +80,14 @@ TEST(GpsScenario, ScriptedReceiverMovesTheOwnStationAndItsNextPositionFrame) {
 }
 
 TEST(GpsScenario, ReceiverUnpluggedShowsTheNoticeUntilItIsBack) {
-  ScenarioRun run = RunScenarioText(
-      StationScript("gps\n") +
-          "gps $GPRMC,104706.000,A,5405.6081,N,01049.4791,E,0.24,18.02,240709,,,A*53\n"
-          "wait 2\ngpsgone\nwait 2\nsnap gone\n"
-          // Back with a receiver whose clock starts earlier: the last fix is forgotten.
-          "gpsback\n"
-          "gps $GPRMC,000001.000,A,5405.6083,N,01049.4822,E,0.50,19.27,010180,,,A*56\n"
-          "wait 2\nsnap back\nstate back\n",
-      "gps_unplugged");
+  ScenarioRun run = RunScenarioText(StationScript("gps\n") +
+                                        "gps $GPRMC,104706.000,A,5405.6081,N,01049.4791,E,0.24,18.02,240709,,,A*53\n"
+                                        "wait 2\ngpsgone\nwait 2\nsnap gone\n"
+                                        // Back with a receiver whose clock starts earlier: the last fix is forgotten.
+                                        "gpsback\n"
+                                        "gps $GPRMC,000001.000,A,5405.6083,N,01049.4822,E,0.50,19.27,010180,,,A*56\n"
+                                        "wait 2\nsnap back\nstate back\n",
+                                    "gps_unplugged");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Row(run.Snap("gone"), 2).substr(59), "{GPS gone}");
   EXPECT_LT(Row(run.Snap("back"), 2).size(), 60u);
@@ -101,11 +99,11 @@ TEST(GpsScenario, GpsTakesThePlaceOfTheConfiguredSatnavAndLeavesTheFileAlone) {
   const std::string fix = "gps $GPGLL,5213.1439,N,02100.6511,E,093802,A,D*48\n";
   const std::string own = "N0CALL    151430 +151430/5213.14N/02100.65E/000/000/GPS Fix";
   // The configuration names a SATNAV receiver: the GPS is read in its place.
-  ScenarioRun satnav = RunScenarioText("tnc raw\nsatnav\ngps\n" + ConfigScript({.satnav = true}) + "start\nwait 5\n" +
-                                           fix + "wait 3\n" + nav("10  LAT    37 45.12N") +
-                                           nav("11  LON   122 25.34W") + nav("12SPEED 12.5   HDG 270") +
-                                           "wait 3\nstate s\n",
-                                       "gps_over_satnav");
+  ScenarioRun satnav =
+      RunScenarioText("tnc raw\nsatnav\ngps\n" + ConfigScript({.satnav = true}) + "start\nwait 5\n" + fix + "wait 3\n" +
+                          nav("10  LAT    37 45.12N") + nav("11  LON   122 25.34W") + nav("12SPEED 12.5   HDG 270") +
+                          "wait 3\nstate s\n",
+                      "gps_over_satnav");
   ASSERT_EQ(satnav.status, 0) << satnav.errors;
   EXPECT_EQ(satnav.State("s").at("SatnavPort"), "-1");
   EXPECT_EQ(satnav.State("s").at("PositList[0]"), own);
@@ -152,7 +150,8 @@ class LiveRun {
     thread_ = std::thread([this, fifo, gps] {
       std::ostringstream err;
       RunnerOptions options{fifo, dir_.string(), ZOLT_TEST_DATA_DIR, "", gps};
-      status_ = RunScenario(options, [](Platform& p) { return RunZoltProgram(p, Options{}); }, err);
+      status_ = RunScenario(
+          options, [](Platform& p) { return RunZoltProgram(p, Options{}); }, err);
       errors_ = err.str();
     });
     script_.open(fifo, std::ios::binary);

@@ -77,15 +77,11 @@ struct AngleCase {
 
 TEST(GpsFix, LatitudeAndLongitudeTextsToTheHundredthOfAMinute) {
   const std::vector<AngleCase> cases = {
-      {3245.6081, "/5405.61N", "/05405.61E"},
-      {-2036.12, "/3356.12S", "/03356.12W"},
-      {649.4791, "/1049.48N", "/01049.48E"},
-      {-9072.344, "/15112.34S", "/15112.34W"},
+      {3245.6081, "/5405.61N", "/05405.61E"},  {-2036.12, "/3356.12S", "/03356.12W"},
+      {649.4791, "/1049.48N", "/01049.48E"},   {-9072.344, "/15112.34S", "/15112.34W"},
       {2888.99935, "/4809.00N", "/04809.00E"},  // 48 08.99935: the minutes carry into the degrees
-      {59.996, "/0100.00N", "/00100.00E"},
-      {-0.004, "/0000.00N", "/00000.00E"},  // nothing left to be south of
-      {-0.005, "/0000.01S", "/00000.01W"},
-      {10799.996, "/18000.00N", "/18000.00E"},
+      {59.996, "/0100.00N", "/00100.00E"},     {-0.004, "/0000.00N", "/00000.00E"},  // nothing left to be south of
+      {-0.005, "/0000.01S", "/00000.01W"},     {10799.996, "/18000.00N", "/18000.00E"},
   };
   for (const AngleCase& c : cases) {
     EXPECT_EQ(GpsLongitudeText(c.minutes), c.longitude) << c.minutes;
@@ -122,8 +118,8 @@ struct CourseCase {
 
 TEST(GpsFix, CourseAndSpeedAsThreeDigitsEach) {
   const std::vector<CourseCase> cases = {
-      {false, 0, false, 0, "000/000"}, {true, 270.4, false, 0, "270/000"}, {false, 0, true, 12.5, "000/013"},
-      {true, 359.6, true, 0.49, "000/000"}, {true, 5, true, 1234, "005/999"}, {true, 99.5, true, 99.49, "100/099"},
+      {false, 0, false, 0, "000/000"},      {true, 270.4, false, 0, "270/000"}, {false, 0, true, 12.5, "000/013"},
+      {true, 359.6, true, 0.49, "000/000"}, {true, 5, true, 1234, "005/999"},   {true, 99.5, true, 99.49, "100/099"},
   };
   GpsApp g;
   double t = 1000;
@@ -180,23 +176,37 @@ TEST(GpsFix, AFixOlderThanTheLastIsIgnored) {
       {"in order", {Fix(100, 60), Fix(101, 120)}, 2, 0, "0200.00N"},
       {"an older RMC", {Fix(101, 60), Fix(100, 120)}, 1, 1, "0100.00N"},
       {"the same second again", {Fix(100, 60), Fix(100, 120)}, 2, 0, "0200.00N"},
-      {"an RMC of the day before", {Fix(100, 60), [&] {
-                                      GpsReading r = Fix(day - 1, 120);
-                                      r.day -= 1;
-                                      return r;
-                                    }()},
-       1, 1, "0100.00N"},
+      {"an RMC of the day before",
+       {Fix(100, 60),
+        [&] {
+          GpsReading r = Fix(day - 1, 120);
+          r.day -= 1;
+          return r;
+        }()},
+       1,
+       1,
+       "0100.00N"},
       {"a GGA a little before the last", {Fix(100, 60), Fix(99, 120, 0, false)}, 1, 1, "0100.00N"},
       {"a GGA past midnight", {Fix(day - 2, 60), Fix(1, 120, 0, false)}, 2, 0, "0200.00N"},
-      {"an RMC of the new day after it", {Fix(day - 2, 60), Fix(1, 120, 0, false), [&] {
-                                            GpsReading r = Fix(2, 180);
-                                            r.day += 1;
-                                            return r;
-                                          }()},
-       3, 0, "0300.00N"},
-      {"an RMC of the old day after it", {Fix(day - 2, 60), Fix(1, 120, 0, false), Fix(day - 1, 180)}, 2, 1,
+      {"an RMC of the new day after it",
+       {Fix(day - 2, 60), Fix(1, 120, 0, false),
+        [&] {
+          GpsReading r = Fix(2, 180);
+          r.day += 1;
+          return r;
+        }()},
+       3,
+       0,
+       "0300.00N"},
+      {"an RMC of the old day after it",
+       {Fix(day - 2, 60), Fix(1, 120, 0, false), Fix(day - 1, 180)},
+       2,
+       1,
        "0200.00N"},
-      {"GGAs alone", {Fix(50000, 60, 0, false), Fix(50001, 120, 0, false), Fix(49000, 180, 0, false)}, 2, 1,
+      {"GGAs alone",
+       {Fix(50000, 60, 0, false), Fix(50001, 120, 0, false), Fix(49000, 180, 0, false)},
+       2,
+       1,
        "0200.00N"},
   };
   for (const OrderCase& c : cases) {
@@ -315,7 +325,8 @@ TEST_P(GpsCaptureTest, LastFixOfTheCaptureIsTheOwnPosition) {
   const std::string before = s.st.PositList[0].Trimmed();
   std::unique_ptr<InjectLink> receiver = OpenSilentLink("receiver");
   InjectLink* raw = receiver.get();
-  std::unique_ptr<GpsLink> gps = OpenNmeaGps("receiver", [&] { return std::move(receiver); }, [] { return 0.0; });
+  std::unique_ptr<GpsLink> gps = OpenNmeaGps(
+      "receiver", [&] { return std::move(receiver); }, [] { return 0.0; });
   s.app.gps.link = gps.get();
   s.app.gps.opens_seen = gps->Opens();
   raw->Inject(bytes.str());
@@ -329,14 +340,14 @@ TEST_P(GpsCaptureTest, LastFixOfTheCaptureIsTheOwnPosition) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Captures, GpsCaptureTest,
-    ::testing::Values(CaptureCase{"garmin17n.log", 6, 0, "/5213.14N/02100.65E/226/000/GPS Fix"},
-                      CaptureCase{"gp-320fw-2019-04-07-coldboot.log", 5, 0, "/4809.00N/01135.08E/000/000/GPS Fix"},
-                      CaptureCase{"hab-gpspi.log", 9, 0, "/4804.14N/01621.54E/000/000/GPS Fix"},
-                      CaptureCase{"nl402u.log", 27, 0, "/5405.61N/01049.49E/014/000/GPS Fix"},
-                      CaptureCase{"saab-r4.log", 18, 0, "/5012.79N/00806.88W/003/001/GPS Fix"},
-                      CaptureCase{"ublox-lea-5q.log", 0, 0, ""}));
+INSTANTIATE_TEST_SUITE_P(Captures, GpsCaptureTest,
+                         ::testing::Values(CaptureCase{"garmin17n.log", 6, 0, "/5213.14N/02100.65E/226/000/GPS Fix"},
+                                           CaptureCase{"gp-320fw-2019-04-07-coldboot.log", 5, 0,
+                                                       "/4809.00N/01135.08E/000/000/GPS Fix"},
+                                           CaptureCase{"hab-gpspi.log", 9, 0, "/4804.14N/01621.54E/000/000/GPS Fix"},
+                                           CaptureCase{"nl402u.log", 27, 0, "/5405.61N/01049.49E/014/000/GPS Fix"},
+                                           CaptureCase{"saab-r4.log", 18, 0, "/5012.79N/00806.88W/003/001/GPS Fix"},
+                                           CaptureCase{"ublox-lea-5q.log", 0, 0, ""}));
 
 }  // namespace
 }  // namespace zolt

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "map/view.h"
 #include "platform/gps_link.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
 #include "stations/station_app.h"
+#include "text/number.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -106,6 +108,28 @@ TEST(GpsFix, AFixMakesTheOwnRecordAsASatnavSpeedLineDoes) {
   EXPECT_EQ(g.s.app.gps.taken, 1u);
   // The own record is not a received position: nothing goes to the track.
   EXPECT_EQ(g.s.st.TrackCount, 0);
+}
+
+TEST(GpsFix, TheOwnStationIsDrawnWhereTheFixPutsIt) {
+  GpsApp g;
+  State& st = g.s.st;
+  st.MapCenterLat = 37.75f;
+  st.MapCenterLon = 122.25f;
+  st.ViewRange = 64;
+  g.s.app.scr.Clear();
+  // The map's longitudes are west: a fix west of Greenwich in the bay, then
+  // a degree further north.
+  const ScreenPoint home = ToScreen(st, 37.75, 122.25);
+  const ScreenPoint north = ToScreen(st, 38.75, 122.25);
+  ASSERT_GT(home.y - north.y, 20);
+  EXPECT_EQ(g.s.app.scr.PixelAt(Round(home.x) - 8, Round(home.y)), 0);
+  g.Give({Fix(100, 37.75 * 60, -122.25 * 60)});
+  EXPECT_EQ(g.s.st.PositList[0].Cols(25, 43), "/3745.00N/12215.00W");
+  EXPECT_NE(g.s.app.scr.PixelAt(Round(home.x) - 8, Round(home.y)), 0);
+  EXPECT_EQ(g.s.app.scr.PixelAt(Round(north.x) - 8, Round(north.y)), 0);
+  g.s.Advance(1);
+  g.Give({Fix(101, 38.75 * 60, -122.25 * 60)});
+  EXPECT_NE(g.s.app.scr.PixelAt(Round(north.x) - 8, Round(north.y)), 0);
 }
 
 struct CourseCase {

@@ -103,15 +103,18 @@ void TakeReading(App& app, const GpsReading& reading) {
   gps.fix_new = true;
 }
 
+bool NoticePlaceBlank(App& app) { return RTrimView(FromView(app.scr.RowText(2), 60)).empty(); }
+
 // "{GPS gone}" at row 2, column 60 while the source is away. A TNC notice
-// there comes first; the GPS notice comes back once it has cleared.
+// there comes first; the GPS notice comes back once the place is clear
+// again (the TNC's notice cleared, a screen drawn anew).
 void ShowGone(App& app, bool up) {
   App::Gps& gps = app.gps;
   if (!up) {
     gps.gone = true;
     if (app.tnc.down) {
       gps.notice_shown = false;
-    } else if (!gps.notice_shown) {
+    } else if (!gps.notice_shown || NoticePlaceBlank(app)) {
       ShowNotice(app, kGoneNotice);
       gps.notice_shown = true;
     }

@@ -293,6 +293,13 @@ TEST(GpsFix, GoneNoticeGivesWayToTheTncNotice) {
   ClearNotice(g.s.app);
   g.Give({});
   EXPECT_EQ(notice(), "{GPS gone}");
+  // Another notice stands there until it goes; a screen drawn anew.
+  ShowNotice(g.s.app, "MAP1-NotFound");
+  g.Give({});
+  EXPECT_EQ(notice(), "MAP1-NotFound");
+  g.s.app.scr.Clear();
+  g.Give({});
+  EXPECT_EQ(notice(), "{GPS gone}");
   // The GPS comes back: its notice goes, and only its own.
   g.gps.up = true;
   g.gps.opens = 2;

@@ -579,8 +579,9 @@ std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string
 }
 
 int64_t HeadlessPlatform::PaceRealDevices(int64_t step, unsigned wake) {
-  // The only real device a run can have is a KISS TNC on port 1; while it
-  // is down (no descriptor) the pause still passes, for it to come back.
+  // The real devices a run can have are a KISS TNC on port 1 and the GPS
+  // (--gps); while one is down (no descriptor) the pause still passes, for
+  // it to come back. The GPS is read once a pass, so only the pause counts.
   const bool real_gps = gps_ && !gps_scripted_;
   if (!real_gps && (tnc_ != TncKind::KissDevice || !ports_[1])) return step;
   // Bytes the wait is not for stay unread, so the device is watched only

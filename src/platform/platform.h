@@ -73,7 +73,6 @@ class Platform {
     (void)error;
     return nullptr;
   }
-  virtual GpsLink* Gps() { return nullptr; }
 
   // Speaker: a tone of a frequency for a number of clock ticks (18.2 a
   // second), and the bell; queued and played in the background.

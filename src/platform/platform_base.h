@@ -28,7 +28,6 @@ class PlatformBase : public Platform {
   std::string DeviceFor(const std::string& port_name) const override;
   std::string GpsDeviceText() const override { return devices_.gps; }
   GpsLink* OpenGps(std::string* error) override;
-  GpsLink* Gps() override { return gps_.get(); }
   // Every save asked for is made before a file is read, listed or written.
   Files& files() override;
   double Random() override;

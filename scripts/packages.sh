@@ -29,7 +29,8 @@ zolt_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux)
+# libgps-dev: gpsd's client library, for the own position from gpsd (--gps gpsd).
+ZOLT_BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux libgps-dev)
 # What zolt-mkmap draws its maps from (coasts, rivers, borders, places, time
 # zones), so that a map of the operator's own area can be made right away.
 ZOLT_MAP_PACKAGES=(gmt gmt-gshhg-low gmt-gshhg-high gmt-dcw weather-util-data tzdata libgeonames-dev)
@@ -38,4 +39,4 @@ ZOLT_MAP_PACKAGES=(gmt gmt-gshhg-low gmt-gshhg-high gmt-dcw weather-util-data tz
 # file program, which dpkg-dev only recommends.
 ZOLT_DEB_PACKAGES=(dpkg-dev file)
 ZOLT_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libgdal-dev xvfb xauth
-                    desktop-file-utils man-db groff-base dpkg-dev)
+                    desktop-file-utils man-db groff-base dpkg-dev gpsd gpsd-clients)

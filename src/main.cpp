@@ -10,6 +10,7 @@
 
 #include "core/startup.h"
 #include "platform/desktop.h"
+#include "platform/gps_link.h"
 #include "platform/kiss_link.h"
 #include "platform/runner.h"
 
@@ -17,9 +18,9 @@ namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--demo] [--display ega|cga|mono] [--mute]\n"
-               "            [--restore] [--own-folder]\n"
-               "       zolt --script FILE [--dir DIR] [--data DIR] [--dev DIR] [--demo]\n"
+               "usage: zolt [--com1 DEVICE] [--com2 DEVICE] [--gps DEVICE] [--demo] [--display ega|cga|mono]\n"
+               "            [--mute] [--restore] [--own-folder]\n"
+               "       zolt --script FILE [--dir DIR] [--data DIR] [--dev DIR] [--demo] [--gps DEVICE]\n"
                "       zolt --help | --version\n"
                "\n"
                "ZOLT shows the stations heard on a packet-radio channel on a map of your\n"
@@ -34,6 +35,9 @@ void Usage(FILE* out) {
                "                         kiss-tcp:HOST:PORT (a sound-card modem's KISS port) or\n"
                "                         kiss:DEVICE[@BAUD] (a serial KISS TNC, 9600 baud when\n"
                "                         not given) with the built-in TNC-2 command layer\n"
+               "  --gps DEVICE[@BAUD]    the own position from an NMEA GPS receiver on a serial\n"
+               "                         device (4800 baud when not given)\n"
+               "  --gps gpsd[:HOST[:PORT]]  the own position from gpsd (localhost:2947)\n"
                "  --demo                 run on the built-in simulator with a demo channel\n"
                "  --display ega|cga|mono the modes the window accepts: all (ega, the default),\n"
                "                         all but EGA (cga), or only the 2-colour one (mono)\n"
@@ -143,6 +147,19 @@ int main(int argc, char** argv) {
       }
       (arg == "--com1" ? desktop.devices.com1 : desktop.devices.com2) = device;
       (arg == "--com1" ? desktop.devices.com1_given : desktop.devices.com2_given) = true;
+    } else if (arg == "--gps") {
+      const std::string device = value("--gps");
+      zolt::GpsDevice gps;
+      std::string why;
+      if (!zolt::ParseGpsDevice(device, &gps, &why)) {
+        std::fprintf(stderr, "zolt: --gps %s: %s\n", device.c_str(), why.c_str());
+        return 2;
+      }
+      if (gps.gpsd && !zolt::HaveGpsd()) {
+        std::fprintf(stderr, "zolt: --gps %s: this zolt was built without libgps\n", device.c_str());
+        return 2;
+      }
+      desktop.devices.gps = runner.gps = device;
     } else if (arg == "--display") {
       const std::string mode = value("--display");
       if (mode != "ega" && mode != "cga" && mode != "mono") {

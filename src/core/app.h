@@ -64,6 +64,20 @@ struct App {
     Screen::CellCopy under_notice;
     uint64_t notice_clears = 0;
   } tnc;
+  // What the own-position code keeps about the operator's GPS (stations/gps_fix).
+  struct Gps {
+    GpsLink* link = nullptr;  // opened at start when zolt --gps chose one
+    unsigned opens_seen = 0;
+    bool gone = false;          // the source is down
+    bool notice_shown = false;  // "{GPS gone}" stands at row 2
+    bool have_last = false;     // a fix taken since the source (re)opened
+    double last_time = 0;       // its UTC time in seconds since 1970
+    GpsReading fix;             // the newest fix taken
+    bool fix_new = false;       // not yet in the own record
+    double written_at = -1e9;   // when the own record last changed (monotonic)
+    size_t taken = 0, ignored = 0;
+    std::vector<GpsReading> readings;
+  } gps;
 };
 
 }  // namespace zolt

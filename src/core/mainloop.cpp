@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "screens/auto.h"
 #include "screens/status.h"
+#include "stations/gps_fix.h"
 #include "stations/navigation.h"
 #include "stations/parser.h"
 #include "text/text.h"
@@ -153,6 +154,8 @@ void MainLoopPass(App& app) {
     LoadStation(app, 0);
     PlotStation(app);
   }
+
+  GpsStep(app);
 
   // With work still waiting (lines already read in, a receiver line, a
   // key) the next pass comes at once. Otherwise wait for the next whole

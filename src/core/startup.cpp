@@ -16,6 +16,7 @@
 #include "platform/devices.h"
 #include "platform/link.h"
 #include "platform/prompt.h"
+#include "stations/gps_fix.h"
 #include "text/number.h"
 #include "text/text.h"
 #include "tnc/control.h"
@@ -316,7 +317,10 @@ void StartUp(App& app, const Options& options) {
   OpenTncPort(app);
   InitTnc(app, st.ViaPath);
   SendQuery(app);
-  if (st.SatnavPort) OpenPortRetrying(app, 2, "COM2:", 600);
+  // A GPS chosen on the command line is the own-position source of this
+  // run in place of the SATNAV receiver the configuration names.
+  OpenGpsSource(app);
+  if (st.SatnavPort && !GpsOn(app)) OpenPortRetrying(app, 2, "COM2:", 600);
   FlushPort(app);
   if (st.DisplayType == "EGA") scr.SetTextColour(15, 0);
   if (st.OwnPositionUnset) {

@@ -364,6 +364,18 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       if (!satnav_) return Fail(command, "nav needs satnav before start");
       Deliver(2, PortInput{command.text + "\r\n", ""});
       return true;
+    case ScriptVerb::GpsAttach:
+      if (!before_start("gps")) return false;
+      gps_scripted_ = true;
+      devices_.gps = "script";
+      return true;
+    case ScriptVerb::Gps:
+    case ScriptVerb::GpsRaw:
+    case ScriptVerb::GpsGone:
+    case ScriptVerb::GpsBack:
+      if (!gps_scripted_) return Fail(command, "gps lines need a line 'gps' before start");
+      GiveGps(command.verb, command.verb == ScriptVerb::Gps ? command.text + "\r\n" : command.text);
+      return true;
     case ScriptVerb::Wait:
     case ScriptVerb::Until: {
       int64_t target = now_ + command.centis;
@@ -445,6 +457,75 @@ void HeadlessPlatform::Apply(Link& link, int port, const PortInput& input) {
   }
 }
 
+// The GPS receiver the script plays: a serial device that prints what the
+// script gives it, and that can be unplugged and plugged in again.
+class HeadlessPlatform::ScriptedGps : public Link {
+ public:
+  int BytesWaiting() override { return static_cast<int>(std::min<size_t>(bytes_.size(), 1 << 30)); }
+  std::string ReadAll() override {
+    std::string out;
+    out.swap(bytes_);
+    return out;
+  }
+  bool Write(std::string_view) override { return up_; }
+  bool IsUp() const override { return up_; }
+  const std::string& Name() const override { return name_; }
+  unsigned Opens() const override { return opens_; }
+  void Give(std::string_view bytes) {
+    if (up_) bytes_.append(bytes);
+  }
+  void Unplug() {
+    up_ = false;
+    bytes_.clear();
+  }
+  void Plug() {
+    if (up_) return;
+    up_ = true;
+    ++opens_;
+  }
+
+ private:
+  std::string name_ = "script";
+  std::string bytes_;
+  bool up_ = true;
+  unsigned opens_ = 1;
+};
+
+void HeadlessPlatform::GiveGps(ScriptVerb verb, const std::string& bytes) {
+  if (!scripted_gps_) {
+    // Before the program opens the receiver: what it printed meanwhile, and
+    // whether it is plugged in when opened.
+    if (verb == ScriptVerb::GpsGone) gps_pending_gone_ = true;
+    if (verb == ScriptVerb::GpsBack) gps_pending_gone_ = false;
+    if ((verb == ScriptVerb::Gps || verb == ScriptVerb::GpsRaw) && !gps_pending_gone_) gps_pending_ += bytes;
+    return;
+  }
+  switch (verb) {
+    case ScriptVerb::GpsGone:
+      scripted_gps_->Unplug();
+      break;
+    case ScriptVerb::GpsBack:
+      scripted_gps_->Plug();
+      break;
+    default:
+      scripted_gps_->Give(bytes);
+      break;
+  }
+}
+
+GpsLink* HeadlessPlatform::OpenGps(std::string* error) {
+  if (!gps_scripted_) return PlatformBase::OpenGps(error);
+  auto link = std::make_unique<ScriptedGps>();
+  scripted_gps_ = link.get();
+  if (gps_pending_gone_) scripted_gps_->Unplug();
+  scripted_gps_->Give(gps_pending_);
+  gps_pending_.clear();
+  auto made = std::make_shared<std::unique_ptr<Link>>(std::move(link));
+  gps_ = OpenNmeaGps(
+      "script", [made]() { return std::move(*made); }, [this] { return Monotonic(); });
+  return gps_.get();
+}
+
 void HeadlessPlatform::Deliver(int port, const PortInput& input) {
   if (Link* link = ports_[static_cast<size_t>(port)].get()) {
     Apply(*link, port, input);
@@ -519,13 +600,16 @@ std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string
 }
 
 int64_t HeadlessPlatform::PaceRealDevices(int64_t step, unsigned wake) {
-  // The only real device a run can have is a KISS TNC on port 1; while it
-  // is down (no descriptor) the pause still passes, for it to come back.
-  if (tnc_ != TncKind::KissDevice || !ports_[1]) return step;
+  // The real devices a run can have are a KISS TNC on port 1 and the GPS
+  // (--gps); while one is down (no descriptor) the pause still passes, for
+  // it to come back. The GPS is read once a pass, so only the pause counts.
+  const bool real_gps = gps_ && !gps_scripted_;
+  if (!real_gps && (tnc_ != TncKind::KissDevice || !ports_[1])) return step;
   // Bytes the wait is not for stay unread, so the device is watched only
   // when they would end it.
   std::vector<pollfd> polls;
-  if ((wake & kWakeOnLink) && ports_[1]->PollFd() >= 0) polls.push_back(pollfd{ports_[1]->PollFd(), POLLIN, 0});
+  if ((wake & kWakeOnLink) && ports_[1] && ports_[1]->PollFd() >= 0)
+    polls.push_back(pollfd{ports_[1]->PollFd(), POLLIN, 0});
   const int64_t ms = std::min<int64_t>(kRealStepLimitMs, step * 10 / kRealPace);
   const auto start = std::chrono::steady_clock::now();
   if (ms <= 0 || poll(polls.data(), polls.size(), static_cast<int>(ms)) <= 0) return step;

@@ -95,6 +95,10 @@ class HeadlessPlatform : public PlatformBase {
   // A folder that stands for /dev: the serial devices offered to the
   // operator are its own, and a device of /dev opens only when it has it.
   void UseDevFolder(std::string dir);
+  // The operator's GPS for this run (zolt --script with --gps): a real
+  // device text, read while the simulated clock keeps pace with real time.
+  void UseGps(std::string device) { devices_.gps = std::move(device); }
+  GpsLink* OpenGps(std::string* error) override;
   // Writes out a line of tx.log still waiting for its line end, and both
   // logs to the disk.
   void FinishLogs();
@@ -163,6 +167,7 @@ class HeadlessPlatform : public PlatformBase {
   [[noreturn]] void Stop(std::string failure, int status);
   bool Fail(const ScriptCommand& command, const std::string& message);
   void Deliver(int port, const PortInput& input);
+  void GiveGps(ScriptVerb verb, const std::string& bytes);
   std::string Stamp() const;  // HH:MM:SS.cc
   // A line of sound.log: the stamp, then `what` (from its blank).
   void LogSound(std::string_view what);
@@ -189,6 +194,13 @@ class HeadlessPlatform : public PlatformBase {
   std::shared_ptr<ScriptedModem> modem_;
   std::string tnc_scenario_;
   bool satnav_ = false;
+  // The GPS receiver the script plays (`gps`), its bytes kept until it is
+  // opened.
+  class ScriptedGps;
+  bool gps_scripted_ = false;
+  ScriptedGps* scripted_gps_ = nullptr;
+  std::string gps_pending_;
+  bool gps_pending_gone_ = false;
   tnc2::Channel* channel_ = nullptr;
   std::mt19937 random_{1};
 

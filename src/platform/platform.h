@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/gps_link.h"
 #include "platform/link.h"
 #include "platform/screen.h"
 
@@ -71,6 +72,15 @@ class Platform {
   // The serial devices the machine has for a TNC, as device texts
   // (/dev/serial/by-id/..., /dev/ttyUSB0 ...), for the operator to choose from.
   virtual std::vector<std::string> SerialDevices() const = 0;
+
+  // The operator's GPS (zolt --gps): "" when none was chosen. OpenGps opens
+  // it (once, at start); a device not there yet still gives a source, which
+  // keeps trying. nullptr, and *error, for a device text that is no GPS.
+  virtual std::string GpsDeviceText() const { return {}; }
+  virtual GpsLink* OpenGps(std::string* error) {
+    (void)error;
+    return nullptr;
+  }
 
   // Speaker: a tone of a frequency for a number of clock ticks (18.2 a
   // second), and the bell; queued and played in the background.

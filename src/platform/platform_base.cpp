@@ -47,6 +47,12 @@ Link* PlatformBase::OpenPort(int number, const std::string& port_name, int baud,
   return ports_[static_cast<size_t>(number)].get();
 }
 
+GpsLink* PlatformBase::OpenGps(std::string* error) {
+  if (devices_.gps.empty()) return nullptr;
+  gps_ = OpenGpsLink(devices_.gps, [this] { return Monotonic(); }, error);
+  return gps_.get();
+}
+
 Link* PlatformBase::Port(int number) {
   if (number < 1 || number > 2) return nullptr;
   return ports_[static_cast<size_t>(number)].get();

@@ -20,6 +20,7 @@ struct PortDevices {
   bool com2_given = false;
   // The folder the serial devices are listed from ("" lists none).
   std::string dev_dir = "/dev";
+  std::string gps;  // zolt --gps; "" for none
 };
 
 class PlatformBase : public Platform {
@@ -32,6 +33,8 @@ class PlatformBase : public Platform {
   std::string DeviceFor(const std::string& port_name) const override;
   void SetDevice(const std::string& port_name, const std::string& device, bool from_file) override;
   std::vector<std::string> SerialDevices() const override;
+  std::string GpsDeviceText() const override { return devices_.gps; }
+  GpsLink* OpenGps(std::string* error) override;
   // Every save asked for is made before a file is read, listed or written.
   Files& files() override;
   double Random() override;
@@ -65,6 +68,7 @@ class PlatformBase : public Platform {
   PortDevices devices_;
   Files files_;
   std::array<std::unique_ptr<Link>, 3> ports_{};
+  std::unique_ptr<GpsLink> gps_;
 
  private:
   std::mt19937 random_;

@@ -33,6 +33,7 @@ int RunScenario(const RunnerOptions& options, const std::function<int(Platform&)
   HeadlessPlatform platform(dir, std::move(data_dirs), options.script, ScriptReader(std::move(in)));
   platform.UseTncScenario(options.tnc_scenario);
   if (!options.dev_dir.empty()) platform.UseDevFolder(options.dev_dir);
+  if (!options.gps.empty()) platform.UseGps(options.gps);
   if (!platform.OpenLogs() || !platform.RunUntilStart()) {
     err << platform.Failure() << "\n";
     return platform.FailureStatus();

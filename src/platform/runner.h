@@ -20,6 +20,7 @@ struct RunnerOptions {
   std::string dev_dir;       // a folder that stands for /dev, "" for none
   // Data folders looked in after data_dir (the sample files a build makes).
   std::vector<std::string> more_data_dirs{};
+  std::string gps = {};      // zolt --gps: a real GPS for the run, "" for none
 };
 
 // Reads the script, carries out its commands up to start, then runs

@@ -363,6 +363,19 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       if (!ParseKeys(rest, &c.items, &why)) return Fail(error, number, why);
       return done(ScriptVerb::Key);
     }
+    if (word == "gps") {
+      // Alone, the receiver is attached; with a sentence, it prints it.
+      if (args.empty()) return done(ScriptVerb::GpsAttach);
+      c.text = std::string(verbatim);
+      return done(ScriptVerb::Gps);
+    }
+    if (word == "gpsraw") {
+      std::string why;
+      if (!ParseQuoted(rest, &c.text, &why)) return Fail(error, number, why);
+      return done(ScriptVerb::GpsRaw);
+    }
+    if (word == "gpsgone") return no_args(ScriptVerb::GpsGone);
+    if (word == "gpsback") return no_args(ScriptVerb::GpsBack);
     if (word == "rxraw") {
       std::string why;
       if (!ParseQuoted(rest, &c.text, &why)) return Fail(error, number, why);

@@ -19,6 +19,11 @@
 //   nav LINE                  the navigation receiver prints LINE
 //                             (for rx and nav, LINE is everything after the one
 //                             blank that follows the word, leading blanks kept)
+//   gps                       (before start) a GPS receiver that the script
+//                             plays is the own-position source, as zolt --gps
+//   gps LINE                  the GPS receiver prints LINE, CR and LF
+//   gpsraw "TEXT"             the GPS receiver sends these bytes (escapes as rxraw)
+//   gpsgone, gpsback          the GPS receiver is unplugged, plugged in again
 //   connect CALL              the simulated TNC reports CALL connected
 //   wait SECONDS              let the program run that long
 //   until HH:MM:SS            let the program run until that time of day
@@ -51,6 +56,11 @@ enum class ScriptVerb {
   Rx,
   RxRaw,
   Nav,
+  GpsAttach,
+  Gps,
+  GpsRaw,
+  GpsGone,
+  GpsBack,
   Connect,
   Wait,
   Until,
@@ -67,7 +77,8 @@ struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::Start;
   int line = 0;  // line number of the command word (1-based)
   // display and tnc: the word as written; file, snap, state: the file name;
-  // rx and nav: the line; rxraw: the bytes, unescaped; connect: the call.
+  // rx, nav and gps: the line; rxraw and gpsraw: the bytes, unescaped;
+  // connect: the call.
   std::string text;
   // file: its lines; key: one key text per key, in order.
   std::vector<std::string> items;

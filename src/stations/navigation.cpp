@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "files/logs.h"
+#include "stations/gps_fix.h"
 #include "stations/lists.h"
 #include "stations/records.h"
 #include "text/number.h"
@@ -113,7 +114,10 @@ void SatnavHandler(App& app, const std::string& received) {
 
 void SatnavWatchdog(App& app) {
   State& st = app.st;
-  if (st.SatnavPort && !st.SatnavSeen) {
+  if (GpsOn(app)) {
+    // A GPS has no keypad entry that restarts it.
+    if (!st.SatnavSeen) app.scr.PrintAt(12, 32, "NO GPS DATA!");
+  } else if (st.SatnavPort && !st.SatnavSeen) {
     app.scr.PrintAt(12, 32, "NO SATNAV DATA!");
     app.scr.PrintAt(13, 27, "Enter 71 then 2 on SATNAV");
   }

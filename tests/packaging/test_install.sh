@@ -106,10 +106,10 @@ check_help() {
     grep -q -- "$option" <<<"$help" || fail "$program --help does not tell of $option"
   done
 }
-check_help zolt --com1 --com2 --demo --display --mute --restore --own-folder --script --dir --data
+check_help zolt --com1 --com2 --gps --demo --display --mute --restore --own-folder --script --dir --data
 # The usage lines (up to the first empty line) name every option of a start.
 usage=$("$bin/zolt" --help | sed '/^$/q')
-for option in --com1 --com2 --demo --display --mute --restore --own-folder --script --dir --data; do
+for option in --com1 --com2 --gps --demo --display --mute --restore --own-folder --script --dir --data; do
   grep -q -- "\[$option\b\|$option " <<<"$usage" || fail "zolt's usage lines leave out $option: $usage"
 done
 check_help zolt-tnc --pty --listen --bind --scenario --verbose

@@ -90,7 +90,7 @@ ScenarioRun RunScenarioText(const std::string& script, const std::string& name, 
   }
   std::ostringstream err;
   RunnerOptions options{script_path.string(), run.dir, ZOLT_TEST_DATA_DIR, how.tnc_scenario, how.dev_dir,
-                        how.more_data_dirs};
+                        how.more_data_dirs, how.gps};
   Options program;
   program.demo = how.demo;
   program.restore = how.restore;

@@ -51,6 +51,7 @@ struct ScenarioOptions {
   // Data folders looked in after the source tree's (kSampleDir: the
   // sample files the build makes).
   std::vector<std::string> more_data_dirs;
+  std::string gps;           // as zolt --gps DEVICE: a real GPS for the run
 };
 
 // Where the build puts the sample files (MARTHON.BK ...).

@@ -40,7 +40,29 @@ TEST(ReadTncLine, BinaryAndOverlongInputStillReturnsWithinItsTimeOut) {
   const double start = t.pf().Monotonic();
   ReadTncLine(t.app(), 1);
   EXPECT_LE(t.pf().Monotonic() - start, 1.0);
-  EXPECT_EQ(t.st().WorkText.size(), 4000u * 3);
+  // Longer than any line kept: cut where the bound falls.
+  EXPECT_EQ(t.st().WorkText.size(), LineBuffer::kLongestLine);
+}
+
+TEST(ReadTncLine, TheRestOfACutLineIsPassedOverAReadAtATime) {
+  // 20,000 bytes with no line end, then a line: the cut line comes at once,
+  // the rest of it is passed over as an empty line for each read of it
+  // without waiting out the second, and the line after it is whole.
+  const std::string script = "rxraw \"" + std::string(20000, 'x') + "\"\nwait 1.5\nrxraw \"tail\\rK1AAA>BEACON:hi\\r\"\nwait 5\n";
+  TestApp t("readline_cut", script, "tnc raw\n");
+  t.OpenTnc();
+  const double start = t.pf().Monotonic();
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, std::string(LineBuffer::kLongestLine, 'x'));
+  EXPECT_EQ(t.pf().Monotonic() - start, 0);
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, "");
+  EXPECT_EQ(t.pf().Monotonic() - start, 0);
+  EXPECT_LE(t.st().PortBuffer.View().size(), LineBuffer::kLongestLine);
+  ReadTncLine(t.app(), 1);  // nothing waits: the second is waited out
+  EXPECT_EQ(t.st().WorkText, "");
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, "K1AAA>BEACON:hi");
 }
 
 TEST(WaitSeconds, WaitsTheWholeTimeAgainAfterMidnight) {

@@ -165,6 +165,25 @@ const struct {
 } kFloods[] = {{FloodBytes::kRandom, "random bytes", "random"},
                {FloodBytes::kNoLineEnd, "bytes without a frame end", "no_end"}};
 
+// A line longer than any kept, even one whose end comes after a pause
+// longer than the reader's second, is told as "Long:" and its rest up to
+// the line end is no frame; the line after it is.
+TEST(RunnerFlood, ALineLongerThanAnyKeptIsToldAsLongAndItsRestIsNoFrame) {
+  ScenarioRun run = RunScenarioText(ConfigScript() + "start\nwait 5\nrx K1AAA>BEACON:before\nrxraw \"" +
+                                        std::string(20000, 'A') + "\"\nwait 3\nsnap cut\n" +
+                                        "rx W1FAK>BEACON:the rest of the long line\nwait 1\nsnap rest\n" +
+                                        "rx K2BBB>BEACON:after\nwait 1\nstate end\n",
+                                    "flood_long_line");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Row(run.Snap("cut"), 25), "Long:" + std::string(75, 'A'));
+  EXPECT_EQ(Row(run.Snap("rest"), 25), "Long:" + std::string(75, 'A'));
+  const auto end = run.State("end");
+  std::string heard;
+  for (const auto& [name, value] : end)
+    if (name.rfind("LatestList[", 0) == 0 && name != "LatestList[0]") heard += value.substr(0, 6) + ";";
+  EXPECT_EQ(heard, "K1AAA ;K2BBB ;");
+}
+
 TEST(RunnerFlood, OnAKissModemsTcpPort) {
   if (!std::filesystem::exists(Program("zolt"))) GTEST_SKIP() << "zolt is not built in " << ZOLT_BINARY_DIR;
   for (const auto& flood : kFloods) {

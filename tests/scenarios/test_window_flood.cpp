@@ -87,7 +87,8 @@ bool ReadUntil(int fd, const std::string& text, double seconds) {
   return false;
 }
 
-void PushCtrlP(SDL_Window* window) {
+void PushCtrlP(DesktopPlatform* platform) {
+  SDL_Window* window = platform->Window();
   SDL_Event down{};
   down.type = SDL_KEYDOWN;
   down.key.keysym.sym = SDLK_p;
@@ -112,7 +113,7 @@ struct Outcome {
 // Ten seconds of `bytes` as fast as the link takes them, with Ctrl-P three
 // seconds in.
 auto FloodWith(FloodBytes bytes) {
-  return [bytes](int fd, SDL_Window* window, Outcome* outcome, const std::atomic<bool>& done) {
+  return [bytes](int fd, DesktopPlatform* window, Outcome* outcome, const std::atomic<bool>& done) {
     const double start = SteadySeconds();
     Flooder flood(fd, bytes);
     double pushed = -1;
@@ -171,7 +172,7 @@ class WindowFlood : public ::testing::Test {
       ADD_FAILURE() << why;
       return outcome;
     }
-    SDL_Window* window = pf->Window();
+    DesktopPlatform* window = pf.get();
     std::atomic<bool> done{false};
     std::thread driver([&] {
       const int fd = peer();
@@ -314,7 +315,7 @@ TEST_F(WindowFlood, FramesToDigipeatThroughAKissHub) {
   Repeats repeats;
   const Outcome outcome = Run(
       "kiss-tcp:127.0.0.1:" + std::to_string(port), [&] { return dup(station); },
-      [&](int fd, SDL_Window* window, Outcome* out, const std::atomic<bool>& done) {
+      [&](int fd, DesktopPlatform* window, Outcome* out, const std::atomic<bool>& done) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         kiss::Deframer deframer;
         std::string unsent;

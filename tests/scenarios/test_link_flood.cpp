@@ -28,6 +28,7 @@
 #include "gtest/gtest.h"
 #include "support/flood.h"
 #include "support/free_port.h"
+#include "support/sanitized.h"
 #include "support/scenario.h"
 
 namespace zolt {
@@ -153,8 +154,12 @@ void Check(const Outcome& outcome, const char* what) {
   if (!outcome.started) return;
   EXPECT_TRUE(outcome.alive) << what << ": the run ended during the flood";
   EXPECT_GT(outcome.sent, 0u) << what;
-  EXPECT_LE(outcome.most_kb - outcome.before_kb, kMostGrowthKb)
-      << what << ": from " << outcome.before_kb << " kB to " << outcome.most_kb << " kB";
+  // AddressSanitizer holds freed memory back (its quarantine): the size of
+  // such a build says nothing.
+  if (!kSanitized) {
+    EXPECT_LE(outcome.most_kb - outcome.before_kb, kMostGrowthKb)
+        << what << ": from " << outcome.before_kb << " kB to " << outcome.most_kb << " kB";
+  }
   EXPECT_TRUE(outcome.answered) << what << ": Ctrl-P sent no test frame";
 }
 

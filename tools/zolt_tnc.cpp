@@ -203,7 +203,8 @@ class Server {
   // Scenario times count from now. The player runs on the clock the loop
   // waits by, so that the time its next event is due can end the wait.
   void Play(zolt::tnc2::Scenario scenario) {
-    player_ = std::make_unique<ScenarioPlayer>(std::move(scenario), &channel_, [] { return Now(); }, nullptr);
+    player_ = std::make_unique<ScenarioPlayer>(
+        std::move(scenario), &channel_, [] { return Now(); }, nullptr);
   }
 
   bool OpenPty() {

@@ -174,11 +174,11 @@ const struct {
 // longer than the reader's second, is told as "Long:" and its rest up to
 // the line end is no frame; the line after it is.
 TEST(RunnerFlood, ALineLongerThanAnyKeptIsToldAsLongAndItsRestIsNoFrame) {
-  ScenarioRun run = RunScenarioText(ConfigScript() + "start\nwait 5\nrx K1AAA>BEACON:before\nrxraw \"" +
-                                        std::string(20000, 'A') + "\"\nwait 3\nsnap cut\n" +
-                                        "rx W1FAK>BEACON:the rest of the long line\nwait 1\nsnap rest\n" +
-                                        "rx K2BBB>BEACON:after\nwait 1\nstate end\n",
-                                    "flood_long_line");
+  ScenarioRun run =
+      RunScenarioText(ConfigScript() + "start\nwait 5\nrx K1AAA>BEACON:before\nrxraw \"" + std::string(20000, 'A') +
+                          "\"\nwait 3\nsnap cut\n" + "rx W1FAK>BEACON:the rest of the long line\nwait 1\nsnap rest\n" +
+                          "rx K2BBB>BEACON:after\nwait 1\nstate end\n",
+                      "flood_long_line");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Row(run.Snap("cut"), 25), "Long:" + std::string(75, 'A'));
   EXPECT_EQ(Row(run.Snap("rest"), 25), "Long:" + std::string(75, 'A'));
@@ -195,13 +195,11 @@ TEST(RunnerFlood, OnAKissModemsTcpPort) {
     const int port = FreeTcpPort();
     const int listener = Listen(port);
     ASSERT_GE(listener, 0);
-    const Outcome outcome = RunFlooded(std::string("flood_kiss_tcp_") + flood.name,
-                                       "kiss-tcp:127.0.0.1:" + std::to_string(port), flood.bytes, [&] {
-                                         pollfd p{listener, POLLIN, 0};
-                                         return poll(&p, 1, 20000) > 0
-                                                    ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)
-                                                    : -1;
-                                       });
+    const Outcome outcome = RunFlooded(
+        std::string("flood_kiss_tcp_") + flood.name, "kiss-tcp:127.0.0.1:" + std::to_string(port), flood.bytes, [&] {
+          pollfd p{listener, POLLIN, 0};
+          return poll(&p, 1, 20000) > 0 ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+        });
     close(listener);
     Check(outcome, flood.what);
   }

@@ -6,6 +6,7 @@
 // pseudo-terminal; each peer is on the loopback or a pty of the test's own.
 // These run on an X server (Xvfb started for the test program when DISPLAY
 // names none) and are skipped without one.
+#include <SDL.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <SDL.h>
 
 #include <atomic>
 #include <chrono>
@@ -102,10 +101,10 @@ void PushCtrlP(DesktopPlatform* platform) {
 }
 
 struct Outcome {
-  bool started = false;   // the station query came: the program is in its loop
-  long before_kb = 0;     // resident memory when the flood began
-  long most_kb = 0;       // ... and the most it reached during it
-  double answer = -1;     // seconds from the key to its frame at the peer, negative when none came
+  bool started = false;  // the station query came: the program is in its loop
+  long before_kb = 0;    // resident memory when the flood began
+  long most_kb = 0;      // ... and the most it reached during it
+  double answer = -1;    // seconds from the key to its frame at the peer, negative when none came
   unsigned long long sent = 0;
   int status = -1;
 };
@@ -141,8 +140,8 @@ class WindowFlood : public ::testing::Test {
     if (!EnsureXServer()) GTEST_SKIP() << "no X server";
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    folder_ = fs::path(ZOLT_BINARY_DIR) / "window-test" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ =
+        fs::path(ZOLT_BINARY_DIR) / "window-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     old_dir_ = fs::current_path();
   }
   void TearDown() override {
@@ -258,7 +257,8 @@ TEST_F(WindowFlood, OnAPseudoTerminal) {
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     const std::string slave = ptsname(master);
-    const Outcome outcome = Run(slave, [&] { return dup(master); }, FloodWith(flood.bytes));
+    const Outcome outcome = Run(
+        slave, [&] { return dup(master); }, FloodWith(flood.bytes));
     close(master);
     Check(outcome, flood.what);
   }
@@ -368,10 +368,11 @@ TEST_F(WindowFlood, FramesToDigipeatThroughAKissHub) {
   close(station);
   kill(hub, SIGTERM);
   waitpid(hub, nullptr, 0);
-  std::printf("digipeat flood: %ld kB before, at most %ld kB during; Ctrl-P answered after %.3f s; %llu frames sent, "
-              "%d repeated, the last %.2f s after the flood, at most %.2f s of air ahead\n",
-              outcome.before_kb, outcome.most_kb, outcome.answer, outcome.sent, repeats.count, repeats.after_flood,
-              repeats.most_over);
+  std::printf(
+      "digipeat flood: %ld kB before, at most %ld kB during; Ctrl-P answered after %.3f s; %llu frames sent, "
+      "%d repeated, the last %.2f s after the flood, at most %.2f s of air ahead\n",
+      outcome.before_kb, outcome.most_kb, outcome.answer, outcome.sent, repeats.count, repeats.after_flood,
+      repeats.most_over);
   ASSERT_TRUE(outcome.started);
   EXPECT_GE(outcome.sent, static_cast<unsigned long long>(kFlood * kRate));
   EXPECT_LE(outcome.most_kb - outcome.before_kb, kMostGrowthKb);

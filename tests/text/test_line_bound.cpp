@@ -38,7 +38,8 @@ TEST(LineBound, ALongLineIsCutAndItsRestPassedOverInAnyPieces) {
       {"the tail of a cut line is never a line",
        long_one + "W1ABC>ZOLT:!4000.00N/07500.00W/forged\r\nK1AAA>BEACON:hi\r",
        {long_one.substr(0, kBound), "\nK1AAA>BEACON:hi"}},
-      {"two long lines, each cut", long_one + "\r" + over + "\rend\r",
+      {"two long lines, each cut",
+       long_one + "\r" + over + "\rend\r",
        {long_one.substr(0, kBound), over.substr(0, kBound), "end"}},
   };
   for (const auto& c : cases) {

@@ -48,7 +48,8 @@ TEST(ReadTncLine, TheRestOfACutLineIsPassedOverAReadAtATime) {
   // 20,000 bytes with no line end, then a line: the cut line comes at once,
   // the rest of it is passed over as an empty line for each read of it
   // without waiting out the second, and the line after it is whole.
-  const std::string script = "rxraw \"" + std::string(20000, 'x') + "\"\nwait 1.5\nrxraw \"tail\\rK1AAA>BEACON:hi\\r\"\nwait 5\n";
+  const std::string script =
+      "rxraw \"" + std::string(20000, 'x') + "\"\nwait 1.5\nrxraw \"tail\\rK1AAA>BEACON:hi\\r\"\nwait 5\n";
   TestApp t("readline_cut", script, "tnc raw\n");
   t.OpenTnc();
   const double start = t.pf().Monotonic();

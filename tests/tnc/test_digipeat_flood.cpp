@@ -112,7 +112,8 @@ TEST(DigipeatFlood, AFrameRepeatedBeforeTheFloodIsStillADuplicateDuringIt) {
   digi.Offer(Distinct(std::stoi(sent[1].frame.info.substr(6))), kCall, kAlias, 111);
   EXPECT_EQ(digi.Waiting() + digi.GivenUp(), waiting + given_up);
   int never_sent = 1;
-  while (std::any_of(sent.begin(), sent.end(), [&](const Sent& s) { return s.frame.info == Distinct(never_sent).info; }))
+  while (
+      std::any_of(sent.begin(), sent.end(), [&](const Sent& s) { return s.frame.info == Distinct(never_sent).info; }))
     ++never_sent;
   digi.Offer(Distinct(never_sent), kCall, kAlias, 111);
   EXPECT_EQ(digi.Waiting() + digi.GivenUp(), waiting + given_up + 1);

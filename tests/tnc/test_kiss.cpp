@@ -119,10 +119,8 @@ TEST(Deframer, AFrameLongerThanAx25AllowsIsDroppedAndCounted) {
     std::string data;
     bool kept;
   } cases[] = {
-      {std::string(longest, 'a'), true},
-      {std::string(longest + 1, 'b'), false},
-      {std::string(longest, '\xC0'), true},
-      {std::string(longest + 1, '\xDB'), false},
+      {std::string(longest, 'a'), true},    {std::string(longest + 1, 'b'), false},
+      {std::string(longest, '\xC0'), true}, {std::string(longest + 1, '\xDB'), false},
       {std::string(4000, 'c'), false},
   };
   for (const auto& c : cases) {

@@ -86,19 +86,20 @@ bool ReadUntil(int fd, const std::string& text, double seconds) {
   return false;
 }
 
-void PushCtrlP(DesktopPlatform* platform) {
-  SDL_Window* window = platform->Window();
+void PushKey(DesktopPlatform* platform, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
   SDL_Event down{};
   down.type = SDL_KEYDOWN;
-  down.key.keysym.sym = SDLK_p;
-  down.key.keysym.scancode = SDL_SCANCODE_P;
-  down.key.keysym.mod = KMOD_LCTRL;
-  down.key.windowID = SDL_GetWindowID(window);
+  down.key.keysym.sym = sym;
+  down.key.keysym.scancode = scancode;
+  down.key.keysym.mod = mod;
+  down.key.windowID = SDL_GetWindowID(platform->Window());
   SDL_PushEvent(&down);
   SDL_Event up = down;
   up.type = SDL_KEYUP;
   SDL_PushEvent(&up);
 }
+
+void PushCtrlP(DesktopPlatform* platform) { PushKey(platform, SDLK_p, SDL_SCANCODE_P, KMOD_LCTRL); }
 
 struct Outcome {
   bool started = false;  // the station query came: the program is in its loop
@@ -153,17 +154,18 @@ class WindowFlood : public ::testing::Test {
   // and once the program is in its loop `act` does to it what the test
   // does, the program's window at hand.
   template <typename Peer, typename Act>
-  Outcome Run(const std::string& device, Peer peer, Act act) {
+  Outcome Run(const std::string& device, Peer peer, Act act, const std::string& receiver = "") {
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "config");
     fs::current_path(folder_);
     std::ofstream(folder_ / "config" / "CFIG108.ZOL", std::ios::binary)
-        << "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n9600\r\n0\r\n37.75\r\n122.25\r\n64\r\n"
-           "\r\n\r\nRELAY\r\n\r\n0\r\n";
+        << "N0CALL    151430 +151430/3745.00N/12225.00W/Home\r\nCOM1:\r\nTNC\r\n9600\r\n"
+        << (receiver.empty() ? "0" : "-1") << "\r\n37.75\r\n122.25\r\n64\r\n\r\n\r\nRELAY\r\n\r\n0\r\n";
     DesktopOptions options;
     options.sound = false;
     options.config_dir = (folder_ / "config").string();
     options.devices.com1 = device;
+    if (!receiver.empty()) options.devices.com2 = receiver;
     std::string why;
     std::unique_ptr<DesktopPlatform> pf = DesktopPlatform::Create(options, &why);
     Outcome outcome;
@@ -196,7 +198,7 @@ class WindowFlood : public ::testing::Test {
   }
 
   void Check(const Outcome& outcome, const char* what) {
-    std::printf("%s: %ld kB before, at most %ld kB during; Ctrl-P answered after %.3f s; %.0f MB sent\n", what,
+    std::printf("%s: %ld kB before, at most %ld kB during; the key answered after %.3f s; %.0f MB sent\n", what,
                 outcome.before_kb, outcome.most_kb, outcome.answer, static_cast<double>(outcome.sent) / 1e6);
     ASSERT_TRUE(outcome.started) << what << ": the program never sent its station query";
     EXPECT_GT(outcome.sent, 0u) << what;
@@ -382,6 +384,96 @@ TEST_F(WindowFlood, FramesToDigipeatThroughAKissHub) {
   EXPECT_LE(repeats.most_over, ax25::Digipeater::kAirAhead + 0.5);
   EXPECT_LE(repeats.after_flood, ax25::Digipeater::kAirAhead + 1.0);
   EXPECT_EQ(outcome.status, 0);
+}
+
+}  // namespace
+}  // namespace zolt
+
+namespace zolt {
+namespace {
+
+int AcceptWithin(int listener, int ms) {
+  pollfd p{listener, POLLIN, 0};
+  return poll(&p, 1, ms) > 0 ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+}
+
+// The terminal mode (Ctrl-T) on a TNC that never stops sending: Escape,
+// pressed two seconds into the flood, still ends it at once (ZOLT then
+// turns the TNC's echo off).
+TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
+  for (const auto& flood : kFloods) {
+    const int port = FreeTcpPort();
+    const int listener = Listen(port);
+    ASSERT_GE(listener, 0);
+    const Outcome outcome = Run(
+        "tcp:127.0.0.1:" + std::to_string(port), [&] { return AcceptWithin(listener, 20000); },
+        [&](int fd, DesktopPlatform* window, Outcome* out, const std::atomic<bool>& done) {
+          PushKey(window, SDLK_t, SDL_SCANCODE_T, KMOD_LCTRL);
+          if (!ReadUntil(fd, "Echo ON", 10)) return;  // in the terminal mode
+          const double start = SteadySeconds();
+          Flooder flooder(fd, flood.bytes);
+          double pushed = -1;
+          while (SteadySeconds() - start < 6 && !done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            out->most_kb = std::max(out->most_kb, ResidentKb());
+            if (pushed < 0 && SteadySeconds() - start > 2) {
+              flooder.Watch("Echo OFF");
+              pushed = SteadySeconds();
+              PushKey(window, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+            }
+            if (out->most_kb - out->before_kb > 20 * kMostGrowthKb) break;
+          }
+          if (pushed >= 0 && flooder.Seen() >= 0) out->answer = flooder.Seen() - pushed;
+          out->sent = flooder.Sent();
+        });
+    close(listener);
+    Check(outcome, flood.what);
+  }
+}
+
+// A navigation receiver on COM2 (a pseudo-terminal) that never stops
+// sending: the memory stays where it was and Ctrl-P is answered on COM1.
+TEST_F(WindowFlood, ANavigationReceiverThatNeverStops) {
+  for (const auto& flood : kFloods) {
+    const int port = FreeTcpPort();
+    const int listener = Listen(port);
+    ASSERT_GE(listener, 0);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string receiver = ptsname(master);
+    const Outcome outcome = Run(
+        "tcp:127.0.0.1:" + std::to_string(port), [&] { return AcceptWithin(listener, 20000); },
+        [&](int fd, DesktopPlatform* window, Outcome* out, const std::atomic<bool>& done) {
+          const double start = SteadySeconds();
+          Flooder flooder(dup(master), flood.bytes);
+          double pushed = -1;
+          std::string got;
+          while (SteadySeconds() - start < kFloodSeconds && !done) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+              char chunk[1024];
+              const ssize_t n = read(fd, chunk, sizeof chunk);
+              if (n > 0 && pushed >= 0 && out->answer < 0) {
+                got.append(chunk, static_cast<size_t>(n));
+                if (got.find("Ping! ") != std::string::npos) out->answer = SteadySeconds() - pushed;
+              }
+            }
+            out->most_kb = std::max(out->most_kb, ResidentKb());
+            if (pushed < 0 && SteadySeconds() - start > 3) {
+              pushed = SteadySeconds();
+              PushCtrlP(window);
+            }
+            if (out->most_kb - out->before_kb > 20 * kMostGrowthKb) break;
+          }
+          out->sent = flooder.Sent();
+        },
+        receiver);
+    close(master);
+    close(listener);
+    Check(outcome, flood.what);
+  }
 }
 
 }  // namespace

@@ -344,7 +344,7 @@ void TncCommandVisit(App& app) {
   for (std::string line; st.PortBuffer.TakeLine(&line);) {
     DropLeadingControls(&line);
     StripPrompts(&line);
-    if (!line.empty() && (!answers || IsMonitorLine(line))) held.push_back(line);
+    if (!line.empty() && (!answers || IsMonitorLine(line)) && held.size() < kMostHeldFrames) held.push_back(line);
   }
   DropPrompts(&st.PortBuffer);
   app.scr.Locate(2, 60);

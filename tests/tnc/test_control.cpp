@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/test_app.h"
 #include "text/text.h"
 #include "tnc/control.h"
@@ -64,6 +67,22 @@ TEST(ReadTncLine, TheRestOfACutLineIsPassedOverAReadAtATime) {
   EXPECT_EQ(t.st().WorkText, "");
   ReadTncLine(t.app(), 1);
   EXPECT_EQ(t.st().WorkText, "K1AAA>BEACON:hi");
+}
+
+TEST(TncCommandVisit, FramesHeardMeanwhileAreKeptUpToABound) {
+  // 50,000 frames printed by a TNC during the visit (a flood): the first
+  // 256 wait for the received-line handler, the rest are lost, and the
+  // visit holds no more than that.
+  std::string flood = "rxraw \"";
+  for (int i = 0; i < 50000; ++i) flood += "K1ABC>ZOLT:" + std::to_string(i) + "\\r";
+  TestApp t("visit_flood", flood + "\"\nwait 10\n", "tnc raw\n");
+  t.OpenTnc();
+  TncCommandVisit(t.app());
+  std::vector<std::string> held;
+  for (std::string line; t.st().PortBuffer.TakeLine(&line);) held.push_back(line);
+  ASSERT_EQ(held.size(), 256u);
+  EXPECT_EQ(held.front(), "K1ABC>ZOLT:0");
+  EXPECT_EQ(held.back(), "K1ABC>ZOLT:255");
 }
 
 TEST(WaitSeconds, WaitsTheWholeTimeAgainAfterMidnight) {

@@ -46,6 +46,7 @@ using zolt::tools::ListenTcp;
 
 // Output for a host that does not read is kept up to this much, newest last.
 constexpr size_t kMaxPendingOutput = 256 * 1024;
+constexpr int kReadsPerTurn = 4;
 
 volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -199,11 +200,11 @@ class Server {
     return true;
   }
 
-  // Scenario times count from now.
+  // Scenario times count from now. The player runs on the clock the loop
+  // waits by, so that the time its next event is due can end the wait.
   void Play(zolt::tnc2::Scenario scenario) {
-    const double start = Now();
     player_ = std::make_unique<ScenarioPlayer>(
-        std::move(scenario), &channel_, [start] { return Now() - start; }, nullptr);
+        std::move(scenario), &channel_, [] { return Now(); }, nullptr);
   }
 
   bool OpenPty() {
@@ -320,10 +321,11 @@ class Server {
     Log(name + " joined");
   }
 
-  // False when the host has gone.
+  // False when the host has gone. A few reads at a time, so that a host that
+  // never stops writing leaves the others and the channel their turn.
   bool Receive(Host& host) {
     char chunk[4096];
-    for (;;) {
+    for (int reads = 0; reads < kReadsPerTurn; ++reads) {
       const ssize_t n = read(host.fd, chunk, sizeof chunk);
       if (n > 0) {
         host.tnc->FromHost(std::string_view(chunk, static_cast<size_t>(n)));
@@ -335,6 +337,7 @@ class Server {
       // failed is dropped.
       return host.is_pty && n < 0 && errno == EIO;
     }
+    return true;
   }
 
   void Flush(Host& host) {

@@ -50,10 +50,11 @@ void ToggleLayer(App& app, int code) {
 
 // One line from the navigation receiver: what has arrived up to its
 // carriage return (the receiver sends whole lines; a line without one is
-// taken as it stands).
+// taken as it stands). More is read only once the lines read before are
+// taken, so that a receiver faster than a line a pass is held at its port.
 std::string ReadNavLine(App& app, Link* nav) {
   std::string& pending = app.nav_buffer;
-  pending += nav->ReadAll();
+  if (pending.find('\r') == std::string::npos) pending += nav->ReadAll();
   std::string line;
   if (!TakeLine(&pending, &line)) line.swap(pending);
   return line;

@@ -130,11 +130,7 @@ class ModemLink : public Link {
   int BytesWaiting() override {
     return static_cast<int>(std::min<size_t>(modem_->to_layer.size(), std::numeric_limits<int>::max()));
   }
-  std::string ReadAll() override {
-    std::string out;
-    out.swap(modem_->to_layer);
-    return out;
-  }
+  std::string ReadAll() override { return TakeReadSlice(&modem_->to_layer); }
   bool Write(std::string_view) override { return true; }
   bool IsUp() const override { return true; }
   const std::string& Name() const override { return name_; }

@@ -201,7 +201,11 @@ KissTncLink::~KissTncLink() { layer_.AttachRadio(nullptr); }
 
 void KissTncLink::Pump() {
   const double now = clock_();
-  for (const ax25::Frame& frame : radio_.Receive()) layer_.HearFrame(frame, now);
+  // While a read's worth of what the layer printed waits for the program,
+  // the frames stay with the modem's link (and a fast modem is held back
+  // by it), so that what waits here stays bounded.
+  if (output_.size() < kReadSlice)
+    for (const ax25::Frame& frame : radio_.Receive()) layer_.HearFrame(frame, now);
   layer_.Tick(now);
   output_ += layer_.TakeOutput();
 }
@@ -213,9 +217,7 @@ int KissTncLink::BytesWaiting() {
 
 std::string KissTncLink::ReadAll() {
   Pump();
-  std::string out;
-  out.swap(output_);
-  return out;
+  return TakeReadSlice(&output_);
 }
 
 bool KissTncLink::Write(std::string_view bytes) {

@@ -49,6 +49,17 @@ std::unique_ptr<Link> OpenLink(const std::string& device, int baud, std::functio
   return OpenSerialLink(device, baud, error);
 }
 
+std::string TakeReadSlice(std::string* pending) {
+  std::string out;
+  if (pending->size() <= Link::kReadSlice) {
+    out.swap(*pending);
+  } else {
+    out.assign(*pending, 0, Link::kReadSlice);
+    pending->erase(0, Link::kReadSlice);
+  }
+  return out;
+}
+
 bool SendQueue::Add(std::string_view text, double now) {
   if (text.size() > kLimit) {
     // Longer than the whole queue can hold: refused, the queue left alone.

@@ -35,7 +35,11 @@ class Link {
   // Bytes that can be read now without waiting. Also where a dropped link
   // tries to reopen itself (at most once a second).
   virtual int BytesWaiting() = 0;
-  // Every byte waiting, possibly none.
+  // The bytes waiting, possibly none, at most kReadSlice of them: a sender
+  // faster than the program leaves the rest with the device (the kernel's
+  // buffer, a TCP window that closes), so that what the program holds stays
+  // bounded and each read takes a bounded time.
+  static constexpr size_t kReadSlice = 16 * 1024;
   virtual std::string ReadAll() = 0;
   // Writes all of `bytes`; false when the device failed (error 57).
   virtual bool Write(std::string_view bytes) = 0;
@@ -61,6 +65,9 @@ class Link {
   // can end then; infinity when nothing is planned.
   virtual double NextEventTime() const { return std::numeric_limits<double>::infinity(); }
 };
+
+// Up to Link::kReadSlice bytes from the front of `pending`, taken out of it.
+std::string TakeReadSlice(std::string* pending);
 
 // The send queue of a link: texts in the order written, the first perhaps
 // partly sent. `write` gives the device bytes and returns how many it took

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -114,8 +115,8 @@ class SerialLink : public Link {
  private:
   void ReadWaiting() {
     char chunk[4096];
-    while (fd_ >= 0) {
-      const ssize_t n = read(fd_, chunk, sizeof chunk);
+    while (fd_ >= 0 && buffered_.size() < kReadSlice) {
+      const ssize_t n = read(fd_, chunk, std::min(sizeof chunk, kReadSlice - buffered_.size()));
       if (n > 0) {
         buffered_.append(chunk, static_cast<size_t>(n));
         continue;

@@ -33,9 +33,7 @@ class SimLink : public InjectLink {
   }
   std::string ReadAll() override {
     Collect();
-    std::string out;
-    out.swap(pending_);
-    return out;
+    return TakeReadSlice(&pending_);
   }
   bool Write(std::string_view bytes) override {
     tnc_.FromHost(bytes);
@@ -76,11 +74,7 @@ class SilentLink : public InjectLink {
   int BytesWaiting() override {
     return static_cast<int>(std::min<size_t>(pending_.size(), std::numeric_limits<int>::max()));
   }
-  std::string ReadAll() override {
-    std::string out;
-    out.swap(pending_);
-    return out;
-  }
+  std::string ReadAll() override { return TakeReadSlice(&pending_); }
   bool Write(std::string_view) override { return true; }
   bool IsUp() const override { return true; }
   const std::string& Name() const override { return name_; }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -167,8 +168,8 @@ class TcpLink : public Link {
  private:
   void ReadWaiting() {
     char chunk[4096];
-    while (fd_ >= 0) {
-      const ssize_t n = recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+    while (fd_ >= 0 && buffered_.size() < kReadSlice) {
+      const ssize_t n = recv(fd_, chunk, std::min(sizeof chunk, kReadSlice - buffered_.size()), MSG_DONTWAIT);
       if (n > 0) {
         buffered_.append(chunk, static_cast<size_t>(n));
         continue;

@@ -130,6 +130,15 @@ bool TakeLine(std::string* buffer, std::string* line) {
   return true;
 }
 
+LineBuffer& LineBuffer::operator=(std::string_view s) {
+  text_.assign(s);
+  start_ = 0;
+  const size_t cr = s.rfind('\r');
+  partial_ = cr == std::string_view::npos ? s.size() : s.size() - cr - 1;
+  if (partial_ > 0) cutting_ = false;
+  return *this;
+}
+
 bool LineBuffer::TakeLine(std::string* line) {
   const size_t cr = text_.find('\r', start_);
   if (cr == std::string::npos) return false;
@@ -137,6 +146,49 @@ bool LineBuffer::TakeLine(std::string* line) {
   start_ = cr + 1;
   if (start_ == text_.size()) clear();
   return true;
+}
+
+void LineBuffer::Append(std::string_view s) {
+  while (!s.empty()) {
+    if (cutting_) {
+      const size_t cr = s.find('\r');
+      if (cr == std::string_view::npos) return;
+      s.remove_prefix(cr + 1);
+      cutting_ = false;
+      continue;
+    }
+    // The lines that fit go in as they are, in one piece.
+    size_t run = 0;
+    size_t line = partial_;
+    bool over = false;
+    while (run < s.size()) {
+      const size_t cr = s.find('\r', run);
+      const size_t end = cr == std::string_view::npos ? s.size() : cr;
+      if (line + (end - run) > kLongestLine) {
+        over = true;
+        break;
+      }
+      if (cr == std::string_view::npos) {
+        line += end - run;
+        run = end;
+        break;
+      }
+      run = cr + 1;
+      line = 0;
+    }
+    text_.append(s.substr(0, run));
+    partial_ = line;
+    if (!over) return;
+    // This line outgrows the bound: it ends where the bound falls, and the
+    // rest of it goes.
+    const size_t keep = kLongestLine - line;
+    text_.append(s.substr(run, keep));
+    text_.push_back('\r');
+    partial_ = 0;
+    cutting_ = true;
+    ++cuts_;
+    s.remove_prefix(run + keep);
+  }
 }
 
 void LineBuffer::Compact() {

@@ -94,18 +94,25 @@ bool TakeLine(std::string* buffer, std::string* line);
 // The lines taken are passed over, not erased: the front is dropped only
 // when it is most of the buffer, so that a burst of any length is taken in
 // time linear in its length.
+//
+// A line still arriving is held up to kLongestLine characters. Beyond that
+// it is cut: what is held becomes a line of its own (longer than any line
+// the program keeps, so the received-line handler tells it as "Long:"), and
+// the rest of it is passed over as it arrives, up to and with its carriage
+// return, so that a sender with no line end cannot make the buffer grow and
+// the tail of a cut line is never read as a line of its own.
 class LineBuffer {
  public:
+  static constexpr size_t kLongestLine = 512;
+
   LineBuffer() = default;
-  LineBuffer(std::string_view s) : text_(s) {}  // NOLINT: set from a text
-  LineBuffer& operator=(std::string_view s) {
-    text_.assign(s);
-    start_ = 0;
-    return *this;
-  }
+  LineBuffer(std::string_view s) { *this = s; }  // NOLINT: set from a text
+  // Set from a text (held whole). The rest of a cut line is still passed
+  // over when the text ends with a carriage return or is empty.
+  LineBuffer& operator=(std::string_view s);
   LineBuffer& operator+=(std::string_view s) {
     Compact();
-    text_ += s;
+    Append(s);
     return *this;
   }
   // As TakeLine does: the text before the first carriage return into *line.
@@ -114,18 +121,28 @@ class LineBuffer {
   std::string_view View() const { return std::string_view(text_).substr(start_); }
   std::string Text() const { return std::string(View()); }
   bool empty() const { return start_ == text_.size(); }
+  // Empties the buffer; the rest of a line being cut is still passed over.
   void clear() {
     text_.clear();
     start_ = 0;
+    partial_ = 0;
   }
   bool HasLineEnd() const { return text_.find('\r', start_) != std::string::npos; }
   bool operator==(std::string_view s) const { return View() == s; }
+  // True while the rest of a cut line is being passed over.
+  bool Cutting() const { return cutting_; }
+  // How many lines were cut.
+  size_t Cuts() const { return cuts_; }
 
  private:
   void Compact();
+  void Append(std::string_view s);
 
   std::string text_;
-  size_t start_ = 0;  // where the text not yet taken begins
+  size_t start_ = 0;    // where the text not yet taken begins
+  size_t partial_ = 0;  // characters after the last carriage return
+  bool cutting_ = false;
+  size_t cuts_ = 0;
 };
 
 // A fixed-length record: always exactly W characters, padded with blanks on

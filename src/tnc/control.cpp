@@ -16,6 +16,11 @@ namespace {
 // last bit so that a wait of 0.05 s ends at the fifth hundredth.
 constexpr double kClockSlack = 1e-6;
 
+// Frames heard during a command-mode visit that are kept for the
+// received-line handler; a TNC that prints more than this meanwhile (a
+// flood) loses the rest, so that what the visit holds stays bounded.
+constexpr size_t kMostHeldFrames = 256;
+
 // Lines read up to this long after ZOLT leaves command mode may still be the
 // TNC's answers to the commands it was sent (a slow link delivers them late).
 constexpr double kAnswerWindow = 3.0;
@@ -175,15 +180,16 @@ void WaitSeconds(App& app, double seconds) {
 
 namespace {
 
-// What the TNC's port holds added to the port buffer; when it holds
+// What the TNC's port holds added to the port buffer (true); when it holds
 // nothing, a wait of at most `left` seconds for more.
-void FillPortBuffer(App& app, double left) {
+bool FillPortBuffer(App& app, double left) {
   Link* link = app.pf.Port(1);
   if (link && link->BytesWaiting() > 0) {
     app.st.PortBuffer += link->ReadAll();
-  } else {
-    app.pf.Wait(left, kWakeOnLink);
+    return true;
   }
+  app.pf.Wait(left, kWakeOnLink);
+  return false;
 }
 
 }  // namespace
@@ -193,6 +199,7 @@ void ReadTncLine(App& app, double timeout) {
   const double start = app.pf.Clock();
   app.tnc.read_started = app.pf.Monotonic();
   app.tnc.read_timed_out = false;
+  bool read = false;
   for (;;) {
     const double now = app.pf.Clock();
     if (std::fabs(now - start) >= timeout - kClockSlack) {
@@ -202,7 +209,14 @@ void ReadTncLine(App& app, double timeout) {
       break;
     }
     if (st.PortBuffer.TakeLine(&st.WorkText)) break;
-    FillPortBuffer(app, timeout - std::fabs(now - start));
+    // The rest of a line cut for its length is passed over a read at a
+    // time, as an empty line, so that a sender that never ends its line
+    // holds the reader no longer than one read.
+    if (read && st.PortBuffer.Cutting()) {
+      st.WorkText.clear();
+      break;
+    }
+    read = FillPortBuffer(app, timeout - std::fabs(now - start));
   }
   DropLeadingControls(&st.WorkText);
   // A line feed inside a frame's text is a blank from here on: printed, it
@@ -301,7 +315,7 @@ bool ReadTncAnswer(App& app, double timeout, std::vector<std::string>* held) {
       const std::string as_read = line;
       const bool prompt = StripPrompts(&line);
       if (IsMonitorLine(line)) {
-        held->push_back(line);
+        if (held->size() < kMostHeldFrames) held->push_back(line);
         if (prompt) {
           st.WorkText = "cmd:";
           return true;
@@ -349,7 +363,7 @@ void TncCommandVisit(App& app) {
   for (std::string line; st.PortBuffer.TakeLine(&line);) {
     DropLeadingControls(&line);
     StripPrompts(&line);
-    if (!line.empty() && (!answers || IsMonitorLine(line))) held.push_back(line);
+    if (!line.empty() && (!answers || IsMonitorLine(line)) && held.size() < kMostHeldFrames) held.push_back(line);
   }
   DropPrompts(&st.PortBuffer);
   app.scr.Locate(2, 60);

@@ -73,7 +73,7 @@ void Deframer::Feed(std::string_view bytes, std::vector<std::string>* frames) {
     } else {
       frame_.push_back(c);
     }
-    if (frame_.size() >= kMaxFrame) Drop();
+    if (frame_.size() > kMaxFrame) Drop();
   }
 }
 

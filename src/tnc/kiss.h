@@ -27,8 +27,11 @@ constexpr uint8_t kFullDuplex = 0x05;
 constexpr uint8_t kSetHardware = 0x06;
 constexpr uint8_t kReturn = 0xFF;
 
-// A frame held longer than this without a FEND is dropped as malformed.
-constexpr size_t kMaxFrame = 65536;
+// The longest frame AX.25 allows, with the KISS type byte before it: ten
+// addresses of 7 bytes (8 digipeaters), a control field of up to 2 bytes,
+// the PID and an information field of 256 bytes. A frame that grows longer
+// is dropped as malformed.
+constexpr size_t kMaxFrame = 1 + 10 * 7 + 2 + 1 + 256;
 
 // FEND, type byte, the escaped bytes, FEND.
 std::string Frame(uint8_t type, std::string_view data);
@@ -42,8 +45,8 @@ std::string PersistFrame(int persistence);
 
 // Takes bytes as they arrive, in pieces of any size, and gives back the data
 // frames of port 0 whole, their escapes undone. A frame with an escape error
-// (FESC followed by anything but TFEND or TFESC) or one that grows to
-// kMaxFrame bytes without a FEND is dropped and counted; the bytes up to the
+// (FESC followed by anything but TFEND or TFESC) or one that grows past
+// kMaxFrame bytes is dropped and counted; the bytes up to the
 // next FEND go with it. Empty frames (FEND FEND) are the idle fill and are
 // skipped; frames of other ports and commands are ignored and counted apart.
 class Deframer {

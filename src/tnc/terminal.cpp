@@ -66,7 +66,9 @@ void TerminalMode(App& app) {
   bool after_backspace = false;
   while (st.StatusText != std::string(1, kEscape)) {
     Link* link = pf.Port(1);
-    while (link && link->BytesWaiting() > 0) {
+    // A read at a time, and then the keys: a TNC that never stops sending
+    // must not lock the operator out (Escape included).
+    if (link && link->BytesWaiting() > 0) {
       const std::string received = link->ReadAll();
       // The TNC's echo of a backspace (a backslash, or a step back over a
       // blank) is not shown: the deletion is already marked.

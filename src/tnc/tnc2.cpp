@@ -408,7 +408,18 @@ void Tnc::SendBeacon() {
   SendFrame(std::move(frame));
 }
 
+double Tnc::KeyingSeconds() const { return Number("TXDELAY") / 100.0; }
+
+void Tnc::SendRepeats(double now) {
+  if (!radio_) return;
+  ax25::Frame repeat;
+  while (digipeater_.TakeDue(now, KeyingSeconds(), &repeat)) radio_->Send(repeat);
+}
+
+double Tnc::NextEventTime() const { return std::min(next_beacon_, digipeater_.NextDue(KeyingSeconds())); }
+
 void Tnc::Tick(double now) {
+  SendRepeats(now);
   const std::string beacon = Setting("BEACON");  // "EVERY n" or "AFTER n"
   const bool every = StartsWith(beacon, "EVERY");
   const int blank = Find(beacon, " ");
@@ -438,9 +449,10 @@ void Tnc::HearFrame(const ax25::Frame& frame, double now) {
     ax25::Frame answer;
     if (ax25::AnswerConnect(frame, OwnAddress("MYCALL"), &answer)) {
       radio_->Send(answer);
-    } else if (On("DIGIPEAT") && digipeater_.Repeat(frame, OwnAddress("MYCALL"), OwnAddress("MYALIAS"), now, &answer)) {
-      radio_->Send(answer);
+    } else if (On("DIGIPEAT")) {
+      digipeater_.Offer(frame, OwnAddress("MYCALL"), OwnAddress("MYALIAS"), now);
     }
+    SendRepeats(now);
   }
   if (!On("MONITOR")) return;
   ax25::MonitorSettings settings;

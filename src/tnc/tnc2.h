@@ -102,8 +102,11 @@ class Tnc {
   // Lets the TNC's own timers run: the beacon. Call it whenever the clock has
   // moved, and at the latest by NextEventTime().
   void Tick(double now);
-  // When the TNC next does something by itself; kNever when nothing is due.
-  double NextEventTime() const { return next_beacon_; }
+  // When the TNC next does something by itself (its beacon, a repeat whose
+  // turn on the air comes); kNever when nothing is due.
+  double NextEventTime() const;
+  // Repeats given up because the channel could not carry them.
+  size_t RepeatsGivenUp() const { return digipeater_.GivenUp(); }
 
   // A monitor line printed exactly as given, followed by the line end.
   void PrintMonitorLine(const std::string& line);
@@ -136,6 +139,10 @@ class Tnc {
   void ConverseLine(const std::string& line);
   void SendFrame(SentFrame frame);
   void SendBeacon();
+  // The repeats whose turn on the air has come, to the radio.
+  void SendRepeats(double now);
+  // TXDELAY in seconds.
+  double KeyingSeconds() const;
   bool On(const std::string& name) const;
   int Number(const std::string& name) const;
   // MYCALL or MYALIAS as an address; empty when not set or not valid.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/test_app.h"
 #include "text/text.h"
 #include "tnc/control.h"
@@ -40,7 +43,46 @@ TEST(ReadTncLine, BinaryAndOverlongInputStillReturnsWithinItsTimeOut) {
   const double start = t.pf().Monotonic();
   ReadTncLine(t.app(), 1);
   EXPECT_LE(t.pf().Monotonic() - start, 1.0);
-  EXPECT_EQ(t.st().WorkText.size(), 4000u * 3);
+  // Longer than any line kept: cut where the bound falls.
+  EXPECT_EQ(t.st().WorkText.size(), LineBuffer::kLongestLine);
+}
+
+TEST(ReadTncLine, TheRestOfACutLineIsPassedOverAReadAtATime) {
+  // 20,000 bytes with no line end, then a line: the cut line comes at once,
+  // the rest of it is passed over as an empty line for each read of it
+  // without waiting out the second, and the line after it is whole.
+  const std::string script =
+      "rxraw \"" + std::string(20000, 'x') + "\"\nwait 1.5\nrxraw \"tail\\rK1AAA>BEACON:hi\\r\"\nwait 5\n";
+  TestApp t("readline_cut", script, "tnc raw\n");
+  t.OpenTnc();
+  const double start = t.pf().Monotonic();
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, std::string(LineBuffer::kLongestLine, 'x'));
+  EXPECT_EQ(t.pf().Monotonic() - start, 0);
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, "");
+  EXPECT_EQ(t.pf().Monotonic() - start, 0);
+  EXPECT_LE(t.st().PortBuffer.View().size(), LineBuffer::kLongestLine);
+  ReadTncLine(t.app(), 1);  // nothing waits: the second is waited out
+  EXPECT_EQ(t.st().WorkText, "");
+  ReadTncLine(t.app(), 1);
+  EXPECT_EQ(t.st().WorkText, "K1AAA>BEACON:hi");
+}
+
+TEST(TncCommandVisit, FramesHeardMeanwhileAreKeptUpToABound) {
+  // 50,000 frames printed by a TNC during the visit (a flood): the first
+  // 256 wait for the received-line handler, the rest are lost, and the
+  // visit holds no more than that.
+  std::string flood = "rxraw \"";
+  for (int i = 0; i < 50000; ++i) flood += "K1ABC>ZOLT:" + std::to_string(i) + "\\r";
+  TestApp t("visit_flood", flood + "\"\nwait 10\n", "tnc raw\n");
+  t.OpenTnc();
+  TncCommandVisit(t.app());
+  std::vector<std::string> held;
+  for (std::string line; t.st().PortBuffer.TakeLine(&line);) held.push_back(line);
+  ASSERT_EQ(held.size(), 256u);
+  EXPECT_EQ(held.front(), "K1ABC>ZOLT:0");
+  EXPECT_EQ(held.back(), "K1ABC>ZOLT:255");
 }
 
 TEST(WaitSeconds, WaitsTheWholeTimeAgainAfterMidnight) {

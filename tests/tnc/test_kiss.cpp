@@ -110,6 +110,30 @@ TEST(Deframer, SixtyFourKilobytesWithoutFendIsDroppedOnce) {
   EXPECT_EQ(deframer.Dropped(), 1u);
 }
 
+TEST(Deframer, AFrameLongerThanAx25AllowsIsDroppedAndCounted) {
+  // The longest AX.25 frame: ten addresses, two control bytes, the PID and
+  // 256 bytes of information; one byte more is no AX.25 frame. Escaped
+  // bytes count as the byte they stand for.
+  const size_t longest = 10 * 7 + 2 + 1 + 256;
+  const struct {
+    std::string data;
+    bool kept;
+  } cases[] = {
+      {std::string(longest, 'a'), true},    {std::string(longest + 1, 'b'), false},
+      {std::string(longest, '\xC0'), true}, {std::string(longest + 1, '\xDB'), false},
+      {std::string(4000, 'c'), false},
+  };
+  for (const auto& c : cases) {
+    Deframer deframer;
+    std::vector<std::string> frames;
+    deframer.Feed(DataFrame("before") + DataFrame(c.data) + DataFrame("after"), &frames);
+    const std::vector<std::string> want =
+        c.kept ? std::vector<std::string>{"before", c.data, "after"} : std::vector<std::string>{"before", "after"};
+    EXPECT_EQ(frames, want) << c.data.size();
+    EXPECT_EQ(deframer.Dropped(), c.kept ? 0u : 1u) << c.data.size();
+  }
+}
+
 TEST(Deframer, ResetForgetsAPartialFrame) {
   Deframer deframer;
   std::vector<std::string> frames;

@@ -50,7 +50,13 @@ class SimLink : public InjectLink {
 
   void Inject(std::string_view bytes) override {
     Collect();
-    pending_.append(bytes);
+    // A paced TNC prints them when its console gets to them, never in the
+    // middle of a line it is printing.
+    if (tnc_.Paced()) {
+      tnc_.PrintText(bytes);
+    } else {
+      pending_.append(bytes);
+    }
   }
   tnc2::Tnc* Simulator() override { return &tnc_; }
   double NextEventTime() const override {

@@ -216,6 +216,7 @@ namespace {
 // Console output waiting for a slow line is kept up to this much; what a
 // busy channel prints beyond it is lost, as in the TNC's own buffer.
 constexpr size_t kConsoleMax = 64 * 1024;
+constexpr double kTimeSlack = 1e-6;
 
 // The sign-on of a cold start: the NUL bytes of the serial chip waking up,
 // then the firmware's lines.
@@ -260,8 +261,9 @@ double Tnc::NextPrintTime() const {
 }
 
 double Tnc::NextTakeTime() const {
-  // The firmware takes the next line once its answer to the last is printed.
-  if (!command_mode_ || !console_.empty() || input_.find('\r') == std::string::npos) return kNever;
+  // The firmware takes the next line once its answer to the last is printed
+  // (and what is typed while it is idle, as it is typed).
+  if (!command_mode_ || !console_.empty() || input_.empty()) return kNever;
   return std::max(next_take_, line_free_);
 }
 
@@ -274,7 +276,8 @@ void Tnc::RunPace(double now) {
   for (;;) {
     const double print = NextPrintTime();
     const double take = NextTakeTime();
-    if (std::min(print, take) > now) break;
+    // A clock read in hundredths reaches an event a hair before its time.
+    if (std::min(print, take) > now + kTimeSlack) break;
     if (print <= take) {
       output_ += console_.front();
       console_.erase(0, 1);
@@ -291,10 +294,17 @@ void Tnc::RunPace(double now) {
       continue;
     }
     now_ = take;
+    const size_t end = input_.find('\r');
+    if (end == std::string::npos) {
+      // Typing, not yet a line: echoed as it comes.
+      std::string typed;
+      typed.swap(input_);
+      Take(typed);
+      continue;
+    }
     next_take_ = take + pace_.command_seconds;
-    const size_t end = input_.find('\r') + 1;
-    const std::string line = input_.substr(0, end);
-    input_.erase(0, end);
+    const std::string line = input_.substr(0, end + 1);
+    input_.erase(0, end + 1);
     Take(line);
     if (!command_mode_) {
       // Back in converse mode: what came after the "CONV" is converse text,

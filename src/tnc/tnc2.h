@@ -149,6 +149,9 @@ class Tnc {
 
   // A monitor line printed exactly as given, followed by the line end.
   void PrintMonitorLine(const std::string& line);
+  // Bytes printed exactly as given, in their turn after what is printed
+  // already.
+  void PrintText(std::string_view text) { Print(text); }
   // "*** CONNECTED to CALL" and its end.
   void ReportConnect(const std::string& call);
   void ReportDisconnect();

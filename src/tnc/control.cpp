@@ -228,7 +228,7 @@ void NoteSent(App& app, std::string_view bytes) {
       const std::string word = Upper(Trim(tnc.typed));
       tnc.typed.clear();
       if (!tnc.command_mode) continue;
-      if (word == "CONV" || word == "CONVERSE" || word == "K") {
+      if ((word.size() >= 4 && StartsWith("CONVERSE", word)) || word == "K") {
         tnc.command_mode = false;
         tnc.conv_at = app.pf.Monotonic();
       } else {

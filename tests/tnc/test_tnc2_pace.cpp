@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tnc/scenario.h"
 #include "tnc/tnc2.h"
 
 namespace zolt::tnc2 {
@@ -153,7 +154,9 @@ TEST(TncPace, AColdStartPrintsItsSignOnAndForgetsEverySetting) {
     Send(tnc, now, "\x03MYCALL N0ZLT\rD\r");
     tnc.TakeOutput();
     tnc.Restart();
-    if (tnc.Paced()) EXPECT_EQ(tnc.Commands().size(), taken);
+    if (tnc.Paced()) {
+      EXPECT_EQ(tnc.Commands().size(), taken);
+    }
     Heard signon;
     RunUntil(tnc, &now, now + 20, &signon);
     EXPECT_EQ(signon.text.substr(0, 8), std::string(8, '\0'));
@@ -164,6 +167,32 @@ TEST(TncPace, AColdStartPrintsItsSignOnAndForgetsEverySetting) {
              {"MYCALL", "NOCALL"}, {"UNPROTO", "CQ"}, {"ECHO", "ON"}, {"MRPT", "ON"}, {"AUTOLF", "ON"},
              {"FLOW", "ON"}, {"PACLEN", "96"}, {"BTEXT", ""}})
       EXPECT_EQ(tnc.Setting(name), fresh) << name;
+  }
+}
+
+TEST(TncPace, AScenarioRestartsEveryTncOfTheChannel) {
+  Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(ParseScenario("restart at 5\n", "s.scn", &scenario, &error)) << error;
+  EXPECT_FALSE(ParseScenario("restart 5\n", "s.scn", &scenario, &error));
+  EXPECT_NE(error.find("restart needs at SECONDS"), std::string::npos) << error;
+  ASSERT_TRUE(ParseScenario("restart at 5\n", "s.scn", &scenario, &error)) << error;
+  Channel channel;
+  Tnc a(&channel), b(&channel);
+  for (Tnc* tnc : {&a, &b}) tnc->FromHost("\x03MYCALL N0ZLT\rconv\r");
+  double now = 0;
+  ScenarioPlayer player(scenario, &channel, [&] { return now; }, nullptr);
+  now = 4.9;
+  player.Play();
+  EXPECT_EQ(a.Setting("MYCALL"), "N0ZLT");
+  now = 5;
+  player.Play();
+  for (Tnc* tnc : {&a, &b}) {
+    EXPECT_EQ(tnc->Setting("MYCALL"), "NOCALL");
+    EXPECT_TRUE(tnc->InCommandMode());
+    const std::string out = tnc->TakeOutput();
+    EXPECT_NE(out.find(std::string(8, '\0')), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 4), "cmd:");
   }
 }
 

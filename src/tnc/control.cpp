@@ -107,7 +107,8 @@ void NoteAnswer(App& app, const std::string& line) {
   App::TncLink& tnc = app.tnc;
   tnc.answer = line;
   if (!tnc.list_set || tnc.listing) return;
-  const bool lost_call = StartsWith(line, "MYCALL ") && IsSettingAnswer(line) && SettingWas(line) == "NOCALL";
+  const bool lost_call = StartsWith(line, "MYCALL ") && IsSettingAnswer(line) && SettingWas(line) == "NOCALL" &&
+                         app.st.MyCallTrimmed != "NOCALL";
   const bool lost_path = tnc.path_known && StartsWith(line, "UNPROTO ") && Trim(From(line, 9)) == "CQ";
   if (lost_call || lost_path) tnc.restarted = true;
 }

@@ -100,6 +100,24 @@ TEST(QueryPath, TheFreshUnprotoOfARestartedTncIsSetAgainAndAskedAgain) {
   EXPECT_EQ(Count(t.TxLines(), "Echo off\\r"), 2);
 }
 
+// A TNC-2 prints what it hears in command mode: a frame just before the
+// answer to "UN " is no answer, and reaches the received-line handler.
+TEST(QueryPath, AFrameHeardBeforeTheAnswerIsHandedOn) {
+  TestApp t("path_frame_first",
+            "rxraw \"cmd:\"\nwait 0.5\n"
+            "rxraw \"W1ABC>BEACON:hi there\\r\\nUNPROTO  ZOLT VIA WIDE\\r\\ncmd:\"\nwait 20\n",
+            "tnc raw\n");
+  t.OpenTnc();
+  t.st().ViaPath = "RELAY";
+  ASSERT_TRUE(TncEnterCommandMode(t.app()));
+  EXPECT_GT(QueryPath(t.app()), 0);
+  EXPECT_EQ(t.st().ViaPath, "WIDE");
+  TncLeaveCommandMode(t.app());
+  ReadTncLine(t.app(), 1);
+  EXPECT_FALSE(TakeTncAnswer(t.app()));
+  EXPECT_EQ(t.st().WorkText, "W1ABC>BEACON:hi there");
+}
+
 // The path typed in the terminal mode is the operator's: CQ there is no
 // restart.
 TEST(QueryPath, AnUnprotoTheOperatorSetIsNoRestart) {

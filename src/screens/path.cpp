@@ -98,6 +98,8 @@ void ChangePath(App& app) {
     WaitSeconds(app, 0.1);
     via = QueryPath(app);
     if (via == 0) scr.PrintAt(22, 1, kNoPathNotice);
+    // A path ZOLT set: a fresh TNC's unproto in its place is a restart.
+    if (via > 0) app.tnc.path_known = true;
     WaitSeconds(app, 0.1);
   }
   TncLeaveCommandMode(app);

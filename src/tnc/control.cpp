@@ -183,16 +183,8 @@ void TakePartialPrompts(App& app) {
   st.PortBuffer = frame;
 }
 
-// What the TNC port holds added to the port buffer; when it holds
-// nothing, a wait of at most `left` seconds for more.
-void FillPortBuffer(App& app, double left) {
-  Link* link = app.pf.Port(1);
-  if (link && link->BytesWaiting() > 0) {
-    app.st.PortBuffer += link->ReadAll();
-  } else {
-    app.pf.Wait(left, kWakeOnLink);
-  }
-}
+// The line reader's step, below with it.
+void FillPortBuffer(App& app, double left);
 
 // Reads what the TNC prints until it owes no prompt (true), or `limit`
 // seconds have passed (false).
@@ -444,6 +436,21 @@ void WaitSeconds(App& app, double seconds) {
     }
   }
 }
+
+namespace {
+
+// What the TNC's port holds added to the port buffer; when it holds
+// nothing, a wait of at most `left` seconds for more.
+void FillPortBuffer(App& app, double left) {
+  Link* link = app.pf.Port(1);
+  if (link && link->BytesWaiting() > 0) {
+    app.st.PortBuffer += link->ReadAll();
+  } else {
+    app.pf.Wait(left, kWakeOnLink);
+  }
+}
+
+}  // namespace
 
 void ReadTncLine(App& app, double timeout) {
   State& st = app.st;

@@ -59,11 +59,13 @@ struct Options {
   bool verbose = false;
   int kiss_hub_port = -1;
   std::string kiss;  // the KISS device the TNCs are on, "" for the simulated channel
+  zolt::tnc2::Pace pace;
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: zolt-tnc [--pty] [--listen PORT [--bind ADDR]] [--scenario FILE | --kiss DEVICE] [--verbose]\n"
+               "usage: zolt-tnc [--pty] [--listen PORT [--bind ADDR]] [--scenario FILE | --kiss DEVICE] [--pace NAME]\n"
+               "                [--verbose]\n"
                "       zolt-tnc --kiss-hub PORT [--bind ADDR] [--verbose]\n"
                "       zolt-tnc --help | --version\n"
                "Plays a TNC-2 class TNC for ZOLT or any serial program: converse and command\n"
@@ -75,6 +77,8 @@ void Usage(FILE* to) {
                "  --scenario FILE  play the scenario FILE into the channel\n"
                "  --kiss DEVICE    put the TNCs on a KISS modem or TNC instead of the simulated\n"
                "                   channel: kiss-tcp:HOST:PORT or kiss:DEVICE[@BAUD] (9600)\n"
+               "  --pace NAME      how fast the TNCs work: fast (at once, the default) or tnc2\n"
+               "                   (a TNC-2 firmware at its own pace: a 1200-baud terminal port)\n"
                "  --verbose        log every frame sent to stderr\n"
                "  --kiss-hub PORT  a KISS-over-TCP hub: every frame a client sends, the others hear\n"
                "  --help, -h       this text\n"
@@ -111,6 +115,11 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         return false;
       }
       options->kiss_hub_port = static_cast<int>(port);
+    } else if (arg == "--pace" && value(&text)) {
+      if (!zolt::tnc2::ParsePace(text, &options->pace)) {
+        std::fprintf(stderr, "zolt-tnc: --pace takes %s, not %s\n", zolt::tnc2::kPaceNames, text.c_str());
+        return false;
+      }
     } else if (arg == "--bind" && value(&options->bind)) {
     } else if (arg == "--scenario" && value(&options->scenario)) {
     } else if (arg == "--kiss" && value(&options->kiss)) {
@@ -306,6 +315,8 @@ class Server {
     host.is_pty = is_pty;
     // On a radio the TNC is on no channel: it hears the radio only.
     host.tnc = radio_ ? std::make_unique<Tnc>() : std::make_unique<Tnc>(&channel_);
+    host.tnc->SetPace(options_.pace);
+    host.tnc->Tick(Now());
     if (radio_) host.tnc->AttachRadio(radio_.get());
     host.tnc->on_send = [this, name](const SentFrame& frame) {
       Log("[" + name + "] " + FrameText(frame));
@@ -328,6 +339,8 @@ class Server {
     for (int reads = 0; reads < kReadsPerTurn; ++reads) {
       const ssize_t n = read(host.fd, chunk, sizeof chunk);
       if (n > 0) {
+        // A paced TNC takes the bytes at the moment they arrive.
+        host.tnc->Tick(Now());
         host.tnc->FromHost(std::string_view(chunk, static_cast<size_t>(n)));
         continue;
       }

@@ -51,12 +51,28 @@ struct App {
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).
   struct TncLink {
-    bool command_mode = false;  // byte 3 sent, "conv" not yet
-    double answers_until = -1;  // lines read before then may still be answers
-    double read_started = 0;    // when the last ReadTncLine began
-    bool read_timed_out = false;
-    unsigned opens_seen = 0;  // the link's open count last seen
-    bool down = false;        // the link is down and the operator told so
+    // ZOLT has the TNC in command mode: its prompt seen (or a byte 3 sent
+    // and not answered), "conv" not yet sent.
+    bool command_mode = false;
+    int prompts_owed = 0;        // prompts the TNC still owes for lines sent to it
+    double conv_at = -1;         // Monotonic time of the last "conv" (or "K")
+    double last_answer_at = -1;  // ... and of the last prompt owed that came
+    bool unanswered = false;     // a wait of this command-mode stay passed its limit
+    bool sign_on = false;        // reading a sign-on, up to its prompt
+    bool restarted = false;      // the TNC has started afresh; the list is to go again
+    bool list_set = false;       // the list has set MYCALL and the path
+    bool path_known = false;     // ... and the path has not been in the operator's hands since
+    bool listing = false;        // the list is being sent
+    unsigned restarts = 0;       // restarts answered with the list within a stay
+    double visit_made_at = -1;   // the beacon's visit was made at the end of a stay
+    std::string beacon_text;     // the BT command last given, set again with every list
+    std::vector<std::string> recent;  // lines sent in this stay, whose echo is no heard line
+    std::vector<std::string> held;    // lines heard during the stay, for the received-line handler
+    std::string answer;          // the last answer read in the stay
+    std::string typed;           // what ZOLT has sent since its last line end (its start)
+    bool line_signs_on = false;  // the last ReadTncLine's line began with a run of NULs (a sign-on)
+    unsigned opens_seen = 0;     // the link's open count last seen
+    bool down = false;           // the link is down and the operator told so
     bool initialising = false;
     // What the page had where "{TNC link down}" stands, put back when the
     // link returns, and the page's clear count when the notice was shown:

@@ -47,7 +47,7 @@ void QuitScreen(App& app) {
   }
   st.WorkText = "Q";
   scr.Locate(7, 1);
-  TncSend(app, "\x03");
+  TncEnterCommandMode(app);
   scr.Print("  Your latest posit is in your TNC BText set for every 16 minutes. If you want");
   scr.NewLine();
   scr.Print("  to over-ride this, select a new value for Beacon Every (if not 100)");
@@ -56,7 +56,7 @@ void QuitScreen(App& app) {
   if (every.empty()) every = "100";
   for (const std::string& command : {"B E " + every, std::string("Echo on"), std::string("Flow on")}) {
     WaitSeconds(app, 0.05);
-    TncSendLine(app, command);
+    TncCommand(app, command);
   }
   WaitSeconds(app, 0.05);
   TncSend(app, "AUTO ON\r\r\n");

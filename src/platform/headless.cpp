@@ -311,6 +311,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       if (!before_start("tnc")) return false;
       tnc_ = command.tnc;
       tnc_device_ = command.text;
+      tnc2::ParsePace(command.pace, &tnc_pace_);
       return true;
     case ScriptVerb::Satnav:
       if (!before_start("satnav")) return false;
@@ -354,6 +355,20 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       }
       Deliver(1, PortInput{"", command.text});
       return true;
+    case ScriptVerb::Restart: {
+      // A power failure of the TNC happens to a TNC that is there.
+      if (!started_ || !ports_[1]) return Fail(command, "restart needs the program's TNC port open");
+      auto* inject = dynamic_cast<InjectLink*>(ports_[1].get());
+      if (tnc2::Tnc* tnc = inject ? inject->Simulator() : nullptr) {
+        tnc->Restart();
+      } else if (inject) {
+        // A silent device prints a TNC's sign-on as it stands.
+        tnc2::Tnc fresh;
+        fresh.Restart();
+        inject->Inject(fresh.TakeOutput());
+      }
+      return true;
+    }
     case ScriptVerb::Nav:
       // Without a receiver the line could never be read, and the script would
       // quietly test nothing.
@@ -545,14 +560,43 @@ void HeadlessPlatform::LogAir(const AirEvent& event) {
   air_log_.flush();
 }
 
+void HeadlessPlatform::LogSimFrame(const tnc2::SentFrame& frame) {
+  if (!air_log_.is_open()) return;
+  std::string path;
+  for (const std::string& digi : frame.path) path += (path.empty() ? "" : ",") + digi;
+  ax25::Frame air;
+  std::string bytes = "-";
+  std::string text;
+  if (ax25::ConverseFrame(frame.source, frame.destination, path, frame.text, &air, nullptr)) {
+    bytes = Hex(ax25::Encode(air));
+    for (char c : ax25::Describe(air)) AppendEscaped(&text, c);
+  } else {
+    for (char c : frame.source + ">" + frame.destination + (path.empty() ? "" : "," + path) + ":" + frame.text)
+      AppendEscaped(&text, c);
+  }
+  air_log_ << Stamp() << " sent " << bytes << ' ' << text << '\n';
+  air_log_.flush();
+}
+
 std::unique_ptr<Link> HeadlessPlatform::OpenTnc(const std::string& device, std::string* error) {
   auto clock = [this] { return Monotonic(); };
   std::unique_ptr<KissTncLink> kiss;
   modem_.reset();
   switch (tnc_) {
-    case TncKind::Sim:
-      return OpenSimLink(clock, tnc_scenario_, channel_, error,
-                         [this] { return static_cast<double>(start_day_ * kCentisPerDay + now_) / 100.0; });
+    case TncKind::Sim: {
+      std::unique_ptr<InjectLink> sim =
+          OpenSimLink(clock, tnc_scenario_, channel_, error,
+                      [this] { return static_cast<double>(start_day_ * kCentisPerDay + now_) / 100.0; }, tnc_pace_);
+      if (!sim) return nullptr;
+      // Every frame the simulated TNC sends goes into air.log as well.
+      if (!air_log_.is_open()) air_log_.open(files_.Resolve("air.log"), std::ios::binary | std::ios::trunc);
+      tnc2::Tnc* tnc = sim->Simulator();
+      tnc->on_send = [this, previous = tnc->on_send](const tnc2::SentFrame& frame) {
+        if (previous) previous(frame);
+        LogSimFrame(frame);
+      };
+      return sim;
+    }
     case TncKind::Raw:
       return OpenSilentLink(device);
     case TncKind::Kiss:

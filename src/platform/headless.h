@@ -45,7 +45,13 @@
 // "HH:MM:SS.cc sent|heard|dropped HEX TEXT", HEX the AX.25 frame's bytes
 // ("-" when a frame never came whole), TEXT the frame as ax25::Describe
 // shows it (for a dropped frame, the reason in brackets), escaped as in
-// tx.log.
+// tx.log. With the simulated TNC, air.log has a "sent" line for every frame
+// it sends.
+// - tnc sim pace=NAME plays the simulated TNC at that pace (tnc/tnc2.h):
+//   fast (the default) or tnc2, a TNC-2 firmware at its own pace.
+// - restart makes the TNC start afresh as after a power failure: the
+//   simulated TNC (or a KISS TNC's command layer) prints its sign-on and
+//   forgets its settings; a silent device prints such a sign-on.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +68,7 @@
 #include "platform/font.h"
 #include "platform/platform_base.h"
 #include "platform/script.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 
@@ -149,6 +156,7 @@ class HeadlessPlatform : public PlatformBase {
   std::unique_ptr<Link> OpenTnc(const std::string& device, std::string* error);
   void Apply(Link& link, int port, const PortInput& input);
   void LogAir(const AirEvent& event);
+  void LogSimFrame(const tnc2::SentFrame& frame);
   // Lets real time pass for a step of the simulated clock (see above);
   // returns the centiseconds the clock may move, less than the step when a
   // device spoke first.
@@ -190,6 +198,7 @@ class HeadlessPlatform : public PlatformBase {
 
   DisplayKind display_ = DisplayKind::Ega;
   TncKind tnc_ = TncKind::Sim;
+  tnc2::Pace tnc_pace_;
   std::string tnc_device_;  // for TncKind::KissDevice
   std::shared_ptr<ScriptedModem> modem_;
   std::string tnc_scenario_;

@@ -116,6 +116,7 @@ class SendQueue {
 namespace tnc2 {
 class Tnc;
 class Channel;
+struct Pace;
 }  // namespace tnc2
 
 // A link whose far side is inside the program: the built-in TNC simulator,
@@ -134,10 +135,14 @@ class InjectLink : public Link {
 // of timed monitor lines for the simulator to print ("" for none). `channel`
 // lets several simulated TNCs share the air. `local_time` gives the date and
 // time the scenario's reports are stamped with, as LocalEpochSeconds counts
-// them (the machine's own local time when not given).
+// them (the machine's own local time when not given). `pace` is how fast the
+// simulated TNC works (tnc/tnc2.h; fast when not given).
 std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
                                         tnc2::Channel* channel, std::string* error,
                                         std::function<double()> local_time = nullptr);
+std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
+                                        tnc2::Channel* channel, std::string* error,
+                                        std::function<double()> local_time, const tnc2::Pace& pace);
 std::unique_ptr<InjectLink> OpenSilentLink(const std::string& name);
 
 // Opens a device text: "sim" (or "sim:FILE", the simulator playing the

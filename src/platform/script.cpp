@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "platform/kiss_link.h"
 #include "text/text.h"
+#include "tnc/tnc2.h"
 
 namespace zolt {
 namespace {
@@ -325,6 +326,13 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       c.text = std::string(args);
       if (args == "sim") {
         c.tnc = TncKind::Sim;
+      } else if (args.substr(0, 4) == "sim ") {
+        const std::string_view pace = TrimBlanks(args.substr(4));
+        tnc2::Pace unused;
+        if (pace.substr(0, 5) != "pace=" || !tnc2::ParsePace(pace.substr(5), &unused))
+          return Fail(error, number, std::string("tnc sim takes pace=NAME, NAME ") + tnc2::kPaceNames);
+        c.tnc = TncKind::Sim;
+        c.pace = std::string(pace.substr(5));
       } else if (args == "raw") {
         c.tnc = TncKind::Raw;
       } else if (args == "kiss") {
@@ -387,6 +395,7 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       c.text = std::string(args);
       return done(ScriptVerb::Connect);
     }
+    if (word == "restart") return no_args(ScriptVerb::Restart);
     if (word == "wait") {
       if (!ParseSeconds(args, &c.centis)) return Fail(error, number, "wait needs a number of seconds");
       return done(ScriptVerb::Wait);

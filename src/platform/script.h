@@ -8,7 +8,8 @@
 //                             the TNC-2 command layer on a KISS modem made up by
 //                             the script (rx lines become frames heard), or the
 //                             layer on a real KISS device (kiss-tcp:HOST:PORT,
-//                             kiss:DEVICE[@BAUD])
+//                             kiss:DEVICE[@BAUD]); "tnc sim pace=tnc2" plays a
+//                             TNC-2 firmware at its own pace (tnc/tnc2.h)
 //   satnav                    a navigation receiver on port 2
 //   seed N                    the random source
 //   file NAME ... end         the lines up to a line "end" become the file NAME
@@ -25,6 +26,7 @@
 //   gpsraw "TEXT"             the GPS receiver sends these bytes (escapes as rxraw)
 //   gpsgone, gpsback          the GPS receiver is unplugged, plugged in again
 //   connect CALL              the simulated TNC reports CALL connected
+//   restart                   the TNC starts afresh, as after a power failure
 //   wait SECONDS              let the program run that long
 //   until HH:MM:SS            let the program run until that time of day
 //   snap NAME                 write NAME.txt and NAME.png
@@ -62,6 +64,7 @@ enum class ScriptVerb {
   GpsGone,
   GpsBack,
   Connect,
+  Restart,
   Wait,
   Until,
   Snap,
@@ -89,6 +92,7 @@ struct ScriptCommand {
   int64_t centis = 0;
   DisplayKind display = DisplayKind::Ega;
   TncKind tnc = TncKind::Sim;
+  std::string pace = "fast";  // tnc sim: how fast the simulated TNC works
 };
 
 struct ScriptError {

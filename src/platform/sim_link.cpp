@@ -15,10 +15,12 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 class SimLink : public InjectLink {
  public:
   SimLink(tnc2::Channel* channel, std::unique_ptr<tnc2::Scenario> scenario, std::function<double()> clock,
-          std::function<double()> local_time)
+          std::function<double()> local_time, const tnc2::Pace& pace)
       : own_channel_(channel ? nullptr : std::make_unique<tnc2::Channel>()),
         tnc_(channel ? channel : own_channel_.get()),
         clock_(clock) {
+    tnc_.SetPace(pace);
+    tnc_.Tick(clock_());
     if (scenario) {
       player_ = std::make_unique<tnc2::ScenarioPlayer>(std::move(*scenario), channel ? channel : own_channel_.get(),
                                                        std::move(clock), std::move(local_time));
@@ -36,6 +38,8 @@ class SimLink : public InjectLink {
     return TakeReadSlice(&pending_);
   }
   bool Write(std::string_view bytes) override {
+    // A paced TNC takes the bytes at the moment they arrive.
+    if (tnc_.Paced()) tnc_.Tick(clock_());
     tnc_.FromHost(bytes);
     return true;
   }
@@ -44,7 +48,13 @@ class SimLink : public InjectLink {
 
   void Inject(std::string_view bytes) override {
     Collect();
-    pending_.append(bytes);
+    // A paced TNC prints them when its console gets to them, never in the
+    // middle of a line it is printing.
+    if (tnc_.Paced()) {
+      tnc_.PrintText(bytes);
+    } else {
+      pending_.append(bytes);
+    }
   }
   tnc2::Tnc* Simulator() override { return &tnc_; }
   double NextEventTime() const override {
@@ -55,8 +65,11 @@ class SimLink : public InjectLink {
   // What the TNC printed joins the bytes to read in the order it came; its
   // own beacon goes when due.
   void Collect() {
+    const double now = clock_();
+    // A paced TNC prints what it hears from the moment it is heard on.
+    if (tnc_.Paced()) tnc_.Tick(now);
     if (player_) player_->Play();
-    tnc_.Tick(clock_());
+    tnc_.Tick(now);
     pending_ += tnc_.TakeOutput();
   }
 
@@ -92,6 +105,12 @@ class SilentLink : public InjectLink {
 std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
                                         tnc2::Channel* channel, std::string* error,
                                         std::function<double()> local_time) {
+  return OpenSimLink(std::move(clock), scenario, channel, error, std::move(local_time), tnc2::Pace::Fast());
+}
+
+std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
+                                        tnc2::Channel* channel, std::string* error,
+                                        std::function<double()> local_time, const tnc2::Pace& pace) {
   if (!clock) {
     clock = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   }
@@ -104,7 +123,7 @@ std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std
       return nullptr;
     }
   }
-  return std::make_unique<SimLink>(channel, std::move(plan), std::move(clock), std::move(local_time));
+  return std::make_unique<SimLink>(channel, std::move(plan), std::move(clock), std::move(local_time), pace);
 }
 
 std::unique_ptr<InjectLink> OpenSilentLink(const std::string& name) { return std::make_unique<SilentLink>(name); }

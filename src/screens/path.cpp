@@ -48,9 +48,17 @@ void ShowPathHelp(App& app) {
 
 int QueryPath(App& app) {
   State& st = app.st;
-  FlushPort(app);
-  TncSendLine(app, "UN ");
-  ReadTncLine(app, 1);
+  // Frames heard meanwhile go on to the received-line handler; only the
+  // TNC's answer is read here. A TNC that has restarted (the answer shows
+  // its fresh unproto, CQ) is set up again, and asked again.
+  const unsigned restarts = app.tnc.restarts;
+  app.tnc.answer.clear();
+  TncCommand(app, "UN ");
+  if (app.tnc.restarts != restarts) {
+    app.tnc.answer.clear();
+    TncCommand(app, "UN ");
+  }
+  st.WorkText = StartsWith(TncLastAnswer(app), "UNPROTO") ? TncLastAnswer(app) : std::string();
   const int via = Find(st.WorkText, "VIA", 9);
   // Without "VIA" the answer names no path (none is set, the TNC is
   // silent, or it answers with a bare destination): ViaPath keeps what it
@@ -63,7 +71,7 @@ void ChangePath(App& app) {
   State& st = app.st;
   Screen& scr = app.scr;
   ShowPathHelp(app);
-  TncSend(app, "\x03");
+  TncEnterCommandMode(app);
   WaitSeconds(app, 0.1);
   int via = QueryPath(app);
   scr.Locate(19, 1);
@@ -82,13 +90,19 @@ void ChangePath(App& app) {
     // sets the path; with no such text the command is written out in full,
     // so that the path never goes to the TNC without its command word.
     const std::string command = via > 0 ? Left(st.WorkText, via + 3) : std::string(kUnprotoCommand);
-    TncSendLine(app, command + answer);
+    const unsigned restarts = app.tnc.restarts;
+    TncCommand(app, command + answer);
+    // A TNC that restarted on the way has the list's path again: the new
+    // one goes once more.
+    if (app.tnc.restarts != restarts) TncCommand(app, command + answer);
     WaitSeconds(app, 0.1);
     via = QueryPath(app);
     if (via == 0) scr.PrintAt(22, 1, kNoPathNotice);
+    // A path ZOLT set: a fresh TNC's unproto in its place is a restart.
+    if (via > 0) app.tnc.path_known = true;
     WaitSeconds(app, 0.1);
   }
-  TncSendLine(app, "conv");
+  TncLeaveCommandMode(app);
   scr.Box(0, 0, 630, 18 * st.CharHeight, 14);
   ShowControls(app);
 }

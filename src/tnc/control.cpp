@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -21,29 +22,56 @@ constexpr double kClockSlack = 1e-6;
 // flood) loses the rest, so that what the visit holds stays bounded.
 constexpr size_t kMostHeldFrames = 256;
 
-// Lines read up to this long after ZOLT leaves command mode may still be the
-// TNC's answers to the commands it was sent (a slow link delivers them late).
-constexpr double kAnswerWindow = 3.0;
+// How long ZOLT waits for the TNC's prompt after byte 3 or a command: longer
+// than the stalls of a TNC-2's console, which last up to a second.
+constexpr double kPromptLimit = 3.0;
+// After "conv" the TNC is left in converse mode this long past its last
+// answer, so that it has surely taken the "conv" before the next byte 3.
+constexpr double kConvSettle = 0.5;
+// The pause before each command of the list: the shortest gap between two.
+constexpr double kCommandGap = 0.05;
+// A restart in the middle of the list sends it again from the top, at most
+// this many times in one stay.
+constexpr int kListRounds = 3;
+// A beacon visit made at the end of a stay stands for the beacon's own visit
+// this long.
+constexpr double kVisitStands = 2.0;
+// A wait for the prompt gives up once the device has taken none of what was
+// sent this long.
+constexpr double kNotReadingAfter = 1.0;
+// The lines of a stay kept for recognising their echo.
+constexpr size_t kRecentKept = 32;
 
-// A line the TNC printed for a frame it heard or a connection, as opposed to
-// an answer to a command: a sender of 3 to 9 characters before ">", a "***"
-// report, or the "$GPVTG," line that continues a frame. Prompts before it
-// do not count.
-// Removes the prompts at the start of a line; true when there were any.
-bool StripPrompts(std::string* line) {
-  bool any = false;
-  while (StartsWith(*line, "cmd:")) {
+constexpr const char kPrompt[] = "cmd:";
+
+// Removes the prompts at the start of a line; how many there were.
+int StripPrompts(std::string* line) {
+  int count = 0;
+  while (StartsWith(*line, kPrompt)) {
     *line = From(*line, 5);
-    any = true;
+    ++count;
   }
-  return any;
+  return count;
 }
 
-bool IsMonitorLine(std::string line) {
-  StripPrompts(&line);
+// A line the TNC printed for a frame it heard or a connection: a sender of
+// 3 to 9 characters before ">", a "***" report, or the "$GPVTG," line that
+// continues a frame.
+bool IsMonitorLine(const std::string& line) {
   if (StartsWith(line, "***") || StartsWith(line, "$GPVTG,")) return true;
   const int from_len = Find(line, ">", 4) - 1;
   return from_len >= 3 && from_len <= 9;
+}
+
+// A run of NUL bytes at the start of a line: what a TNC's serial chip sends
+// as it wakes, before the sign-on (a single NUL in a heard frame is no such
+// thing).
+bool BeginsSignOn(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == '\n' || text[at] == '\r')) ++at;
+  size_t nuls = 0;
+  while (at + nuls < text.size() && text[at + nuls] == '\0') ++nuls;
+  return nuls >= 2;
 }
 
 void DropLeadingControls(std::string* text) {
@@ -52,33 +80,289 @@ void DropLeadingControls(std::string* text) {
   text->erase(0, lead);
 }
 
-// The prompts and line ends at the start of what has arrived.
-void DropPrompts(std::string* text) {
+// "MRPT     was ON", "BTEXT    was": a setting's name (letters and digits),
+// blanks, and "was".
+bool IsSettingAnswer(const std::string& line) {
+  size_t name = 0;
+  while (name < line.size() && std::isalnum(static_cast<unsigned char>(line[name]))) ++name;
+  if (name == 0 || name > 9) return false;
+  size_t was = name;
+  while (was < line.size() && line[was] == ' ') ++was;
+  if (was == name || line.compare(was, 3, "was") != 0) return false;
+  return was + 3 == line.size() || line[was + 3] == ' ';
+}
+
+// The value a setting answer reports ("NOCALL" for "MYCALL   was NOCALL").
+std::string SettingWas(const std::string& line) { return Trim(From(line, Find(line, "was") + 3)); }
+
+bool IsAnswerForm(const App& app, const std::string& line) {
+  if (IsSettingAnswer(line)) return true;
+  for (const char* form : {"?EH", "?bad", "?too many", "Link state is:", "UNPROTO "})
+    if (StartsWith(line, form)) return true;
+  // The TNC's echo of what ZOLT sent it in this stay.
+  const std::string text = RTrim(line);
+  for (const std::string& sent : app.tnc.recent)
+    if (!text.empty() && RTrim(sent) == text) return true;
+  return false;
+}
+
+// An answer that shows the TNC has lost what the list set: a fresh TNC's
+// MYCALL, or its unproto destination CQ with no path.
+void NoteAnswer(App& app, const std::string& line) {
+  App::TncLink& tnc = app.tnc;
+  tnc.answer = line;
+  if (!tnc.list_set || tnc.listing) return;
+  const bool lost_call = StartsWith(line, "MYCALL ") && IsSettingAnswer(line) && SettingWas(line) == "NOCALL" &&
+                         app.st.MyCallTrimmed != "NOCALL";
+  const bool lost_path = tnc.path_known && StartsWith(line, "UNPROTO ") && Trim(From(line, 9)) == "CQ";
+  if (lost_call || lost_path) tnc.restarted = true;
+}
+
+// A prompt has come: the end of an answer owed, or of a sign-on, after which
+// the TNC is in command mode. False for a prompt nobody asked for.
+bool NotePrompt(App& app) {
+  App::TncLink& tnc = app.tnc;
+  if (tnc.sign_on) {
+    tnc.sign_on = false;
+    tnc.prompts_owed = 0;
+    tnc.command_mode = true;
+    return true;
+  }
+  if (tnc.prompts_owed > 0) {
+    --tnc.prompts_owed;
+    tnc.last_answer_at = app.pf.Monotonic();
+    return true;
+  }
+  return false;
+}
+
+// A run of NUL bytes begins a sign-on: the TNC has started afresh, and what
+// it said before is gone with whatever it was still to answer.
+void NoteSignOn(App& app) {
+  app.tnc.sign_on = true;
+  app.tnc.restarted = true;
+  app.tnc.prompts_owed = 0;
+}
+
+// One whole line read during a stay: its prompts counted, an answer passed
+// over, anything else kept for the received-line handler.
+void TakeStayLine(App& app, std::string line) {
+  const bool nul = BeginsSignOn(line);
+  DropLeadingControls(&line);
+  for (int n = StripPrompts(&line); n > 0; --n) NotePrompt(app);
+  if (nul) NoteSignOn(app);
+  DropLeadingControls(&line);
+  if (line.empty() || app.tnc.sign_on) return;
+  if (IsAnswerForm(app, line)) {
+    NoteAnswer(app, line);
+    return;
+  }
+  if (app.tnc.held.size() < kMostHeldFrames) app.tnc.held.push_back(line);
+}
+
+// The prompts in what has come without a line end: a text ending in "cmd:"
+// (whatever came before it on its line), or prompts followed by the start
+// of a frame heard in command mode. "cmd:" followed by anything else waits
+// for its line end.
+void TakePartialPrompts(App& app) {
+  State& st = app.st;
+  std::string rest = st.PortBuffer.Text();
+  const bool nul = BeginsSignOn(rest);
+  DropLeadingControls(&rest);
+  if (EndsWith(rest, kPrompt)) {
+    int trailing = 0;
+    while (EndsWith(rest, kPrompt)) {
+      rest.resize(rest.size() - 4);
+      ++trailing;
+    }
+    st.PortBuffer.clear();
+    TakeStayLine(app, (nul ? std::string(2, '\0') : std::string()) + rest);
+    for (; trailing > 0; --trailing) NotePrompt(app);
+    return;
+  }
+  std::string frame = rest;
+  const int prompts = StripPrompts(&frame);
+  if (prompts == 0 || !IsMonitorLine(frame)) return;
+  if (nul) NoteSignOn(app);
+  for (int n = prompts; n > 0; --n) NotePrompt(app);
+  st.PortBuffer = frame;
+}
+
+// The line reader's step, below with it.
+bool FillPortBuffer(App& app, double left);
+
+// Reads what the TNC prints until it owes no prompt (true), or `limit`
+// seconds have passed (false).
+bool AwaitPrompts(App& app, double limit) {
+  State& st = app.st;
+  const double start = app.pf.Monotonic();
   for (;;) {
-    DropLeadingControls(text);
-    if (!StripPrompts(text)) return;
+    for (std::string line; st.PortBuffer.TakeLine(&line);) TakeStayLine(app, line);
+    TakePartialPrompts(app);
+    if (app.tnc.prompts_owed <= 0 && !app.tnc.sign_on) return true;
+    const double now = app.pf.Monotonic();
+    const double left = start + limit - now;
+    if (left <= kClockSlack) return false;
+    // A device that has not taken what was sent a second ago is not reading
+    // (a TNC stopped, its line held): nothing will answer it in time.
+    Link* link = app.pf.Port(1);
+    if (now - start >= kNotReadingAfter - kClockSlack && link && link->Unsent() > 0) return false;
+    FillPortBuffer(app, left);
   }
 }
 
-void DropPrompts(LineBuffer* buffer) {
-  std::string text = buffer->Text();
-  DropPrompts(&text);
-  *buffer = text;
+// What ZOLT's own bytes do to the TNC's mode, and the prompts it owes for
+// them: byte 3 puts it in command mode (one prompt), each line ended there
+// asks for another, and "conv" (or "K", from anyone: the operator types
+// them in the terminal mode) takes it back to converse mode.
+void NoteSent(App& app, std::string_view bytes) {
+  App::TncLink& tnc = app.tnc;
+  for (char c : bytes) {
+    if (c == 3) {
+      tnc.command_mode = true;
+      ++tnc.prompts_owed;
+      tnc.typed.clear();
+    } else if (c == '\r') {
+      const std::string word = Upper(Trim(tnc.typed));
+      tnc.typed.clear();
+      if (!tnc.command_mode) continue;
+      if ((word.size() >= 4 && StartsWith("CONVERSE", word)) || word == "K") {
+        tnc.command_mode = false;
+        tnc.conv_at = app.pf.Monotonic();
+      } else {
+        ++tnc.prompts_owed;
+      }
+    } else if (c == 8 || c == 127) {
+      if (!tnc.typed.empty()) tnc.typed.pop_back();
+    } else if (c != '\n' && tnc.typed.size() < 16) {
+      tnc.typed += c;
+    }
+  }
 }
 
-// Notes what ZOLT's own bytes do to the TNC's mode: byte 3 puts it in
-// command mode, "conv" (or "K") takes it back to converse mode, after which
-// the answers to the commands may still be arriving for a while.
-void NoteMode(App& app, const std::string& bytes) {
-  const size_t ctrl_c = bytes.rfind('\x03');
-  if (ctrl_c != std::string::npos) app.tnc.command_mode = true;
-  if (!app.tnc.command_mode) return;
-  std::string word = bytes.substr(ctrl_c == std::string::npos ? 0 : ctrl_c + 1);
-  while (!word.empty() && (word.back() == '\r' || word.back() == '\n' || word.back() == ' ')) word.pop_back();
-  word = Upper(word);
-  if (word == "CONV" || word == "CONVERSE" || word == "K") {
-    app.tnc.command_mode = false;
-    app.tnc.answers_until = app.pf.Monotonic() + kAnswerWindow;
+void Remember(App& app, const std::string& text) {
+  std::vector<std::string>& recent = app.tnc.recent;
+  if (recent.size() >= kRecentKept) recent.erase(recent.begin());
+  recent.push_back(text);
+}
+
+// One line sent in command mode and its prompt awaited (unless the stay has
+// found the TNC silent, when the shortest gap is all it gets).
+bool SendInStep(App& app, const std::string& text) {
+  App::TncLink& tnc = app.tnc;
+  Remember(app, text);
+  if (tnc.unanswered) {
+    TncSendLine(app, text);
+    WaitSeconds(app, kCommandGap);
+    return false;
+  }
+  TncSendLine(app, text);
+  if (AwaitPrompts(app, kPromptLimit)) return true;
+  // The TNC has stopped answering: the rest of the stay goes at the shortest
+  // gaps, as a TNC that is only slow still takes it all in order.
+  tnc.unanswered = true;
+  return false;
+}
+
+// The initialisation list, in a stay. SCReenln, not SCRn, which a TNC-2 does
+// not take ("?EH"): a TNC left at its screen length breaks long monitor lines
+// in two. PAClen 0 lifts the 96-character frame length, which would split a
+// long beacon. MYCALL comes before anything goes on the air, so that nothing
+// leaves under the call a fresh TNC holds (NOCALL). The beacon text last
+// given goes again: a TNC that has restarted has lost it.
+void SendList(App& app, const std::string& path) {
+  State& st = app.st;
+  App::TncLink& tnc = app.tnc;
+  struct Command {
+    const char* text;
+    bool hf_only;
+  };
+  // In the table, nullptr stands for the path command and "" for MYCALL with
+  // the own call.
+  static constexpr std::array<Command, 18> kCommands = {{
+      {"Echo off", false},
+      {"MRPT off", false},
+      {"FLow off", false},
+      {"MCOM off", false},
+      {"MSTamp off", false},
+      {"SCReenln 0", false},
+      {"PAClen 0", false},
+      {"", false},
+      {"HEaderln off", false},
+      {nullptr, false},
+      {"DIGi on", false},
+      {"LFadd off", false},
+      {"AUTOLF off", false},
+      {"B E 0", false},
+      {"MAX 1", true},
+      {"AX25 off", true},
+      {"TXD 50", true},
+      {"MYA RELAY", false},
+  }};
+  const bool outer = !tnc.listing;
+  tnc.listing = true;
+  tnc.list_set = false;
+  for (int round = 0; round < kListRounds; ++round) {
+    tnc.restarted = false;
+    for (const Command& command : kCommands) {
+      if (command.hf_only && !st.HfBand) continue;
+      const bool mycall = command.text && !*command.text;
+      if (mycall && st.MyCallTrimmed.empty()) continue;
+      WaitSeconds(app, kCommandGap);
+      SendInStep(app, !command.text ? "UN ZOLT via " + path
+                      : mycall      ? "MYCALL " + st.MyCallTrimmed
+                                    : std::string(command.text));
+      if (tnc.restarted) break;
+    }
+    if (!tnc.restarted && !tnc.beacon_text.empty()) {
+      WaitSeconds(app, kCommandGap);
+      SendInStep(app, tnc.beacon_text);
+    }
+    if (!tnc.restarted) break;
+  }
+  tnc.restarted = false;
+  tnc.list_set = true;
+  tnc.path_known = true;
+  if (outer) tnc.listing = false;
+}
+
+// A restart seen during a stay: the whole list again, in the same stay.
+void AnswerRestart(App& app) {
+  App::TncLink& tnc = app.tnc;
+  if (!tnc.restarted || tnc.listing) return;
+  ShowNotice(app, "{TNC restarted}");
+  SendList(app, app.st.ViaPath);
+  ++tnc.restarts;
+}
+
+// Waits until a byte 3 finds the TNC in converse mode: the answers to what
+// went before the last "conv" have come in (the TNC takes its lines in
+// order), and half a second more.
+void SettleAfterConv(App& app) {
+  App::TncLink& tnc = app.tnc;
+  if (tnc.conv_at < 0) return;
+  if (tnc.prompts_owed > 0 && !tnc.unanswered) AwaitPrompts(app, kPromptLimit);
+  const double ready = std::max(tnc.conv_at, tnc.last_answer_at) + kConvSettle;
+  const double left = ready - app.pf.Monotonic();
+  if (left > kClockSlack) WaitSeconds(app, left);
+}
+
+bool BeaconVisitDue(App& app) {
+  const State& st = app.st;
+  return st.XmtOn && st.NextBeaconTime < static_cast<float>(app.pf.Clock());
+}
+
+// The visit's commands: the own call, a disconnect, and the command queued
+// for it (the beacon text).
+void VisitCommands(App& app) {
+  State& st = app.st;
+  TncCommand(app, "MYCALL " + st.MyCallTrimmed);
+  TncCommand(app, "D");
+  if (!st.PendingTncCommand.empty()) {
+    const std::string command = st.PendingTncCommand;
+    st.PendingTncCommand.clear();
+    if (StartsWith(command, "BT ")) app.tnc.beacon_text = command;
+    TncCommand(app, command);
   }
 }
 
@@ -92,10 +376,6 @@ void ShowLinkDownNotice(App& app) {
 }
 
 }  // namespace
-
-bool TncAnswerExpected(App& app, double at) {
-  return app.tnc.command_mode || at < app.tnc.answers_until;
-}
 
 void TncLinkCheck(App& app) {
   Link* link = app.pf.Port(1);
@@ -127,12 +407,15 @@ void TncLinkCheck(App& app) {
   if (link->Opens() != app.tnc.opens_seen) {
     // The device came back (an adaptor plugged in again, the TNC's server
     // restarted): the TNC behind it is fresh and gets the whole list again
-    // before anything else is sent. A command-mode visit that was going on
+    // before anything else is sent. A command-mode stay that was going on
     // goes on in command mode.
     app.tnc.opens_seen = link->Opens();
     const bool visiting = app.tnc.command_mode;
+    app.tnc.command_mode = false;
+    app.tnc.prompts_owed = 0;
+    app.tnc.sign_on = false;
     InitTnc(app, app.st.ViaPath);
-    if (visiting) TncSend(app, "\x03");
+    if (visiting) TncEnterCommandMode(app);
   }
 }
 
@@ -141,7 +424,7 @@ void TncSend(App& app, const std::string& bytes) {
   if (!link) return;
   TncLinkCheck(app);
   if (!link->IsUp()) return;  // given up: the notice says the link is down
-  NoteMode(app, bytes);
+  NoteSent(app, bytes);
   if (!link->Write(bytes)) {
     // The device takes nothing and its queue stays full: reported, and the
     // oldest unsent text has made room (the link counts it). Nothing waits
@@ -197,15 +480,12 @@ bool FillPortBuffer(App& app, double left) {
 void ReadTncLine(App& app, double timeout) {
   State& st = app.st;
   const double start = app.pf.Clock();
-  app.tnc.read_started = app.pf.Monotonic();
-  app.tnc.read_timed_out = false;
   bool read = false;
   for (;;) {
     const double now = app.pf.Clock();
     if (std::fabs(now - start) >= timeout - kClockSlack) {
       st.WorkText = st.PortBuffer.Text();
       st.PortBuffer.clear();
-      app.tnc.read_timed_out = true;
       break;
     }
     if (st.PortBuffer.TakeLine(&st.WorkText)) break;
@@ -218,6 +498,7 @@ void ReadTncLine(App& app, double timeout) {
     }
     read = FillPortBuffer(app, timeout - std::fabs(now - start));
   }
+  app.tnc.line_signs_on = BeginsSignOn(st.WorkText);
   DropLeadingControls(&st.WorkText);
   // A line feed inside a frame's text is a blank from here on: printed, it
   // would move the cursor (and scroll the page on row 25), and written to a
@@ -227,16 +508,29 @@ void ReadTncLine(App& app, double timeout) {
 
 bool TakeTncAnswer(App& app) {
   State& st = app.st;
-  const bool prompts = StripPrompts(&st.WorkText);
-  if (TncAnswerExpected(app, app.tnc.read_started)) return !IsMonitorLine(st.WorkText);
-  if (prompts && st.WorkText.empty() && app.tnc.read_timed_out) {
-    // A prompt nobody asked for, with nothing after it: the TNC has started
-    // afresh (a power cycle on a line that stayed open) in command mode.
+  App::TncLink& tnc = app.tnc;
+  bool unasked = false;
+  const int prompts = StripPrompts(&st.WorkText);
+  for (int n = prompts; n > 0; --n)
+    if (!NotePrompt(app)) unasked = true;
+  if (tnc.line_signs_on) NoteSignOn(app);
+  DropLeadingControls(&st.WorkText);
+  if (tnc.sign_on) return true;  // its lines, up to its prompt
+  // A prompt nobody asked for, with nothing after it: the TNC has started
+  // afresh (a power cycle on a line that stayed open) in command mode.
+  if (unasked && st.WorkText.empty() && !tnc.command_mode) {
+    tnc.restarted = true;
+    tnc.command_mode = true;
+  }
+  // A lone prompt is passed over; an empty read is nothing to pass over.
+  const bool answer = st.WorkText.empty() ? prompts > 0 : IsAnswerForm(app, st.WorkText);
+  if (answer && !st.WorkText.empty()) NoteAnswer(app, st.WorkText);
+  if (tnc.restarted && !tnc.initialising && !tnc.listing) {
     ShowNotice(app, "{TNC restarted}");
     InitTnc(app, st.ViaPath);
     return true;
   }
-  return false;
+  return answer;
 }
 
 void FlushPort(App& app) {
@@ -245,154 +539,107 @@ void FlushPort(App& app) {
   if (link && link->BytesWaiting() > 0) app.st.WorkText = link->ReadAll();
 }
 
-void InitTnc(App& app, const std::string& path) {
-  State& st = app.st;
-  if (Link* link = app.pf.Port(1)) app.tnc.opens_seen = link->Opens();
-  app.tnc.initialising = true;
-  app.scr.PrintAt(23, 60, "[ Initializing TNC ]");
-  TncSend(app, "\x03\r");
-  struct Command {
-    const char* text;
-    bool hf_only;
-  };
-  // SCReenln, not SCRn, which a TNC-2 does not take ("?EH"): a TNC left at
-  // its screen length breaks long monitor lines in two. PAClen 0 lifts the
-  // 96-character frame length, which would split a long beacon. MYCALL comes
-  // before anything goes on the air, so that nothing leaves under the call a
-  // fresh TNC holds (NOCALL). In the table, nullptr stands for the path
-  // command and "" for MYCALL with the own call.
-  static constexpr std::array<Command, 19> kCommands = {{
-      {"Echo off", false},
-      {"MRPT off", false},
-      {"FLow off", false},
-      {"MCOM off", false},
-      {"MSTamp off", false},
-      {"SCReenln 0", false},
-      {"PAClen 0", false},
-      {"", false},
-      {"HEaderln off", false},
-      {nullptr, false},
-      {"DIGi on", false},
-      {"LFadd off", false},
-      {"AUTOLF off", false},
-      {"B E 0", false},
-      {"MAX 1", true},
-      {"AX25 off", true},
-      {"TXD 50", true},
-      {"MYA RELAY", false},
-      {"conv", false},
-  }};
-  for (const Command& command : kCommands) {
-    if (command.hf_only && !st.HfBand) continue;
-    const bool mycall = command.text && !*command.text;
-    if (mycall && st.MyCallTrimmed.empty()) continue;
-    WaitSeconds(app, 0.05);
-    TncSendLine(app, !command.text ? "UN ZOLT via " + path
-                     : mycall      ? "MYCALL " + st.MyCallTrimmed
-                                   : std::string(command.text));
+bool TncEnterCommandMode(App& app, bool always) {
+  App::TncLink& tnc = app.tnc;
+  // At its prompt already (after its sign-on): nothing to send.
+  if (tnc.command_mode && !always) {
+    tnc.unanswered = false;
+    AnswerRestart(app);
+    return true;
   }
-  WaitSeconds(app, 0.05);
-  app.scr.PrintAt(23, 60, Spaces(20));
-  app.tnc.initialising = false;
+  SettleAfterConv(app);
+  tnc.recent.clear();
+  tnc.unanswered = false;
+  tnc.prompts_owed = 0;
+  TncSend(app, "\x03");
+  bool prompt = AwaitPrompts(app, kPromptLimit);
+  if (!prompt) {
+    // Byte 3 changes nothing in command mode (this firmware prints nothing,
+    // others a second prompt): the TNC is taken to be there already, and a
+    // carriage return brings the prompt. Never sooner: in converse mode a
+    // carriage return is an empty frame on the air.
+    tnc.prompts_owed = 0;
+    TncSend(app, "\r");
+    prompt = AwaitPrompts(app, kPromptLimit);
+  }
+  tnc.command_mode = true;
+  if (!prompt) {
+    // The stay goes on, so that a TNC that was only slow is still set up.
+    tnc.unanswered = true;
+    tnc.prompts_owed = 0;
+  }
+  AnswerRestart(app);
+  return prompt;
 }
+
+bool TncCommand(App& app, const std::string& text) {
+  const bool answered = SendInStep(app, text);
+  AnswerRestart(app);
+  return answered;
+}
+
+const std::string& TncLastAnswer(App& app) { return app.tnc.answer; }
 
 namespace {
 
-// One answer to a command of the visit into WorkText, waiting at most
-// `timeout` seconds as ReadTncLine does. Frames heard meanwhile (printed
-// behind the prompt, or on lines of their own) are set aside in `held` for
-// the received-line handler instead of being taken for the answer, so that
-// the answers stay in step with the commands and no report is lost. True
-// when the TNC's prompt was seen: a line or a partial text ending in "cmd:",
-// or a prompt with a heard frame after it.
-bool ReadTncAnswer(App& app, double timeout, std::vector<std::string>* held) {
+// Sends `conv` and hands the lines heard during the stay to the
+// received-line handler, ahead of what has come since.
+void CloseStay(App& app, const std::string& conv) {
   State& st = app.st;
-  const double start = app.pf.Clock();
-  for (;;) {
-    std::string line;
-    while (st.PortBuffer.TakeLine(&line)) {
-      DropLeadingControls(&line);
-      const std::string as_read = line;
-      const bool prompt = StripPrompts(&line);
-      if (IsMonitorLine(line)) {
-        if (held->size() < kMostHeldFrames) held->push_back(line);
-        if (prompt) {
-          st.WorkText = "cmd:";
-          return true;
-        }
-        continue;
-      }
-      if (line.empty()) continue;
-      st.WorkText = as_read;
-      return EndsWith(as_read, "cmd:");
-    }
-    const double now = app.pf.Clock();
-    if (std::fabs(now - start) >= timeout - kClockSlack) {
-      std::string rest = st.PortBuffer.Text();
-      DropLeadingControls(&rest);
-      std::string frame = rest;
-      const bool prompt = StripPrompts(&frame);
-      if (!EndsWith(rest, "cmd:") && IsMonitorLine(frame)) {
-        // A heard frame the time limit cut off stays at the port for the
-        // received-line handler to finish; only its prompt is the answer.
-        st.PortBuffer = frame;
-        st.WorkText = prompt ? "cmd:" : "";
-        return prompt;
-      }
-      st.WorkText = rest;
-      st.PortBuffer.clear();
-      return EndsWith(st.WorkText, "cmd:");
-    }
-    FillPortBuffer(app, timeout - std::fabs(now - start));
-  }
+  App::TncLink& tnc = app.tnc;
+  Remember(app, conv);
+  WaitSeconds(app, kCommandGap);
+  TncSendLine(app, conv);
+  WaitSeconds(app, kCommandGap);
+  // The prompts left over go (a second prompt before a frame would be taken
+  // for its sender); the frames heard during the stay come first.
+  for (std::string line; st.PortBuffer.TakeLine(&line);) TakeStayLine(app, line);
+  TakePartialPrompts(app);
+  std::string frames;
+  for (const std::string& line : tnc.held) frames += line + "\r";
+  tnc.held.clear();
+  st.PortBuffer = frames + st.PortBuffer.Text();
 }
 
 }  // namespace
 
+void TncLeaveCommandMode(App& app, const std::string& conv) {
+  App::TncLink& tnc = app.tnc;
+  // A beacon due now would send its byte 3 right behind this "conv": its
+  // visit is made here instead, in this stay.
+  if (BeaconVisitDue(app)) {
+    VisitCommands(app);
+    tnc.visit_made_at = app.pf.Monotonic();
+  }
+  CloseStay(app, conv);
+}
+
+void InitTnc(App& app, const std::string& path) {
+  if (Link* link = app.pf.Port(1)) app.tnc.opens_seen = link->Opens();
+  app.tnc.initialising = true;
+  app.scr.PrintAt(23, 60, "[ Initializing TNC ]");
+  app.tnc.restarted = false;
+  TncEnterCommandMode(app);
+  SendList(app, path);
+  TncLeaveCommandMode(app);
+  app.scr.PrintAt(23, 60, Spaces(20));
+  app.tnc.initialising = false;
+}
+
 void TncCommandVisit(App& app) {
-  State& st = app.st;
+  App::TncLink& tnc = app.tnc;
   // With the link down there is no TNC to visit, and its notice stands.
   TncLinkCheck(app);
-  if (app.tnc.down) return;
-  std::vector<std::string> held;
-  // What came before the visit is no answer to it: the frames heard wait for
-  // the received-line handler, and the answers to earlier commands (the list
-  // sent by Tab just before) go, so that they are not taken for the prompt.
-  if (Link* link = app.pf.Port(1); link && link->BytesWaiting() > 0) st.PortBuffer += link->ReadAll();
-  const bool answers = TncAnswerExpected(app, app.pf.Monotonic());
-  for (std::string line; st.PortBuffer.TakeLine(&line);) {
-    DropLeadingControls(&line);
-    StripPrompts(&line);
-    if (!line.empty() && (!answers || IsMonitorLine(line)) && held.size() < kMostHeldFrames) held.push_back(line);
-  }
-  DropPrompts(&st.PortBuffer);
+  if (tnc.down) return;
+  // Made a moment ago, at the end of the stay before.
+  const bool made = tnc.visit_made_at >= 0 && app.pf.Monotonic() - tnc.visit_made_at < kVisitStands;
+  tnc.visit_made_at = -1;
+  if (made && !tnc.command_mode) return;
   app.scr.Locate(2, 60);
-  TncSend(app, "\x03");
-  WaitSeconds(app, 0.1);
-  bool prompt = ReadTncAnswer(app, 1, &held);
-  if (!prompt && st.WorkText.empty()) {
-    TncSend(app, "\r");
-    WaitSeconds(app, 0.1);
-    prompt = ReadTncAnswer(app, 1, &held);
-  }
-  if (!prompt && st.FullDisplay) ShowNotice(app, "{TNC not responding}");
-  TncSendLine(app, "MYCALL " + st.MyCallTrimmed);
-  ReadTncAnswer(app, 1, &held);
-  TncSendLine(app, "D");
-  WaitSeconds(app, 0.05);
-  if (!st.PendingTncCommand.empty()) {
-    TncSendLine(app, st.PendingTncCommand);
-    st.PendingTncCommand.clear();
-    ReadTncAnswer(app, 1, &held);
-  }
-  TncSendLine(app, "conv");
-  WaitSeconds(app, 0.05);
-  // The prompts left over go (a second prompt before a frame would be taken
-  // for its sender); the frames heard during the visit come first.
-  DropPrompts(&st.PortBuffer);
-  std::string frames;
-  for (const std::string& line : held) frames += line + "\r";
-  st.PortBuffer = frames + st.PortBuffer.Text();
+  if (!TncEnterCommandMode(app) && app.st.FullDisplay) ShowNotice(app, "{TNC not responding}");
+  VisitCommands(app);
+  // The visit's own "conv": the beacon follows it.
+  CloseStay(app, "conv");
 }
 
 }  // namespace zolt

@@ -307,8 +307,9 @@ bool ParseScenario(const std::string& text, const std::string& name, Scenario* o
       timed.text = RestText(rest);
       if (timed.text.empty()) return fail("every needs a line to print");
       scenario.lines.push_back(timed);
-    } else if (keyword == "connect" || keyword == "disconnect") {
+    } else if (keyword == "connect" || keyword == "disconnect" || keyword == "restart") {
       Scenario::Connection connection;
+      connection.restart = keyword == "restart";
       if (keyword == "connect") {
         connection.call = TakeWord(rest);
         if (connection.call.empty() || connection.call == "at") return fail("connect needs a call");
@@ -419,7 +420,9 @@ void ScenarioPlayer::Fire(size_t event) {
     due_[event] = kInfinity;
     const std::string& call = scenario_.connections[i].call;
     if (!channel_) return;
-    if (call.empty()) {
+    if (scenario_.connections[i].restart) {
+      channel_->Restart();
+    } else if (call.empty()) {
       channel_->ReportDisconnect();
     } else {
       channel_->ReportConnect(call);

@@ -56,9 +56,11 @@ struct Scenario {
     double period = 0;  // 0: printed once
     std::string text;
   };
+  // A connection, its end, or a restart of every TNC (a power failure).
   struct Connection {
     double at = 0;
     std::string call;  // "" for the end of the connection
+    bool restart = false;
   };
   std::vector<Line> lines;
   std::vector<Connection> connections;

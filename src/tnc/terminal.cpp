@@ -12,6 +12,45 @@ constexpr char kBackspace = 8;
 // The mark left where a character was deleted.
 constexpr char kDeletedMark = 22;
 
+// The TNC's answer to each Backspace sent (a step back over a blank, or a
+// backslash) is not shown: the deletion is already marked. The answer may
+// come in pieces, over several reads.
+class BackspaceEcho {
+ public:
+  void Expect() { ++expected_; }
+  // What arrived, less the answers to the Backspaces.
+  std::string Pass(std::string_view received) {
+    std::string shown;
+    for (char c : received) {
+      if (expected_ == 0) {
+        shown += c;
+        continue;
+      }
+      partial_ += c;
+      if (partial_ == kStepBack || partial_ == "\\") {
+        --expected_;
+        partial_.clear();
+      } else if (!StartsWith(kStepBack, partial_)) {
+        shown += partial_;
+        partial_.clear();
+      }
+    }
+    return shown;
+  }
+  // Another key was sent: its echo is shown, and a piece held back with it.
+  std::string Forget() {
+    expected_ = 0;
+    std::string held;
+    held.swap(partial_);
+    return held;
+  }
+
+ private:
+  static constexpr std::string_view kStepBack = "\b \b";
+  int expected_ = 0;
+  std::string partial_;
+};
+
 void CursorLeft(Screen& scr) {
   const int col = scr.CursorCol() > Screen::kCols ? Screen::kCols : scr.CursorCol() - 1;
   if (col >= 1) scr.Locate(scr.CursorRow(), col);
@@ -44,9 +83,11 @@ void TerminalMode(App& app) {
   scr.Clear();
   st.MessagesShown = false;
   scr.Locate(25, 1);
-  TncSend(app, "\x03\r");
-  ReadTncLine(app, 1);
-  TncSendLine(app, "Echo ON");
+  TncEnterCommandMode(app);
+  // The operator may set any path here: one the list did not set is no sign
+  // of a restart.
+  app.tnc.path_known = false;
+  TncCommand(app, "Echo ON");
   if (StartsWith(st.StatusText, "*** CONN")) {
     scr.Print(st.StatusText);
     scr.NewLine();
@@ -63,17 +104,12 @@ void TerminalMode(App& app) {
   st.StatusText.clear();
   scr.Locate(1, 1);
   double idle_deadline = pf.Monotonic() + idle_limit;
-  bool after_backspace = false;
+  BackspaceEcho echo;
   while (st.StatusText != std::string(1, kEscape)) {
     Link* link = pf.Port(1);
     // A read at a time, and then the keys: a TNC that never stops sending
     // must not lock the operator out (Escape included).
-    if (link && link->BytesWaiting() > 0) {
-      const std::string received = link->ReadAll();
-      // The TNC's echo of a backspace (a backslash, or a step back over a
-      // blank) is not shown: the deletion is already marked.
-      if (!(after_backspace && (received == "\\" || received == "\b \b"))) TerminalPrint(app, received);
-    }
+    if (link && link->BytesWaiting() > 0) TerminalPrint(app, echo.Pass(link->ReadAll()));
     st.StatusText = pf.ReadKey();
     if (st.StatusText.empty()) {
       const double left = idle_deadline - pf.Monotonic();
@@ -92,19 +128,22 @@ void TerminalMode(App& app) {
       CursorLeft(scr);
       scr.Print(std::string(1, kDeletedMark));
       CursorLeft(scr);
-      after_backspace = true;
+      echo.Expect();
     } else {
-      after_backspace = false;
+      TerminalPrint(app, echo.Forget());
     }
   }
 
   if (st.DisplayType == "EGA") scr.SetTextColour(15, 0);
-  TncSend(app, "\x03\r");
+  // The prompts the operator's lines brought were shown, not waited for.
+  app.tnc.prompts_owed = 0;
+  // Whatever the operator left it in, byte 3 brings the TNC to command mode.
+  TncEnterCommandMode(app, true);
   WaitSeconds(app, 0.1);
-  TncSendLine(app, "Echo OFF");
+  TncCommand(app, "Echo OFF");
   WaitSeconds(app, 0.1);
-  TncSendLine(app, "D");
-  TncSendLine(app, "CONV");
+  TncCommand(app, "D");
+  TncLeaveCommandMode(app, "CONV");
   ShowHelpPage(app);
 }
 

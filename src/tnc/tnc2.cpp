@@ -194,12 +194,128 @@ void Channel::ReportDisconnect() {
   for (Tnc* member : members_) member->ReportDisconnect();
 }
 
+void Channel::Restart() {
+  for (Tnc* member : members_) member->Restart();
+}
+
+const char kPaceNames[] = "fast or tnc2";
+
+bool ParsePace(std::string_view name, Pace* pace) {
+  if (name == "fast") {
+    *pace = Pace::Fast();
+  } else if (name == "tnc2") {
+    *pace = Pace::Tnc2();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Console output waiting for a slow line is kept up to this much; what a
+// busy channel prints beyond it is lost, as in the TNC's own buffer.
+constexpr size_t kConsoleMax = 64 * 1024;
+constexpr double kTimeSlack = 1e-6;
+
+// The sign-on of a cold start: the NUL bytes of the serial chip waking up,
+// then the firmware's lines.
+constexpr char kSignOnNuls[] = "\0\0\0\0\0\0\0\0";
+constexpr const char* kSignOn[] = {"", "TNC-2 compatible firmware  release 1.1.7  (simulated)",
+                                   "Checksum $5A3C"};
+
+}  // namespace
+
 Tnc::Tnc(Channel* channel) : channel_(channel) {
   for (const Command& command : kCommands) {
     if (command.kind != Kind::kDisconnect && command.kind != Kind::kConverse && command.kind != Kind::kUnproto)
       settings_[command.name] = command.initial;
   }
   if (channel_) channel_->Join(this);
+}
+
+void Tnc::SetPace(const Pace& pace) { pace_ = pace; }
+
+void Tnc::Restart() {
+  for (const Command& command : kCommands) {
+    if (command.kind != Kind::kDisconnect && command.kind != Kind::kConverse && command.kind != Kind::kUnproto)
+      settings_[command.name] = command.initial;
+  }
+  unproto_destination_ = "CQ";
+  unproto_path_.clear();
+  connected_.clear();
+  line_.clear();
+  input_.clear();
+  console_.clear();
+  command_mode_ = true;
+  beacon_changed_ = true;
+  next_take_ = now_;
+  Print(std::string_view(kSignOnNuls, sizeof kSignOnNuls - 1));
+  for (const char* line : kSignOn) PrintLine(line);
+  Prompt();
+}
+
+double Tnc::NextPrintTime() const {
+  if (console_.empty()) return kNever;
+  return line_free_ + 1 / pace_.chars_per_second;
+}
+
+double Tnc::NextTakeTime() const {
+  // The firmware takes the next line once its answer to the last is printed
+  // (and what is typed while it is idle, as it is typed).
+  if (!command_mode_ || !console_.empty() || input_.empty()) return kNever;
+  return std::max(next_take_, line_free_);
+}
+
+double Tnc::NextEventTime() const {
+  const double own = std::min(next_beacon_, digipeater_.NextDue(KeyingSeconds()));
+  if (!Paced()) return own;
+  return std::min({own, NextPrintTime(), NextTakeTime()});
+}
+
+void Tnc::RunPace(double now) {
+  for (;;) {
+    const double print = NextPrintTime();
+    const double take = NextTakeTime();
+    // A clock read in hundredths reaches an event a hair before its time.
+    if (std::min(print, take) > now + kTimeSlack) break;
+    if (print <= take) {
+      output_ += console_.front();
+      console_.erase(0, 1);
+      line_free_ = print;
+      // The firmware's console stalls now and then, in the middle of a
+      // word as often as not.
+      random_ = random_ * 1103515245u + 12345u;
+      const double draw = static_cast<double>(random_ >> 8) / 16777216.0;
+      if (draw < pace_.stall_chance) {
+        random_ = random_ * 1103515245u + 12345u;
+        const double length = static_cast<double>(random_ >> 8) / 16777216.0;
+        line_free_ += pace_.stall_min + length * (pace_.stall_max - pace_.stall_min);
+      }
+      continue;
+    }
+    now_ = take;
+    const size_t end = input_.find('\r');
+    if (end == std::string::npos) {
+      // Typing, not yet a line: echoed as it comes.
+      std::string typed;
+      typed.swap(input_);
+      Take(typed);
+      continue;
+    }
+    next_take_ = take + pace_.command_seconds;
+    const std::string line = input_.substr(0, end + 1);
+    input_.erase(0, end + 1);
+    Take(line);
+    if (!command_mode_) {
+      // Back in converse mode: what came after the "CONV" is converse text,
+      // taken at once.
+      std::string rest;
+      rest.swap(input_);
+      Take(rest);
+    }
+  }
+  now_ = std::max(now_, now);
 }
 
 Tnc::~Tnc() {
@@ -241,7 +357,15 @@ size_t Tnc::Paclen() const {
   return n <= 0 ? kPaclenZero : static_cast<size_t>(n);
 }
 
-void Tnc::Print(std::string_view text) { output_.append(text); }
+void Tnc::Print(std::string_view text) {
+  if (!Paced()) {
+    output_.append(text);
+    return;
+  }
+  // A line that has been idle carries the first character from now on.
+  if (console_.empty()) line_free_ = std::max(line_free_, now_);
+  if (console_.size() + text.size() <= kConsoleMax) console_.append(text);
+}
 
 void Tnc::PrintLine(std::string_view text) {
   Print(text);
@@ -251,14 +375,39 @@ void Tnc::PrintLine(std::string_view text) {
 void Tnc::Prompt() { Print("cmd:"); }
 
 void Tnc::FromHost(std::string_view bytes) {
+  if (!Paced()) {
+    Take(bytes);
+    return;
+  }
+  for (char c : bytes) {
+    if (c == 3) {
+      CommandCharacter();
+    } else if (command_mode_) {
+      // Lines queue up while the firmware works through the ones before; a
+      // line that finds it idle is taken from its arrival on.
+      if (input_.empty()) next_take_ = std::max(next_take_, now_);
+      if (input_.size() < kCommandLineMax * 64) input_ += c;
+    } else {
+      Take(std::string_view(&c, 1));
+    }
+  }
+  RunPace(now_);
+}
+
+void Tnc::CommandCharacter() {
+  if (command_mode_ && pace_.quiet_command_character) return;
+  // An abandoned line is finished on the screen before the new prompt.
+  if (On("ECHO") && !line_.empty()) Print("\r\n");
+  line_.clear();
+  command_mode_ = true;
+  Prompt();
+}
+
+void Tnc::Take(std::string_view bytes) {
   for (char c : bytes) {
     switch (c) {
       case 3:
-        // An abandoned line is finished on the screen before the new prompt.
-        if (On("ECHO") && !line_.empty()) Print("\r\n");
-        line_.clear();
-        command_mode_ = true;
-        Prompt();
+        CommandCharacter();
         break;
       case '\r':
         EndTypedLine();
@@ -416,10 +565,10 @@ void Tnc::SendRepeats(double now) {
   while (digipeater_.TakeDue(now, KeyingSeconds(), &repeat)) radio_->Send(repeat);
 }
 
-double Tnc::NextEventTime() const { return std::min(next_beacon_, digipeater_.NextDue(KeyingSeconds())); }
-
 void Tnc::Tick(double now) {
   SendRepeats(now);
+  if (Paced()) RunPace(now);
+  now_ = std::max(now_, now);
   const std::string beacon = Setting("BEACON");  // "EVERY n" or "AFTER n"
   const bool every = StartsWith(beacon, "EVERY");
   const int blank = Find(beacon, " ");

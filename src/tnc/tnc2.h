@@ -17,6 +17,7 @@
 // n x 10 s.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -30,6 +31,32 @@
 namespace zolt::tnc2 {
 
 class Tnc;
+
+// How fast a TNC works. The fast pace (the default) answers everything at
+// once. The TNC-2 pace plays the firmware of a 1987 TNC-2 clone as it was
+// measured on its serial line: the console prints at the speed of its
+// 1200-baud terminal port, in bursts with stalls of up to a second in
+// between ("cm", a pause, "d:"); each command line takes it a moment, and it
+// takes the next one only when the answer to the last is printed, so the
+// answers to a list of commands end seconds after the last of them. Byte 3
+// acts when it arrives, in the mode of that moment: in command mode (a
+// "CONV" not yet taken included) it is lost without a word, and the lines
+// after it go on the air once the "CONV" is taken.
+struct Pace {
+  double chars_per_second = 0;  // console output; 0: at once
+  double command_seconds = 0;   // taking one command line
+  double stall_chance = 0;      // per character printed, of a stall after it
+  double stall_min = 0;         // the stall's length, seconds
+  double stall_max = 0;
+  bool quiet_command_character = false;  // byte 3 in command mode prints nothing
+
+  static Pace Fast() { return {}; }
+  static Pace Tnc2() { return {120, 0.15, 1.0 / 150, 0.3, 1.0, true}; }
+};
+// "fast" or "tnc2"; false for any other name.
+bool ParsePace(std::string_view name, Pace* pace);
+// The names ParsePace takes, for messages: "fast or tnc2".
+extern const char kPaceNames[];
 
 // A shared radio channel: what one TNC sends, the others hear.
 class Channel {
@@ -45,6 +72,8 @@ class Channel {
   void PrintMonitorLine(const std::string& line);
   void ReportConnect(const std::string& call);
   void ReportDisconnect();
+  // Every TNC of the channel starts afresh (a power failure).
+  void Restart();
   const std::vector<Tnc*>& Members() const { return members_; }
 
  private:
@@ -81,11 +110,23 @@ class Tnc {
   Tnc(const Tnc&) = delete;
   Tnc& operator=(const Tnc&) = delete;
 
-  // Bytes the host wrote to the TNC.
+  // How fast it works from now on (fast unless told).
+  void SetPace(const Pace& pace);
+  bool Paced() const { return pace_.chars_per_second > 0; }
+
+  // Bytes the host wrote to the TNC. At a pace other than fast, call Tick
+  // with the time first: the command character acts at that moment.
   void FromHost(std::string_view bytes);
-  // Bytes the TNC has printed for the host since the last call.
+  // Bytes the TNC has printed for the host since the last call (at a pace,
+  // those that have come down the line by the last Tick).
   std::string TakeOutput();
   size_t OutputSize() const { return output_.size(); }
+
+  // A cold start, as after a power failure: what it was taking and printing
+  // is lost, every setting is fresh, and it prints its sign-on (a run of NUL
+  // bytes, the firmware's name and release, a checksum) and "cmd:", in
+  // command mode.
+  void Restart();
 
   // A frame heard on the air, printed as a monitor line when monitoring is
   // on. A digipeater in `path` that has repeated the frame ends in "*".
@@ -99,7 +140,8 @@ class Tnc {
   // shows, digipeated when DIGIPEAT says so, a connect request to MYCALL
   // answered with DM.
   void HearFrame(const ax25::Frame& frame, double now);
-  // Lets the TNC's own timers run: the beacon. Call it whenever the clock has
+  // Lets the TNC's own timers run: the beacon, and at a pace the lines it
+  // takes and the characters it prints. Call it whenever the clock has
   // moved, and at the latest by NextEventTime().
   void Tick(double now);
   // When the TNC next does something by itself (its beacon, a repeat whose
@@ -110,6 +152,9 @@ class Tnc {
 
   // A monitor line printed exactly as given, followed by the line end.
   void PrintMonitorLine(const std::string& line);
+  // Bytes printed exactly as given, in their turn after what is printed
+  // already.
+  void PrintText(std::string_view text) { Print(text); }
   // "*** CONNECTED to CALL" and its end.
   void ReportConnect(const std::string& call);
   void ReportDisconnect();
@@ -130,6 +175,13 @@ class Tnc {
 
  private:
   friend class Channel;
+  // Bytes from the host as the TNC takes them, at once.
+  void Take(std::string_view bytes);
+  void CommandCharacter();
+  // At a pace: the characters printed and the lines taken up to `now`.
+  void RunPace(double now);
+  double NextPrintTime() const;
+  double NextTakeTime() const;
   void Print(std::string_view text);
   void PrintLine(std::string_view text);  // text, CR, and LF while AUTOLF is on
   void Prompt();
@@ -169,6 +221,14 @@ class Tnc {
   unsigned heard_ = 0;       // frames heard so far
   unsigned heard_seen_ = 0;  // ... as the last Tick saw them
   double next_beacon_ = kNever;
+
+  Pace pace_;
+  double now_ = 0;          // the time of what the TNC is doing
+  std::string input_;       // bytes from the host not yet taken (command mode)
+  std::string console_;     // printed, not yet down the line
+  double line_free_ = 0;    // when the line can carry the next character
+  double next_take_ = 0;    // when the next command line can be taken
+  uint32_t random_ = 1987;  // the stalls' own random source, the same every run
 };
 
 }  // namespace zolt::tnc2

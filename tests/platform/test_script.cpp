@@ -104,6 +104,10 @@ TEST(ScriptReader, ReadsTheSettingWords) {
   EXPECT_EQ(ReadOne("display cga").display, DisplayKind::Cga);
   EXPECT_EQ(ReadOne("display mono").display, DisplayKind::Mono);
   EXPECT_EQ(ReadOne("tnc sim").tnc, TncKind::Sim);
+  EXPECT_EQ(ReadOne("tnc sim").pace, "fast");
+  EXPECT_EQ(ReadOne("tnc sim pace=tnc2").tnc, TncKind::Sim);
+  EXPECT_EQ(ReadOne("tnc sim pace=tnc2").pace, "tnc2");
+  EXPECT_EQ(ReadOne("restart").verb, ScriptVerb::Restart);
   EXPECT_EQ(ReadOne("tnc raw").tnc, TncKind::Raw);
   EXPECT_EQ(ReadOne("tnc kiss").tnc, TncKind::Kiss);
   EXPECT_EQ(ReadOne("tnc kiss-tcp:127.0.0.1:8001").tnc, TncKind::KissDevice);
@@ -170,6 +174,9 @@ TEST(ScriptReader, MalformedLinesNameTheirLine) {
       {"clock 2026-13-01 10:00:00", 1, "clock needs a date and a time: YYYY-MM-DD HH:MM:SS"},
       {"display vga", 1, "display must be ega, cga or mono"},
       {"tnc sims", 1, "tnc must be sim, raw, kiss, kiss-tcp:HOST:PORT or kiss:DEVICE[@BAUD]"},
+      {"tnc sim pace=slow", 1, "tnc sim takes pace=NAME, NAME fast or tnc2"},
+      {"tnc sim tnc2", 1, "tnc sim takes pace=NAME, NAME fast or tnc2"},
+      {"restart now", 1, "'restart' takes nothing after it"},
       {"tnc kiss-tcp:localhost", 1, "tnc kiss-tcp:localhost: kiss-tcp: needs HOST:PORT, a port from 1 to 65535"},
       {"tnc kiss:/dev/ttyUSB0@1234", 1, "tnc kiss:/dev/ttyUSB0@1234: baud rate 1234 is not supported"},
       {"seed -3", 1, "seed needs a whole number from 0 to 4294967295"},

@@ -128,8 +128,10 @@ TEST(BackupKeys, SaveWithLoggingOffStillWritesBothLogs) {
 }
 
 TEST(BackupKeys, QuitHandsTheTncBackAndWritesOnlyTheExitBackup) {
+  // The silent TNC is given 3 s to answer the byte 3, and 3 s more after a
+  // carriage return, before the questions go on.
   ScenarioRun run = RunScenarioText(kSetup +
-                                        "key \"q\"\nwait 1\nsnap quit\nkey \"Q\"\nwait 1\nkey Enter\nwait 1\n"
+                                        "key \"q\"\nwait 1\nsnap quit\nkey \"Q\"\nwait 7\nkey Enter\nwait 1\n"
                                         "snap told\nkey Enter\nwait 1\n",
                                     "backup_keys_quit");
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -145,10 +147,10 @@ TEST(BackupKeys, QuitHandsTheTncBackAndWritesOnlyTheExitBackup) {
   // The hand-back: command mode, the beacon interval, echo, flow and auto
   // line feed back on; the TNC stays in command mode.
   const std::vector<std::string> tx = run.TxLines();
-  ASSERT_GE(tx.size(), 7u);
-  const std::vector<std::string> tail(tx.end() - 7, tx.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"\\x03", "B E 100\\r", "Echo on\\r", "Flow on\\r", "AUTO ON\\r", "\\r",
-                                            "\\x0A"}));
+  ASSERT_GE(tx.size(), 8u);
+  const std::vector<std::string> tail(tx.end() - 8, tx.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"\\x03", "\\r", "B E 100\\r", "Echo on\\r", "Flow on\\r", "AUTO ON\\r",
+                                            "\\r", "\\x0A"}));
 }
 
 TEST(BackupKeys, GoingBackFromTheQuitScreenSavesAndSendsNothing) {

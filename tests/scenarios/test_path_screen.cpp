@@ -22,10 +22,13 @@ const char* const kNoPath = "The TNC reported no path: a new one is set as UNPRO
 
 // What the program sent from the path command's byte 3 on: the byte 3
 // that the unproto query follows.
+// (A TNC that does not answer the byte 3 is sent a carriage return first.)
 std::vector<std::string> FromCtrlV(const ScenarioRun& run) {
   const std::vector<std::string> tx = run.TxLines();
-  for (size_t i = 0; i + 1 < tx.size(); ++i)
-    if (tx[i] == "\\x03" && tx[i + 1] == "UN \\r") return {tx.begin() + static_cast<std::ptrdiff_t>(i), tx.end()};
+  for (size_t i = 0; i + 1 < tx.size(); ++i) {
+    const bool query = tx[i + 1] == "UN \\r" || (tx[i + 1] == "\\r" && i + 2 < tx.size() && tx[i + 2] == "UN \\r");
+    if (tx[i] == "\\x03" && query) return {tx.begin() + static_cast<std::ptrdiff_t>(i), tx.end()};
+  }
   return {};
 }
 
@@ -107,14 +110,17 @@ TEST(PathScreen, AnAnswerWithoutViaKeepsThePathAndSetsANewOneInFull) {
 }
 
 TEST(PathScreen, ASilentTncLeavesThePathAsItWas) {
+  // The TNC gets 3 s to answer the byte 3, and 3 s more after a carriage
+  // return (at the start too).
   ScenarioRun run = RunScenarioText("tnc raw\n" + kConfig +
-                                        "start\nwait 2\nkey Ctrl-V\nwait 2\nsnap asked\nstate asked\n"
+                                        "start\nwait 8\nkey Ctrl-V\nwait 8\nsnap asked\nstate asked\n"
                                         "key \"WIDE\" Enter\nwait 3\nsnap done\nstate done\n",
                                     "path_silent");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Row(run.Snap("asked"), 19), "Your current path is via RELAY");
   EXPECT_EQ(Row(run.Snap("asked"), 22), kNoPath);
-  const std::vector<std::string> expected = {"\\x03", "UN \\r", "UNPROTO ZOLT VIA WIDE\\r", "UN \\r", "conv\\r"};
+  const std::vector<std::string> expected = {"\\x03",  "\\r",   "UN \\r", "UNPROTO ZOLT VIA WIDE\\r",
+                                             "UN \\r", "conv\\r"};
   EXPECT_EQ(FromCtrlV(run), expected);
   // Nothing came back, so nothing is taken for the path.
   EXPECT_EQ(run.State("done").at("ViaPath"), "RELAY");

@@ -12,8 +12,9 @@ constexpr uint32_t kLightCyan = 0x55FFFF;
 constexpr uint32_t kLightRed = 0xFF5555;
 constexpr uint32_t kYellow = 0xFFFF55;
 
+// Byte 3 brings the prompt at once: no carriage return follows it.
 const std::vector<std::string> kInitVhf = {
-    "\\x03",       "\\r",           "Echo off\\r",   "MRPT off\\r",     "FLow off\\r",
+    "\\x03",       "Echo off\\r",   "MRPT off\\r",     "FLow off\\r",
     "MCOM off\\r", "MSTamp off\\r", "SCReenln 0\\r", "PAClen 0\\r", "MYCALL N0CALL\\r",
     "HEaderln off\\r", "UN ZOLT via RELAY\\r",
     "DIGi on\\r",  "LFadd off\\r",  "AUTOLF off\\r", "B E 0\\r",        "MYA RELAY\\r",

@@ -58,8 +58,9 @@ TEST(TerminalMode, KeysGoToTheTncAsTypedAndEscapeEndsTheMode) {
   // In: byte 3 and a carriage return, echo on. Each key as it is (Ctrl-Z
   // too: the operator's own keyboard), Escape never; out: byte 3 and a
   // carriage return, echo off, disconnect, converse.
-  const std::vector<std::string> expected = {"\\x03", "\\r",         "Echo ON\\r", "ab\\x08\\x1A\\x03",
-                                             "\\r",   "Echo OFF\\r", "D\\r",       "CONV\\r"};
+  // Byte 3 brings the prompt at once, so no carriage return follows it.
+  const std::vector<std::string> expected = {"\\x03", "Echo ON\\r", "ab\\x08\\x1A\\x03", "Echo OFF\\r", "D\\r",
+                                             "CONV\\r"};
   EXPECT_EQ(AfterStartup(run), expected);
   EXPECT_EQ(run.TxLog().find("\\x1b"), std::string::npos);
 
@@ -72,9 +73,9 @@ TEST(TerminalMode, KeysGoToTheTncAsTypedAndEscapeEndsTheMode) {
   EXPECT_EQ(Row(run.Snap("typed"), 1), "a\xe2\x96\xac");
   // The TNC echoes Ctrl-Z, shown as its character where the mark stood.
   EXPECT_EQ(Row(run.Snap("z"), 1), "a\xe2\x86\x92");
-  // The pauses of the way out: 0.1 s after the byte 3, 0.1 s after echo off.
-  // Start-up's byte 3 and the way in have their carriage returns too.
-  const double ctrl_c = Stamp(StampedLine(run, "\\r", 2));
+  // The pauses of the way out: 0.1 s after the byte 3's prompt, 0.1 s after
+  // echo off's answer (the simulator answers at once).
+  const double ctrl_c = Stamp(StampedLine(run, "ab\\x08\\x1A\\x03"));
   EXPECT_NEAR(Stamp(StampedLine(run, "Echo OFF\\r")) - ctrl_c, 0.1, 0.011);
   EXPECT_NEAR(Stamp(StampedLine(run, "D\\r")) - ctrl_c, 0.2, 0.011);
 
@@ -91,8 +92,8 @@ TEST(TerminalMode, AMouseClickSendsNothingToTheTnc) {
       "terminal_click");
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<std::string> tx = AfterStartup(run);
-  ASSERT_GE(tx.size(), 4u);
-  EXPECT_EQ(tx[3], "a\\x03");
+  ASSERT_GE(tx.size(), 3u);
+  EXPECT_EQ(tx[2], "a\\x03");
 }
 
 TEST(TerminalMode, ReceivedTextIsShownAsItArrives) {
@@ -181,8 +182,8 @@ TEST(TerminalMode, AConnectingStationOpensTheModeWithItsNotice) {
   EXPECT_EQ(Row(in, 24), "*** CONNECTED to N1ABC");
   EXPECT_EQ(Row(in, 25), kNotice);
   // "K" after echo on, 0.2 s later, and before anything typed.
-  const std::vector<std::string> expected = {"\\x03", "\\r", "Echo ON\\r",  "K\\r", "hello\\r",
-                                             "\\x03", "\\r", "Echo OFF\\r", "D\\r", "CONV\\r"};
+  const std::vector<std::string> expected = {"\\x03", "Echo ON\\r",  "K\\r", "hello\\r",
+                                             "\\x03", "Echo OFF\\r", "D\\r", "CONV\\r"};
   EXPECT_EQ(AfterStartup(run), expected);
   EXPECT_NEAR(Stamp(StampedLine(run, "K\\r")) - Stamp(StampedLine(run, "Echo ON\\r")), 0.2, 0.011);
   EXPECT_EQ(run.State("out").at("CurrentScreen"), "HELP");

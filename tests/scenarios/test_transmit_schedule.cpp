@@ -61,8 +61,10 @@ TEST(TransmitSchedule, ANewBeaconGoesOutAtOnceThenAtGrowingIntervals) {
   // Typed at 14:30:30; sent at the next whole second, after the visit.
   EXPECT_LT(beacons[0] - (kStart + 30), 3);
   // The second one increment later (the increment has shrunk a little on
-  // the quiet channel), then each interval longer than the one before.
-  EXPECT_NEAR(beacons[1] - beacons[0], 20, 3);
+  // the quiet channel), then each interval longer than the one before. The
+  // next one is due a period after the send and goes at a whole second, so
+  // how long the visit before the send takes moves it by up to a second.
+  EXPECT_NEAR(beacons[1] - beacons[0], 20, 4);
   for (size_t i = 2; i < beacons.size(); ++i) EXPECT_GT(beacons[i] - beacons[i - 1], beacons[i - 1] - beacons[i - 2]);
   EXPECT_EQ(run.State("s").at("TxIncrement"), "10");
 }

@@ -145,7 +145,8 @@ void CheckRestored(const fs::path& run_dir, const std::string& name) {
   fs::create_directories(restore_dir);
   fs::copy_file(run_dir / "BACKUP.BK", restore_dir / "BACKUP.BK");
   WriteFile(restore_dir / "CFIG108.ZOL", kConfig);
-  WriteFile(restore_dir / "restore.zs", "tnc raw\nstart\nwait 1\nstate s\n");
+  // A silent TNC holds the start for the 6 s it is given to answer.
+  WriteFile(restore_dir / "restore.zs", "tnc raw\nstart\nwait 8\nstate s\n");
   const std::string command = std::string(ZOLT_BINARY_DIR) + "/zolt --restore --script " +
                               (restore_dir / "restore.zs").string() + " --dir " + restore_dir.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -201,15 +201,17 @@ TEST(TncCommandVisit, RightAfterTabTheListsAnswersAreNotTakenForThePrompt) {
 }
 
 // After Tab the TNC answers every command of the list; those answers are
-// not something heard, and never reach row 25 or the lists.
+// not something heard, and never reach row 25 or the lists. ZOLT reads them
+// as they come, each before the next command.
 TEST(InitTnc, TheAnswersToTheListAreNotTakenForHeardLines) {
   TestApp t("init_answers", "wait 0.3\nrx K6TWP>BEACON:digi\nwait 20\n");
   t.OpenTnc();
   t.st().MyCallTrimmed = "N0CALL";
   InitTnc(t.app(), "RELAY");
+  EXPECT_EQ(dynamic_cast<InjectLink*>(t.pf().Port(1))->Simulator()->Commands().size(), 18u);  // the list and its "conv"
   std::vector<std::string> lines;
   int answers = 0;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 30 && (TncBytesWaiting(t.app()) || t.st().PortBuffer.HasLineEnd()); ++i) {
     ReadTncLine(t.app(), 1);
     if (TakeTncAnswer(t.app())) {
       ++answers;
@@ -217,7 +219,7 @@ TEST(InitTnc, TheAnswersToTheListAreNotTakenForHeardLines) {
       lines.push_back(t.st().WorkText);
     }
   }
-  EXPECT_GE(answers, 17);  // one for each command, and the echoed first one
+  EXPECT_EQ(answers, 0);  // all read during the list
   EXPECT_EQ(lines, std::vector<std::string>{"K6TWP>BEACON:digi"});
 }
 

@@ -92,6 +92,58 @@ TEST(ZoltTnc, PtyAndTcpClientsShareTheChannel) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// zolt-tnc at a TNC-2 firmware's pace: byte 3 sent right behind a "conv" the
+// TNC has not yet taken is lost; at the fast pace it finds converse mode.
+TEST(ZoltTnc, ThePaceOfATnc2) {
+  const std::string program = std::string(ZOLT_BINARY_DIR) + "/zolt-tnc";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "zolt-tnc is not built in " << ZOLT_BINARY_DIR;
+  struct Case {
+    const char* pace;
+    int prompts;  // after the answer to MRPT
+  } const cases[] = {{"tnc2", 1}, {"fast", 2}};
+  for (const Case& c : cases) {
+    const std::string port = std::to_string(FreeTcpPort());
+    ASSERT_NE(port, "0");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execl(program.c_str(), "zolt-tnc", "--listen", port.c_str(), "--pace", c.pace, nullptr);
+      _exit(127);
+    }
+    std::string error;
+    std::unique_ptr<Link> tcp;
+    for (int i = 0; i < 50 && !tcp; ++i) {
+      tcp = OpenTcpLink("tcp:127.0.0.1:" + port, &error);
+      if (!tcp) poll(nullptr, 0, 100);
+    }
+    ASSERT_TRUE(tcp) << error;
+    std::string got;
+    auto read_for = [&](int ms) {
+      for (int waited = 0; waited < ms; waited += 50) {
+        pollfd q{tcp->PollFd(), POLLIN, 0};
+        poll(&q, 1, 50);
+        got += tcp->ReadAll();
+      }
+    };
+    ASSERT_TRUE(tcp->Write("\x03"));
+    read_for(500);
+    ASSERT_EQ(got, "cmd:") << c.pace;
+    got.clear();
+    ASSERT_TRUE(tcp->Write("MRPT off\rconv\r\x03"));
+    read_for(3000);
+    EXPECT_EQ(got.rfind("MRPT off\r\nMRPT     was ON\r\ncmd:", 0), 0u) << c.pace << ": " << got;
+    size_t prompts = 0;
+    for (size_t at = got.find("cmd:"); at != std::string::npos; at = got.find("cmd:", at + 1)) ++prompts;
+    EXPECT_EQ(prompts, static_cast<size_t>(c.prompts)) << c.pace << ": " << got;
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.pace;
+  }
+}
+
 // zolt-tnc's command line for a KISS device: a device text it cannot use is
 // refused with the reason, before anything is served.
 TEST(ZoltTnc, KissDeviceTextsOnTheCommandLine) {
@@ -109,6 +161,7 @@ TEST(ZoltTnc, KissDeviceTextsOnTheCommandLine) {
       {{"--listen", "0", "--kiss", "kiss-tcp:127.0.0.1:9", "--scenario", "x.scn"}, 2, "not onto --kiss"},
       {{"--kiss-hub", "0", "--kiss", "kiss-tcp:127.0.0.1:9"}, 2, "--kiss-hub goes with --bind and --verbose only"},
       {{"--listen", "0", "--kiss", "kiss:/nonexistent/ttyZOLT"}, 1, "kiss:/nonexistent/ttyZOLT"},
+      {{"--listen", "0", "--pace", "slow"}, 2, "--pace takes fast or tnc2, not slow"},
   };
   for (const Case& c : cases) {
     int err[2];

@@ -186,6 +186,15 @@ bool DesktopPlatform::Open(std::string* error) {
     return false;
   }
   sdl_started_ = true;
+  // Without a display SDL falls back to a window nobody sees, and ZOLT would
+  // run on unseen; unless that was asked for, it says why and ends.
+  if (const char* video = SDL_GetCurrentVideoDriver();
+      video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0) &&
+      !std::getenv("SDL_VIDEODRIVER")) {
+    *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+             "zolt --script FILE runs without one";
+    return false;
+  }
   if (WakeEventType() == static_cast<Uint32>(-1)) {
     *error = "cannot start the display: SDL has no user events left";
     return false;

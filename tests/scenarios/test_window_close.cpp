@@ -56,6 +56,7 @@ struct Desktop {
   fs::path dir;
   pid_t pid = -1;
   bool keep_stderr = false;  // the program's stderr into dir/stderr.txt
+  bool ask_for_dummy = true;  // without a display, SDL's display-less driver named
 
   Desktop(const std::string& name, bool configured) {
     dir = fs::path(ZOLT_BINARY_DIR) / "scenario-out" / name;
@@ -81,7 +82,11 @@ struct Desktop {
         // No X server: SDL's display-less driver still takes the signals.
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (ask_for_dummy) {
+          setenv("SDL_VIDEODRIVER", "dummy", 1);
+        } else {
+          unsetenv("SDL_VIDEODRIVER");
+        }
       } else {
         setenv("DISPLAY", display.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
@@ -239,6 +244,21 @@ TEST(WindowCloseFailed, ASaveThatFailsEndsWithStatusOneAndTheReason) {
   const std::string run = fs::canonical(zolt.dir / "run").string();
   EXPECT_NE(told.find("zolt: cannot save BACKUP.BK in " + run + ": cannot make "), std::string::npos) << told;
   EXPECT_NE(told.find("BACKUP.BK.tmp~: File exists\n"), std::string::npos) << told;
+}
+
+// Started where there is no display (over ssh, say), the window would be
+// one nobody sees; the program says so and ends instead of running unseen.
+TEST(NoDisplay, TheProgramSaysThereIsNoneAndEnds) {
+  Desktop zolt("window_no_display", true);
+  zolt.keep_stderr = true;
+  zolt.ask_for_dummy = false;
+  zolt.Start("");
+  const std::optional<int> status = zolt.WaitForExit(20);
+  ASSERT_TRUE(status.has_value()) << "zolt runs on without a display";
+  EXPECT_EQ(*status, 1);
+  const std::string told = ReadBytes(zolt.dir / "stderr.txt");
+  EXPECT_NE(told.find("zolt: cannot open the window: no display to open a window on"), std::string::npos) << told;
+  EXPECT_FALSE(fs::exists(zolt.dir / "run" / "BACKUP.BK"));
 }
 
 TEST(WindowCloseAtStart, ACloseDuringTheFirstQuestionsKeepsTheOldBackup) {

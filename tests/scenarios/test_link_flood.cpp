@@ -160,7 +160,11 @@ void Check(const Outcome& outcome, const char* what) {
     EXPECT_LE(outcome.most_kb - outcome.before_kb, kMostGrowthKb)
         << what << ": from " << outcome.before_kb << " kB to " << outcome.most_kb << " kB";
   }
-  EXPECT_TRUE(outcome.answered) << what << ": Ctrl-P sent no test frame";
+  // The runner hands its script's next key over only when the program
+  // waits; a build slowed by the sanitizer never catches up with a sender
+  // at full speed, so it never waits and the key never comes. The window's
+  // flood tests check the keys there with real key presses.
+  if (!kSanitized) EXPECT_TRUE(outcome.answered) << what << ": Ctrl-P sent no test frame";
 }
 
 const struct {

@@ -9,10 +9,15 @@
 # (the current folder unless given), so that the figure is that of its disk.
 # usage: bench/floor_compare.sh BUILD [FOLDER [ROUNDS]]
 #   BUILD: a build folder holding zolt, bench/zolt-corpus and bench/zolt-floor
+#   ZOLT=path/to/zolt in the environment measures that program instead of
+#   BUILD's (another build's, kept for comparing); both read the maps of
+#   this source tree.
 set -euo pipefail
 build="$(realpath "${1:?usage: bench/floor_compare.sh BUILD [FOLDER [ROUNDS]]}")"
 folder="$(realpath "${2:-.}")"
 rounds="${3:-3}"
+zolt="$(realpath "${ZOLT:-$build/zolt}")"
+data="$(realpath "$(dirname "$0")/../data")"
 work="$(mktemp -d "$folder/zolt-floor.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 "$build/bench/zolt-corpus" 2000 100000 7 > "$work/bursts.zs"
@@ -30,10 +35,10 @@ for ((r = 0; r < rounds; r++)); do
   t0=$(now); "$build/bench/zolt-floor" "$work/bursts.zs" > /dev/null; t1=$(now)
   keep_best best_floor "$t0" "$t1"
   rm -rf "$work/run"
-  t0=$(now); "$build/zolt" --script "$work/bursts.zs" --dir "$work/run"; t1=$(now)
+  t0=$(now); "$zolt" --script "$work/bursts.zs" --dir "$work/run" --data "$data"; t1=$(now)
   keep_best best_bursts "$t0" "$t1"
   rm -rf "$work/run"
-  t0=$(now); "$build/zolt" --script "$work/once.zs" --dir "$work/run"; t1=$(now)
+  t0=$(now); "$zolt" --script "$work/once.zs" --dir "$work/run" --data "$data"; t1=$(now)
   keep_best best_once "$t0" "$t1"
 done
 awk -v f="$best_floor" -v b="$best_bursts" -v o="$best_once" -v n="$rounds" 'BEGIN {

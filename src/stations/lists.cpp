@@ -48,25 +48,10 @@ void MoveToEnd(SlotTable<T, N>& list, int index, int count) {
   list.MoveToEnd(static_cast<size_t>(index), static_cast<size_t>(count));
 }
 
-uint64_t FirstEight(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename List>
-int FindKey(const List& list, int count, const std::string& call_field) {
-  if (Length(call_field) < kKeyWidth) return -1;
-  // The first eight columns compared as one word turn away every other
-  // station, short calls (whose sixth column is a blank) as well; the
-  // ninth settles the rest. Records are always wider than the key.
-  const char* key = call_field.data();
-  const uint64_t head = FirstEight(key);
-  for (int i = 0; i <= count; ++i) {
-    const char* entry = list[i].view().data();
-    if (FirstEight(entry) == head && entry[8] == key[8]) return i;
-  }
-  return -1;
+template <typename T, size_t N>
+int FindKey(const SlotTable<T, N>& list, int count, const std::string& call_field) {
+  static_assert(SlotTable<T, N>::kKeyColumns == kKeyWidth);
+  return list.Find(call_field, count);
 }
 
 }  // namespace

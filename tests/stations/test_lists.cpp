@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/backup.h"
+#include "map/hook.h"
 #include "stations/lists.h"
 #include "stations/records.h"
 #include "stations/station_app.h"
@@ -177,6 +179,54 @@ TEST_F(ListsTest, CallsAlikeInTheirFirstColumnsAreDifferentStations) {
     EXPECT_EQ(st.CurrentLatest, static_cast<int>(k) + 1) << calls[k];  // all among the last 16: none moves
     EXPECT_EQ(RTrim(st.LatestList[st.CurrentLatest].From(18)), "again from " + calls[k]);
   }
+}
+
+TEST_F(ListsTest, StationsAreFoundWhereTheyStandAfterTheOperatorDeletesAndClears) {
+  Stations(80);
+  for (int k = 1; k <= 30; ++k) s.Rx(Call(k) + ">BEACON:!1234.56N/12345.67W/x");
+  ASSERT_EQ(st.PositCount, 30);
+  auto latest_of = [this](const std::string& call) {
+    for (int i = 1; i <= st.LatestCount; ++i)
+      if (CallAt(i) == call) return i;
+    return -1;
+  };
+  auto posit_of = [this](const std::string& call) {
+    for (int i = 1; i <= st.PositCount; ++i)
+      if (RTrim(st.PositList[i].Cols(1, 9)) == call) return i;
+    return -1;
+  };
+  const int gone = latest_of(Call(10));
+  ASSERT_GT(gone, 0);
+  DeleteLatest(s.app, gone);
+  ASSERT_EQ(st.LatestCount, 79);
+  // The station after it moved up into its place and is found there.
+  const std::string after = CallAt(gone);
+  s.Rx(after + ">BEACON:heard");
+  EXPECT_EQ(st.LatestCount, 79);
+  EXPECT_EQ(CallAt(st.CurrentLatest), after);
+  s.Rx(Call(10) + ">BEACON:back again");
+  EXPECT_EQ(st.LatestCount, 80);
+  EXPECT_EQ(CallAt(80), Call(10));
+  EXPECT_EQ(RTrim(st.LatestList[80].From(18)), "back again");
+  DeletePosit(s.app, posit_of(Call(3)));
+  ASSERT_EQ(st.PositCount, 29);
+  const std::string posit_after = RTrim(st.PositList[29].Cols(1, 9));
+  s.Rx(posit_after + ">BEACON:!1234.56N/12345.67W/y");
+  EXPECT_EQ(st.PositCount, 29);
+  EXPECT_EQ(posit_of(posit_after), st.CurrentPosit);
+  s.Rx(Call(3) + ">BEACON:!1234.56N/12345.67W/z");
+  EXPECT_EQ(st.PositCount, 30);
+  EXPECT_EQ(RTrim(st.PositList[30].Cols(1, 9)), Call(3));
+  // Cleared lists keep the old records beyond their counts: none is found.
+  ClearLists(s.app);
+  s.Rx(Call(50) + ">BEACON:!1234.56N/12345.67W/after");
+  EXPECT_EQ(st.LatestCount, 1);
+  EXPECT_EQ(CallAt(1), Call(50));
+  EXPECT_EQ(st.PositCount, 1);
+  EXPECT_EQ(RTrim(st.PositList[1].Cols(1, 9)), Call(50));
+  s.Rx(Call(50) + ">BEACON:again");
+  EXPECT_EQ(st.LatestCount, 1);
+  EXPECT_EQ(st.CurrentLatest, 1);
 }
 
 TEST_F(ListsTest, LookupsBetweenTheLists) {

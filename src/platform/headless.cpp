@@ -368,11 +368,8 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
     case ScriptVerb::Snap: {
       FlushLogs();
       if (!SaveRunFile(command, command.text + ".txt", screen_.SnapshotText())) return false;
-      auto rgb = std::make_shared<std::vector<uint32_t>>();
-      screen_.ToRgb(rgb.get());
-      const int width = screen_.Width();
-      const int height = screen_.Height();
-      return SaveRunFile(command, command.text + ".png", [width, height, rgb] { return PngBytes(width, height, *rgb); });
+      auto picture = std::make_shared<PagePicture>(PictureOf(screen_));
+      return SaveRunFile(command, command.text + ".png", [picture] { return PngBytes(*picture); });
     }
     case ScriptVerb::State: {
       FlushLogs();

@@ -531,10 +531,10 @@ int Screen::ShownColour(int x, int y) const {
   return p ? p : bg_;
 }
 
-void Screen::ToRgb(std::vector<uint32_t>* out) const {
-  std::array<uint32_t, 256> shown{};
-  for (int i = 0; i < 256; ++i) {
-    int colour = i & 15;
+std::array<uint32_t, 16> Screen::ShownPalette() const {
+  std::array<uint32_t, 16> shown{};
+  for (int i = 0; i < 16; ++i) {
+    int colour = i;
     if (mode_ == VideoMode::Cga2) {
       colour = colour ? 15 : 0;
     } else if (colour == 0) {
@@ -542,10 +542,15 @@ void Screen::ToRgb(std::vector<uint32_t>* out) const {
     }
     shown[static_cast<size_t>(i)] = kPalette[static_cast<size_t>(colour)];
   }
+  return shown;
+}
+
+void Screen::ToRgb(std::vector<uint32_t>* out) const {
+  const std::array<uint32_t, 16> shown = ShownPalette();
   PaintAll();
   out->resize(pixels_.size());
   uint32_t* dst = out->data();
-  for (const uint8_t p : pixels_) *dst++ = shown[p];
+  for (const uint8_t p : pixels_) *dst++ = shown[p & 15];
 }
 
 uint32_t Screen::PaletteRgb(int colour) { return kPalette[ColourIndex(colour)]; }

@@ -106,6 +106,8 @@ class Screen {
   }
   // 0xRRGGBB of each pixel as shown, row by row.
   void ToRgb(std::vector<uint32_t>* out) const;
+  // 0xRRGGBB that each stored colour index shows as.
+  std::array<uint32_t, 16> ShownPalette() const;
   static uint32_t PaletteRgb(int colour);
 
   // Set by every change, cleared by whoever presents the page.

@@ -10,6 +10,7 @@
 // - Index 0 of every station table is the operator's own station.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +87,7 @@ class SlotTable {
   static constexpr int kKeyColumns = 9;
 
   SlotTable() {
-    for (size_t i = 0; i < N; ++i) order_[i] = place_[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < N; ++i) order_[i] = static_cast<uint8_t>(i);
     heads_.fill(kNone);
     for (size_t s = 0; s < N; ++s) {
       keys_[s] = KeyOf(slots_[s].view());
@@ -107,7 +108,6 @@ class SlotTable {
     const uint8_t held = order_[index];
     std::memmove(&order_[index], &order_[index + 1], last - index);
     order_[last] = held;
-    for (size_t i = index; i <= last; ++i) place_[order_[i]] = static_cast<uint8_t>(i);
   }
   // The first of entries 0 to `last` whose first kKeyColumns characters are
   // those of `key` (at least that long), or -1.
@@ -119,8 +119,11 @@ class SlotTable {
     for (uint8_t s = heads_[Bucket(k)]; s != kNone; s = next_[s]) {
       // An entry's key is looked at itself, not as the index last took it.
       if (!(KeyOf(slots_[s].view()) == k)) continue;
-      const int at = place_[s];
-      if (at <= last && (found < 0 || at < found)) found = at;
+      // Where the slot stands among entries 0 to `last` (or up to the first
+      // found): a search of the order only for a slot that holds the key.
+      const size_t upto = found < 0 ? static_cast<size_t>(std::min(last, static_cast<int>(N) - 1)) + 1 : static_cast<size_t>(found);
+      const void* at = std::memchr(order_.data(), s, upto);
+      if (at) found = static_cast<int>(static_cast<const uint8_t*>(at) - order_.data());
     }
     return found;
   }
@@ -181,7 +184,6 @@ class SlotTable {
 
   std::array<T, N> slots_{};
   std::array<uint8_t, N> order_{};  // the slot of each entry
-  std::array<uint8_t, N> place_{};  // the entry each slot holds
   // The index: the slots chained by bucket of their key as last taken in.
   mutable std::array<Key, N> keys_{};
   mutable std::array<uint8_t, kBuckets> heads_{};

@@ -32,6 +32,15 @@ struct App {
   // shown or answered, so it is told on stderr and noted for the exit status.
   bool ending = false;
   bool unsaved_at_end = false;
+  // The local clock's stamp as UpdateTimeStamps last made it, and the clock
+  // second and the monotonic second it was made in: it is made again only
+  // when either has moved on.
+  struct ClockStamp {
+    double second = -1;
+    double monotonic = -1;
+    std::string day, hour, minute, stamp, stamp_sp;
+    int day_number = 0, hour_number = 0, minute_number = 0;
+  } clock_stamp;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).

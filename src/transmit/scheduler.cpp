@@ -1,5 +1,7 @@
 #include "transmit/scheduler.h"
 
+#include <cmath>
+
 #include "stations/lists.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -25,16 +27,34 @@ void PeriodicTasks(App& app) {
 
 void UpdateTimeStamps(App& app) {
   State& st = app.st;
-  const std::string date = app.pf.DateText();
-  const std::string time = app.pf.TimeText();
-  st.DayText = Mid(date, 4, 2);
-  st.HourText = Mid(time, 1, 2);
-  st.MinuteText = Mid(time, 4, 2);
-  st.NowStamp = st.DayText + st.HourText + st.MinuteText;
-  st.NowStampSp = st.NowStamp + " ";
-  st.DayNumber = static_cast<int>(Val(st.DayText));
-  st.HourNumber = static_cast<int>(Val(st.HourText));
-  st.MinuteNumber = static_cast<int>(Val(st.MinuteText));
+  // Made once a clock second (every fix heard puts the local stamp back
+  // after a fix's own time stood in it); the monotonic second tells a day
+  // later at the same time of day, or a clock set back, from the same
+  // second.
+  App::ClockStamp& c = app.clock_stamp;
+  const double second = std::floor(app.pf.Clock()), monotonic = std::floor(app.pf.Monotonic());
+  if (second != c.second || monotonic != c.monotonic) {
+    const std::string date = app.pf.DateText();
+    const std::string time = app.pf.TimeText();
+    c.second = second;
+    c.monotonic = monotonic;
+    c.day = Mid(date, 4, 2);
+    c.hour = Mid(time, 1, 2);
+    c.minute = Mid(time, 4, 2);
+    c.stamp = c.day + c.hour + c.minute;
+    c.stamp_sp = c.stamp + " ";
+    c.day_number = static_cast<int>(Val(c.day));
+    c.hour_number = static_cast<int>(Val(c.hour));
+    c.minute_number = static_cast<int>(Val(c.minute));
+  }
+  st.DayText = c.day;
+  st.HourText = c.hour;
+  st.MinuteText = c.minute;
+  st.NowStamp = c.stamp;
+  st.NowStampSp = c.stamp_sp;
+  st.DayNumber = c.day_number;
+  st.HourNumber = c.hour_number;
+  st.MinuteNumber = c.minute_number;
 }
 
 void ShowSchedule(App& app) {

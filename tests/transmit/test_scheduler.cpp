@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "transmit/headless_app.h"
 #include "transmit/scheduler.h"
@@ -212,6 +213,41 @@ TEST(TransmitCycle, MidnightMakesEachKindDueItsPeriodAfterIt) {
   TransmitCycle(h.app);
   ASSERT_EQ(h.Frames().size(), 1u);
   EXPECT_EQ(h.Frames()[0], "@151430/ZOLT1.14 on line.");
+}
+
+// The stamp is made once a clock second and put back after a fix's own
+// time stood in it; a day later at the same time of day is another stamp.
+TEST(TimeStamps, FollowTheClockThroughSecondsMinutesAndDays) {
+  HeadlessApp h("time_stamps");
+  ASSERT_TRUE(h.ok);
+  auto expected = [&h] {
+    const std::string date = h.pf.DateText(), time = h.pf.TimeText();
+    return date.substr(3, 2) + time.substr(0, 2) + time.substr(3, 2);
+  };
+  const struct {
+    const char* what;
+    double advance;
+    bool fix_between;  // a fix's own time stands in the stamp before the update
+  } steps[] = {
+      {"first", 0, false},          {"within the second", 0.4, false}, {"a fix's time", 0.1, true},
+      {"a minute on", 60, false},   {"a fix, a minute on", 60, true},  {"a day on", 86400, false},
+      {"a fix, a day on", 86400, true}, {"an hour on", 3600, false},
+  };
+  for (const auto& step : steps) {
+    h.Advance(step.advance);
+    if (step.fix_between) {
+      h.st.NowStamp = "019999";
+      h.st.NowStampSp = "019999 ";
+    }
+    UpdateTimeStamps(h.app);
+    const std::string stamp = expected();
+    EXPECT_EQ(h.st.NowStamp, stamp) << step.what;
+    EXPECT_EQ(h.st.NowStampSp, stamp + " ") << step.what;
+    EXPECT_EQ(h.st.DayText, stamp.substr(0, 2)) << step.what;
+    EXPECT_EQ(h.st.DayNumber, std::stoi(stamp.substr(0, 2))) << step.what;
+    EXPECT_EQ(h.st.HourNumber, std::stoi(stamp.substr(2, 2))) << step.what;
+    EXPECT_EQ(h.st.MinuteNumber, std::stoi(stamp.substr(4, 2))) << step.what;
+  }
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ bool HeadlessPlatform::Fail(const ScriptCommand& command, const std::string& mes
 }
 
 void HeadlessPlatform::RunNextCommand() {
-  ScriptCommand command;
+  ScriptCommand& command = command_;
   ScriptError error;
   switch (reader_.Next(&command, &error)) {
     case ScriptReader::Result::End:
@@ -330,7 +330,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
         return true;
       }
       if (tnc_ == TncKind::KissDevice) return Fail(command, "rx has no way onto a real KISS device (tnc kiss has)");
-      Deliver(1, PortInput{command.text + "\r\n", ""});
+      DeliverBytes(1, command.text, "\r\n");
       return true;
     case ScriptVerb::RxRaw:
       if (tnc_ == TncKind::KissDevice) return Fail(command, "rxraw has no way onto a real KISS device (tnc kiss has)");
@@ -349,7 +349,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       // Without a receiver the line could never be read, and the script would
       // quietly test nothing.
       if (!satnav_) return Fail(command, "nav needs satnav before start");
-      Deliver(2, PortInput{command.text + "\r\n", ""});
+      DeliverBytes(2, command.text, "\r\n");
       return true;
     case ScriptVerb::Wait:
     case ScriptVerb::Until: {
@@ -427,6 +427,17 @@ void HeadlessPlatform::Apply(Link& link, int port, const PortInput& input) {
   } else {
     inject->Inject("*** CONNECTED to " + input.connect_call + "\r\n");
   }
+}
+
+void HeadlessPlatform::DeliverBytes(int port, std::string_view text, std::string_view end) {
+  Link* link = ports_[static_cast<size_t>(port)].get();
+  auto* inject = dynamic_cast<InjectLink*>(link);
+  if (!link || (port == 1 && modem_) || !inject) {
+    Deliver(port, PortInput{std::string(text).append(end), ""});
+    return;
+  }
+  bytes_.assign(text).append(end);
+  inject->Inject(bytes_);
 }
 
 void HeadlessPlatform::Deliver(int port, const PortInput& input) {

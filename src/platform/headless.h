@@ -158,6 +158,8 @@ class HeadlessPlatform : public PlatformBase {
   [[noreturn]] void Stop(std::string failure, int status);
   bool Fail(const ScriptCommand& command, const std::string& message);
   void Deliver(int port, const PortInput& input);
+  // The bytes `text` and `end` for the port, as one input.
+  void DeliverBytes(int port, std::string_view text, std::string_view end);
   std::string Stamp() const;  // HH:MM:SS.cc
   // A line of sound.log: the stamp, then `what` (from its blank).
   void LogSound(std::string_view what);
@@ -166,6 +168,8 @@ class HeadlessPlatform : public PlatformBase {
   std::string dir_;
   std::string script_name_;
   ScriptReader reader_;
+  ScriptCommand command_;  // the command being run, its room kept from command to command
+  std::string bytes_;      // what DeliverBytes joins
   bool started_ = false;
   bool script_ended_ = false;
   std::string failure_;

@@ -146,6 +146,7 @@ void Screen::Clear() {
   rows_waiting_ = 0;
   row_ = 1;
   col_ = 1;
+  AllRowsChange();
   dirty = true;
 }
 
@@ -168,6 +169,7 @@ void Screen::Touch(int x1, int x2, int y1, int y2, bool covered) {
   const int inner_first = (x1 + kCellWidth - 1) / kCellWidth, inner_last = (x2 + 1) / kCellWidth - 1;
   for (int r = y1 / char_height_; r <= y2 / char_height_ && r < kRows; ++r) {
     const size_t row = static_cast<size_t>(r);
+    ++row_changes_[row];
     // Only the pixel rows the graphics reach are painted now: the rest of
     // a waiting cell may wait on.
     const int top = std::max(y1 - r * char_height_, 0), bottom = std::min(y2 - r * char_height_, char_height_ - 1);
@@ -437,6 +439,7 @@ void Screen::PutChar(unsigned char c) {
   uint64_t& shows = cell_shows_[r][k / 64];
   const uint8_t fg = ColourIndex(fg_);
   if (!((shows & bit) && grid_[r][k] == c && cell_fg_[r][k] == fg)) {
+    ++row_changes_[r];
     grid_[r][k] = c;
     cell_fg_[r][k] = fg;
     shows |= bit;
@@ -467,6 +470,7 @@ void Screen::PutRun(const unsigned char* text, size_t n) {
       cell_waiting_[r][half] |= run[half];
     }
     rows_waiting_ |= uint32_t{1} << r;
+    ++row_changes_[r];
     col_ += static_cast<int>(m);
     text += m;
     n -= m;
@@ -486,6 +490,7 @@ void Screen::Scroll() {
   }
   grid_[kRows - 1].fill(' ');
   cell_shows_[kRows - 1] = {};
+  AllRowsChange();
   dirty = true;
 }
 

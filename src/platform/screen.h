@@ -110,6 +110,13 @@ class Screen {
   std::array<uint32_t, 16> ShownPalette() const;
   static uint32_t PaletteRgb(int colour);
 
+  // A count of the changes to text row `row` (1..25): anything printed on
+  // it, graphics reaching it, a scroll or a clear. While it stands, the row
+  // shows what it showed when it was read.
+  uint64_t RowChanges(int row) const {
+    return row >= 1 && row <= kRows ? row_changes_[static_cast<size_t>(row - 1)] : 0;
+  }
+
   // Set by every change, cleared by whoever presents the page.
   bool dirty = true;
 
@@ -164,6 +171,11 @@ class Screen {
   // The glyph rows of every CP437 code as eight pixel bytes each (0xFF
   // where the glyph's bit is set), char_height_ rows a code.
   std::vector<uint64_t> glyph_rows_;
+
+  void AllRowsChange() {
+    for (uint64_t& n : row_changes_) ++n;
+  }
+  std::array<uint64_t, kRows> row_changes_{};
 
   VideoMode mode_ = VideoMode::Ega;
   const Font* font_ = nullptr;

@@ -270,7 +270,7 @@ ScriptReader::Result ScriptReader::Fail(ScriptError* error, int line, std::strin
 
 ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* error) {
   if (stopped_) return Result::End;
-  std::string line;
+  std::string& line = line_;
   while (NextLine(&line)) {
     const int number = static_cast<int>(next_);
     std::string_view verb, rest, verbatim;
@@ -295,8 +295,16 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
 
     // Received lines make up most of a long script: their word comes first.
     if (word == "rx" || word == "nav") {
-      c.text = std::string(verbatim);
-      return done(word == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav);
+      // Made in the command given, in the room its text already has.
+      command->verb = word == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav;
+      command->line = number;
+      command->text.assign(verbatim);
+      command->items.clear();
+      command->number = 0;
+      command->centis = 0;
+      command->display = DisplayKind::Ega;
+      command->tnc = TncKind::Sim;
+      return Result::Command;
     }
     if (word == "start") return no_args(ScriptVerb::Start);
     if (word == "satnav") return no_args(ScriptVerb::Satnav);

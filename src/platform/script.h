@@ -104,6 +104,7 @@ class ScriptReader {
   Result Fail(ScriptError* error, int line, std::string message);
 
   std::unique_ptr<std::istream> in_;
+  std::string line_;  // the line being read, its room kept from line to line
   size_t next_ = 0;  // lines read so far
   bool stopped_ = false;
 };

@@ -56,6 +56,36 @@ class ScreenTest : public ::testing::Test {
   Screen screen;
 };
 
+TEST_F(ScreenTest, RowChangesCountWhatReachesEachRow) {
+  const struct {
+    const char* what;
+    std::function<void(Screen&)> draw;
+    std::vector<int> rows;  // the rows whose count moves
+  } cases[] = {
+      {"text on row 5", [](Screen& s) { s.PrintAt(5, 10, "text"); }, {5}},
+      {"the same text again, nothing over it", [](Screen& s) { s.PrintAtClipped(5, 10, "text"); }, {}},
+      {"a level line in row 3", [](Screen& s) { s.Line(0, 2 * 14 + 5, 639, 2 * 14 + 5, 4); }, {3}},
+      {"a box across rows 7 to 9", [](Screen& s) { s.Box(10, 6 * 14, 100, 8 * 14 + 1, 2); }, {7, 8, 9}},
+      {"a circle on rows 11 to 13", [](Screen& s) { s.Circle(200, 12 * 14 - 7, 10, 3); }, {11, 12, 13}},
+      {"a point off the page", [](Screen& s) { s.PSet(-5, 400, 3); }, {}},
+      {"a text run wrapping onto row 21",
+       [](Screen& s) { s.PrintAt(20, 75, "0123456789"); }, {20, 21}},
+      {"a scroll", [](Screen& s) { s.PrintAt(25, 1, "x\n"); }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+  };
+  for (const auto& c : cases) {
+    std::array<uint64_t, 26> before{};
+    for (int r = 1; r <= 25; ++r) before[static_cast<size_t>(r)] = screen.RowChanges(r);
+    c.draw(screen);
+    std::vector<int> moved;
+    for (int r = 1; r <= 25; ++r)
+      if (screen.RowChanges(r) != before[static_cast<size_t>(r)]) moved.push_back(r);
+    // The scroll also prints its "x" on row 25 first: every row moves.
+    EXPECT_EQ(moved, c.rows) << c.what;
+  }
+  EXPECT_EQ(screen.RowChanges(0), 0u);
+  EXPECT_EQ(screen.RowChanges(26), 0u);
+}
+
 TEST_F(ScreenTest, LineEndsAndTheDeferredWrap) {
   struct Case {
     const char* name;

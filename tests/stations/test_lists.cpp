@@ -264,6 +264,49 @@ TEST_F(ListsTest, NewBeaconOnTheLatestScreenGoesToItsRow) {
   EXPECT_EQ(s.Row(7), "KB6S01    151430 shown");
 }
 
+// A new beacon drawn over the last one prints only the cells that differ;
+// whatever came between (graphics over the row, text printed on it, another
+// colour, a scroll) and whatever the texts are, the page ends as if each
+// beacon had been drawn whole.
+TEST_F(ListsTest, ANewBeaconOverTheLastEndsAsIfDrawnWhole) {
+  StationApp whole(StationDir(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-whole"));
+  ASSERT_TRUE(s.ok && whole.ok);
+  const struct {
+    const char* line;
+    void (*between)(Screen&);
+  } steps[] = {
+      {"KB6AAA>BEACON:first text", nullptr},
+      {"KB6BBB>BEACON:first text", nullptr},                     // only the call differs
+      {"KB6BBB>BEACON:a much longer text that runs to the end of the row and past it", nullptr},
+      {"W6C>BEACON:short", nullptr},                             // shorter: the rest stays
+      {"KB6DDD-9>BEACON:line\nfeed inside", nullptr},            // a line end shown as a blank
+      {"KB6DDD-1>BEACON:line feed inside", nullptr},
+      {"KB6EEE>BEACON:after a circle", [](Screen& scr) { scr.Circle(300, 23 * 14, 20, 12); }},
+      {"KB6FFF>BEACON:after a circle", nullptr},
+      {"KB6GGG>BEACON:after text", [](Screen& scr) { scr.PrintAt(24, 30, "over it"); }},
+      {"KB6HHH>BEACON:after text", nullptr},
+      {"KB6III>BEACON:in yellow", [](Screen& scr) { scr.SetTextColour(14, 0); }},
+      {"KB6JJJ>BEACON:in yellow", nullptr},
+      {"KB6KKK>BEACON:after a scroll", [](Screen& scr) { scr.PrintAt(25, 1, "scrolled\n"); }},
+      {"KB6LLL>BEACON:after a scroll", nullptr},
+      {"KB6MMM>BEACON:a line above", [](Screen& scr) { scr.Line(0, 22 * 14, 639, 22 * 14, 9); }},
+      {"KB6NNN>BEACON:a line above", nullptr},
+  };
+  for (const auto& step : steps) {
+    for (StationApp* rig : {&s, &whole}) {
+      if (step.between) step.between(rig->app.scr);
+    }
+    whole.app.new_beacon_row.drawn = false;  // drawn whole every time
+    s.Rx(step.line);
+    whole.Rx(step.line);
+    ASSERT_EQ(s.Row(24), whole.Row(24)) << step.line;
+    EXPECT_TRUE(s.app.scr.Pixels() == whole.app.scr.Pixels()) << step.line;
+    EXPECT_EQ(s.app.scr.CursorRow(), whole.app.scr.CursorRow()) << step.line;
+    EXPECT_EQ(s.app.scr.CursorCol(), whole.app.scr.CursorCol()) << step.line;
+  }
+  EXPECT_NE(s.Row(24).find("KB6NNN"), std::string::npos);
+}
+
 TEST_F(ListsTest, NewBeaconElsewhereIsBoxedOnRow24) {
   s.Rx("KB6AAA>BEACON:fresh text");
   EXPECT_EQ(s.Row(24), "NewBcn:KB6AAA    151430 fresh text");

@@ -19,6 +19,11 @@ int LastPosit(const State& st) { return std::clamp(st.PositCount, -1, static_cas
 // VAL of a course or speed field; a "%" anywhere in it stands for nothing.
 float FieldValue(std::string_view field) { return Find(field, "%") > 0 ? 0 : static_cast<float>(Val(field)); }
 
+// "WX:" in either case.
+bool IsWeatherMark(std::string_view field) {
+  return field.size() == 3 && (field[0] | 0x20) == 'w' && (field[1] | 0x20) == 'x' && field[2] == ':';
+}
+
 float Degrees(std::string_view degrees, std::string_view minutes) {
   return static_cast<float>(Val(degrees)) + static_cast<float>(Val(minutes)) / 60.0f;
 }
@@ -86,7 +91,7 @@ void LoadStationRecord(App& app, const Record80& record, int mark) {
       st.StationCourse != 0 || st.StationSpeed != 0 || (st.CourseText == "000" && st.SpeedText == "000");
   st.CommentColumn = has_course_speed ? 53 : 45;
   st.StationComment = record.ColsView(st.CommentColumn, 80);
-  st.IsWeather = Upper(record.Cols(45, 47)) == "WX:" || Upper(record.Cols(53, 55)) == "WX:";
+  st.IsWeather = IsWeatherMark(record.ColsView(45, 47)) || IsWeatherMark(record.ColsView(53, 55));
   st.StationMarked = mark;
 }
 

@@ -343,6 +343,13 @@ void Screen::Circle(double cx, double cy, double radius, int colour) {
     if (circle_steps_.rx != rx || circle_steps_.ry != ry) circle_steps_ = MakeCircleSteps(rx, ry);
     steps = &circle_steps_;
   }
+  // A circle wholly on the page is its table's pixels around its centre.
+  if (steps && x0 - steps->reach_x >= 0 && x0 + steps->reach_x < kWidth && y0 - steps->reach_y >= 0 &&
+      y0 + steps->reach_y < height_) {
+    uint8_t* centre = &pixels_[static_cast<size_t>(y0) * kWidth + static_cast<size_t>(x0)];
+    for (const std::ptrdiff_t offset : steps->offsets) centre[offset] = c;
+    return;
+  }
   const double xa = std::fmax(0.0, x0 - std::floor(rx)), xb = std::fmin(kWidth - 1.0, x0 + std::floor(rx));
   for (double x = xa; x <= xb; ++x) {
     const double dy = steps ? steps->across[static_cast<size_t>(x - x0 + std::floor(rx))] : CircleStep(x - x0, rx, ry);
@@ -369,6 +376,23 @@ Screen::CircleSteps Screen::MakeCircleSteps(double rx, double ry) {
   steps.ry = ry;
   for (double i = -std::floor(rx); i <= std::floor(rx); ++i) steps.across.push_back(CircleStep(i, rx, ry));
   for (double i = -std::floor(ry); i <= std::floor(ry); ++i) steps.along.push_back(CircleStep(i, ry, rx));
+  auto add = [&steps](double dx, double dy) {
+    steps.offsets.push_back(static_cast<std::ptrdiff_t>(dy) * kWidth + static_cast<std::ptrdiff_t>(dx));
+    steps.reach_x = std::max(steps.reach_x, static_cast<int>(std::fabs(dx)));
+    steps.reach_y = std::max(steps.reach_y, static_cast<int>(std::fabs(dy)));
+  };
+  for (size_t k = 0; k < steps.across.size(); ++k) {
+    const double dx = static_cast<double>(k) - std::floor(rx), dy = steps.across[k];
+    add(dx, -dy);
+    add(dx, dy);
+  }
+  if (ry >= 0.5) {
+    for (size_t k = 0; k < steps.along.size(); ++k) {
+      const double dy = static_cast<double>(k) - std::floor(ry), dx = steps.along[k];
+      add(-dx, dy);
+      add(dx, dy);
+    }
+  }
   return steps;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -150,6 +151,10 @@ class Screen {
   struct CircleSteps {
     double rx = -1, ry = -1;
     std::vector<double> across, along;
+    // The pixels the steps plot, as offsets from the centre's, and how far
+    // they reach from it each way.
+    std::vector<std::ptrdiff_t> offsets;
+    int reach_x = 0, reach_y = 0;
   };
   // Half the extent across the radius `other_radius` at `offset` along `radius`.
   static double CircleStep(double offset, double radius, double other_radius);

@@ -193,6 +193,35 @@ TEST_F(ScreenTest, DrawingFarOutsideOrAcrossTheEdgesStaysInside) {
   EXPECT_EQ(CountColour(9), screen.Width() * screen.Height());
 }
 
+// A circle wholly on the page and the same circle cut by an edge plot the
+// same pixels where both are on the page.
+TEST_F(ScreenTest, ACircleCutByAnEdgeIsTheWholeCircleCut) {
+  const struct {
+    double cx, cy;  // the cut circle's centre
+  } cuts[] = {{3, 175}, {636, 175}, {320, 2}, {320, 347}, {1, 1}, {-3, 175}, {639, 349}};
+  for (const double radius : {1.0, 2.5, 8.0, 8.6, 30.0, 100.0}) {
+    Screen whole;
+    whole.SetMode(VideoMode::Ega, nullptr);
+    whole.Circle(320, 175, radius, 5);
+    for (const auto& cut : cuts) {
+      Screen part;
+      part.SetMode(VideoMode::Ega, nullptr);
+      part.Circle(cut.cx, cut.cy, radius, 5);
+      int differ = 0, drawn = 0;
+      for (int y = 0; y < part.Height(); ++y) {
+        for (int x = 0; x < part.Width(); ++x) {
+          const int wx = x + 320 - static_cast<int>(cut.cx), wy = y + 175 - static_cast<int>(cut.cy);
+          const int expected = wx >= 0 && wx < 640 && wy >= 0 && wy < 350 ? whole.PixelAt(wx, wy) : 0;
+          differ += part.PixelAt(x, y) != expected;
+          drawn += part.PixelAt(x, y) == 5;
+        }
+      }
+      EXPECT_EQ(differ, 0) << "radius " << radius << " at " << cut.cx << "," << cut.cy;
+      if (radius >= 8 && cut.cx >= 0) EXPECT_GT(drawn, 0) << "radius " << radius << " at " << cut.cx << "," << cut.cy;
+    }
+  }
+}
+
 TEST_F(ScreenTest, CircleFollowsThePixelAspect) {
   const struct {
     VideoMode mode;

@@ -41,16 +41,12 @@ struct App {
     std::string day, hour, minute, stamp, stamp_sp;
     int day_number = 0, hour_number = 0, minute_number = 0;
   } clock_stamp;
-  // What ShowNewBeacon last left on row 24 outside the LATEST screen: the
-  // text printed from its column 8 on (line ends as they came), the text
-  // colour and character height it was drawn with, and the row's change
-  // count after it.
-  struct NewBeaconRow {
-    uint64_t changes = 0;
-    bool drawn = false;
-    int colour = 0, char_height = 0;
-    std::string text;
-  } new_beacon_row;
+  // What ShowNewBeacon last printed on row 24 outside the LATEST screen,
+  // and the character height its box was drawn for; what ShowStatusLine
+  // last printed on row 25.
+  RowPrinter new_beacon_row;
+  int new_beacon_height = 0;
+  RowPrinter status_row;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).

@@ -223,12 +223,20 @@ bool HeadlessPlatform::OpenLogs() {
 
 void HeadlessPlatform::FinishLogs() {
   if (tx_log_) tx_log_->Finish();
+  WriteSoundLines();
   sound_log_.flush();
 }
 
 void HeadlessPlatform::FlushLogs() {
   if (tx_log_) tx_log_->Flush();
+  WriteSoundLines();
   sound_log_.flush();
+}
+
+void HeadlessPlatform::WriteSoundLines() {
+  if (sound_lines_.empty()) return;
+  sound_log_.write(sound_lines_.data(), static_cast<std::streamsize>(sound_lines_.size()));
+  sound_lines_.clear();
 }
 
 bool HeadlessPlatform::RunUntilStart() {
@@ -600,8 +608,10 @@ void HeadlessPlatform::Bell() { LogSound(" bell\n"); }
 
 void HeadlessPlatform::LogSound(std::string_view what) {
   if (stamp_.at != now_ || stamp_.text.empty()) stamp_ = {now_, Stamp()};
-  sound_log_.write(stamp_.text.data(), static_cast<std::streamsize>(stamp_.text.size()));
-  sound_log_.write(what.data(), static_cast<std::streamsize>(what.size()));
+  // Gathered and written a block at a time: a busy channel sounds a tone
+  // for nearly every new beacon.
+  sound_lines_.append(stamp_.text).append(what);
+  if (sound_lines_.size() >= kSoundBlock) WriteSoundLines();
 }
 
 double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294967296.0; }

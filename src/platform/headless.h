@@ -196,6 +196,9 @@ class HeadlessPlatform : public PlatformBase {
   std::optional<Font> fonts_[2];  // the EGA (14) and CGA (8) fonts, once loaded
 
   std::ofstream sound_log_;
+  static constexpr size_t kSoundBlock = 1 << 16;
+  std::string sound_lines_;  // sound.log lines not yet written
+  void WriteSoundLines();
   struct {
     int64_t at = -1;
     std::string text;

@@ -584,6 +584,63 @@ void Screen::ToRgb(std::vector<uint32_t>* out) const {
 
 uint32_t Screen::PaletteRgb(int colour) { return kPalette[ColourIndex(colour)]; }
 
+namespace {
+
+uint64_t FirstEight(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+RowPrinter::Span RowPrinter::Print(Screen& screen, int row, int col, std::string_view text) {
+  const int n = static_cast<int>(text.size());
+  if (!Shows(screen, row, col)) {
+    screen.PrintBlankedAt(row, col, text);
+    Printed(screen, row, col, text);
+    return {col, col + n - 1};
+  }
+  // The texts are compared as they came: a line end shown as a blank only
+  // prints that blank again. Beyond what was printed last, nothing is known.
+  const size_t known = std::min(text_.size(), text.size());
+  size_t first = 0;
+  while (first + 8 <= known && FirstEight(text_.data() + first) == FirstEight(text.data() + first)) first += 8;
+  while (first < known && text_[first] == text[first]) ++first;
+  size_t end = text.size();
+  if (end <= text_.size()) {
+    while (end >= first + 8 && FirstEight(text_.data() + end - 8) == FirstEight(text.data() + end - 8)) end -= 8;
+    while (end > first && text_[end - 1] == text[end - 1]) --end;
+  }
+  Span span;
+  if (first < end) {
+    screen.PrintBlankedAt(row, col + static_cast<int>(first), text.substr(first, end - first));
+    span = {col + static_cast<int>(first), col + static_cast<int>(end) - 1};
+  }
+  // The cursor where printing the whole text leaves it, a wrap after the
+  // last column pending as it would be.
+  screen.Restore({row, col + n, screen.TextColour(), screen.BackgroundColour()});
+  screen.dirty = true;
+  // The tail of a longer text printed before still shows.
+  if (text_.size() < text.size()) text_.resize(text.size());
+  text_.replace(0, text.size(), text);
+  Hold(screen, row, col);
+  return span;
+}
+
+void RowPrinter::Printed(const Screen& screen, int row, int col, std::string_view text) {
+  text_.assign(text);
+  Hold(screen, row, col);
+}
+
+void RowPrinter::Hold(const Screen& screen, int row, int col) {
+  held_ = true;
+  row_ = row;
+  col_ = col;
+  colour_ = screen.TextColour();
+  changes_ = screen.RowChanges(row);
+}
+
 char32_t Cp437ToUnicode(unsigned char c) { return kCp437[c]; }
 
 std::string Utf8(char32_t cp) {

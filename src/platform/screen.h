@@ -192,6 +192,40 @@ class Screen {
   int fg_ = 15, bg_ = 0;
 };
 
+// A text printed again and again at one place of the page (a status row).
+// While nothing else has changed its row since it was last printed (the
+// row's change count stands), the next text prints only the cells from the
+// first that differs to the last: the others already show it.
+class RowPrinter {
+ public:
+  struct Span {
+    int first = 0, last = -1;  // the columns printed; none when first > last
+  };
+  // Whether the row still shows what was last printed at row, col, in the
+  // colour text is printed in now.
+  bool Shows(const Screen& screen, int row, int col) const {
+    return held_ && row == row_ && col == col_ && screen.RowChanges(row) == changes_ &&
+           screen.TextColour() == colour_;
+  }
+  // Prints `text` (no longer than the rest of the row) at row, col as
+  // PrintBlankedAt does, the cursor left where that leaves it, and returns
+  // the columns it printed.
+  Span Print(Screen& screen, int row, int col, std::string_view text);
+  // What the caller has just printed whole at row, col (as PrintBlankedAt).
+  void Printed(const Screen& screen, int row, int col, std::string_view text);
+  // The caller has drawn over the row without changing what it shows
+  // there: the row's count is taken as it stands.
+  void Drew(const Screen& screen) { changes_ = screen.RowChanges(row_); }
+
+ private:
+  void Hold(const Screen& screen, int row, int col);
+
+  bool held_ = false;
+  int row_ = 0, col_ = 0, colour_ = 0;
+  uint64_t changes_ = 0;
+  std::string text_;  // what the row shows from col on, as it came (line ends and all)
+};
+
 // CP437 code to Unicode code point, and a code point as UTF-8.
 char32_t Cp437ToUnicode(unsigned char c);
 std::string Utf8(char32_t cp);

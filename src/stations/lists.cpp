@@ -54,56 +54,31 @@ int FindKey(const SlotTable<T, N>& list, int count, const std::string& call_fiel
   return list.Find(call_field, count);
 }
 
-uint64_t FirstEight(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// "NewBcn:" and the beacon's text on row 24, boxed. When nothing has
-// changed the row since this drew it last, only the cells whose character
-// differs are printed again, and the box's sides drawn again over them:
-// the other cells, the box's ends and the sides over them are as the whole
-// drawing would leave them.
+// "NewBcn:" and the beacon's text on row 24, boxed. While nothing else
+// has changed the row since this drew it, only the cells that differ are
+// printed again, and the box's sides drawn again over them: the other
+// cells, the box's ends and the sides over those are as the whole drawing
+// would leave them.
 void ShowNewBeaconBox(App& app, std::string_view text) {
   constexpr int kRow = 24, kTextColumn = 8, kColour = 10;
   Screen& scr = app.scr;
-  App::NewBeaconRow& shown = app.new_beacon_row;
   const int ch = app.st.CharHeight;
-  const bool unchanged = shown.drawn && shown.changes == scr.RowChanges(kRow) && shown.colour == scr.TextColour() &&
-                         shown.char_height == ch;
-  if (!unchanged) {
-    scr.PrintAt(kRow, 1, "NewBcn:");
-    scr.PrintBlanked(text);
-    scr.Box(0, (kRow - 1) * ch, 639, kRow * ch - 1, kColour);
-    shown.text.assign(text);
-  } else {
-    // The cells from the first that differs to the last, in one run. The
-    // texts are compared as they came: a line end shown as a blank only
-    // prints that blank again.
-    std::string& was = shown.text;
-    if (was.size() < text.size()) was.resize(text.size(), ' ');
-    size_t first = 0, end = text.size();
-    while (first + 8 <= end && FirstEight(was.data() + first) == FirstEight(text.data() + first)) first += 8;
-    while (first < end && was[first] == text[first]) ++first;
-    while (end >= first + 8 && FirstEight(was.data() + end - 8) == FirstEight(text.data() + end - 8)) end -= 8;
-    while (end > first && was[end - 1] == text[end - 1]) --end;
-    if (first < end) {
-      const int from = kTextColumn + static_cast<int>(first), to = kTextColumn + static_cast<int>(end) - 1;
-      scr.PrintBlankedAt(kRow, from, text.substr(first, end - first));
-      const double x1 = (from - 1) * 8, x2 = to * 8 - 1;
+  RowPrinter& printer = app.new_beacon_row;
+  if (printer.Shows(scr, kRow, kTextColumn) && app.new_beacon_height == ch) {
+    const RowPrinter::Span span = printer.Print(scr, kRow, kTextColumn, text);
+    if (span.first <= span.last) {
+      const double x1 = (span.first - 1) * 8, x2 = span.last * 8 - 1;
       scr.Line(x1, (kRow - 1) * ch, x2, (kRow - 1) * ch, kColour);
       scr.Line(x1, kRow * ch - 1, x2, kRow * ch - 1, kColour);
-      was.replace(first, end - first, text.substr(first, end - first));
     }
-    // The cursor where the whole drawing leaves it.
-    scr.Locate(kRow, kTextColumn + static_cast<int>(text.size()));
-    scr.dirty = true;
+    printer.Drew(scr);
+    return;
   }
-  shown.drawn = true;
-  shown.colour = scr.TextColour();
-  shown.char_height = ch;
-  shown.changes = scr.RowChanges(kRow);
+  scr.PrintAt(kRow, 1, "NewBcn:");
+  scr.PrintBlanked(text);
+  scr.Box(0, (kRow - 1) * ch, 639, kRow * ch - 1, kColour);
+  printer.Printed(scr, kRow, kTextColumn, text);
+  app.new_beacon_height = ch;
 }
 
 }  // namespace

@@ -86,6 +86,60 @@ TEST_F(ScreenTest, RowChangesCountWhatReachesEachRow) {
   EXPECT_EQ(screen.RowChanges(26), 0u);
 }
 
+// Texts printed one after another at one place through a RowPrinter, and
+// the same printed whole on another page: whatever the texts (longer,
+// shorter, to the last column, with line ends) and whatever came between,
+// both pages show the same and leave the cursor in the same place.
+TEST_F(ScreenTest, ARowPrinterEndsAsIfEachTextWerePrintedWhole) {
+  Screen whole;
+  whole.SetMode(VideoMode::Ega, &ConsoleFont(14));
+  RowPrinter printer;
+  const struct {
+    int row, col;
+    std::string text;
+    std::function<void(Screen&)> between;
+  } steps[] = {
+      {25, 1, "Hrd: KB6ALZ>BEACON:first", nullptr},
+      {25, 1, "Hrd: KB6ALZ>BEACON:firsT", nullptr},
+      {25, 1, "Pos:W6AB>ZOLT:much longer than the line before it", nullptr},
+      {25, 1, "short", nullptr},  // the longer line's tail still shows
+      {25, 1, "short again, past where the last ended", nullptr},
+      {25, 1, std::string(80, 'x'), nullptr},  // to the last column: the wrap waits
+      {25, 1, std::string(79, 'x') + "y", nullptr},
+      {25, 1, "a line\rend and\nanother", nullptr},
+      {25, 1, "a line end and another", nullptr},
+      {25, 1, "after a box", [](Screen& s) { s.Box(0, 24 * 14, 639, 25 * 14 - 1, 11); }},
+      {25, 1, "after a box, again", nullptr},
+      {25, 1, "after text", [](Screen& s) { s.PrintAt(25, 10, "over"); }},
+      {25, 1, "in red", [](Screen& s) { s.SetTextColour(4, 0); }},
+      {25, 1, "in red too", nullptr},
+      {24, 8, "elsewhere", nullptr},
+      {24, 8, "elsewhere", nullptr},  // nothing differs
+      {25, 1, "after a scroll", [](Screen& s) { s.PrintAt(25, 1, "scroll\n"); }},
+  };
+  for (const auto& step : steps) {
+    if (step.between) {
+      step.between(screen);
+      step.between(whole);
+    }
+    printer.Print(screen, step.row, step.col, step.text);
+    whole.PrintBlankedAt(step.row, step.col, step.text);
+    EXPECT_EQ(screen.RowText(step.row), whole.RowText(step.row)) << step.text;
+    EXPECT_TRUE(screen.Pixels() == whole.Pixels()) << step.text;
+    EXPECT_EQ(screen.CursorRow(), whole.CursorRow()) << step.text;
+    EXPECT_EQ(screen.CursorCol(), whole.CursorCol()) << step.text;
+  }
+  // Only the cells that differ are printed while nothing else changed.
+  printer.Print(screen, 25, 1, "0123456789");
+  EXPECT_TRUE(printer.Shows(screen, 25, 1));
+  const RowPrinter::Span span = printer.Print(screen, 25, 1, "0123X56Y89");
+  EXPECT_EQ(span.first, 5);
+  EXPECT_EQ(span.last, 8);
+  EXPECT_FALSE(printer.Shows(screen, 25, 2));
+  screen.PSet(3, 24 * 14 + 3, 2);
+  EXPECT_FALSE(printer.Shows(screen, 25, 1));
+}
+
 TEST_F(ScreenTest, LineEndsAndTheDeferredWrap) {
   struct Case {
     const char* name;

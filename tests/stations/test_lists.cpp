@@ -296,7 +296,7 @@ TEST_F(ListsTest, ANewBeaconOverTheLastEndsAsIfDrawnWhole) {
     for (StationApp* rig : {&s, &whole}) {
       if (step.between) step.between(rig->app.scr);
     }
-    whole.app.new_beacon_row.drawn = false;  // drawn whole every time
+    whole.app.new_beacon_row = RowPrinter();  // drawn whole every time
     s.Rx(step.line);
     whole.Rx(step.line);
     ASSERT_EQ(s.Row(24), whole.Row(24)) << step.line;

@@ -42,11 +42,18 @@ struct App {
     int day_number = 0, hour_number = 0, minute_number = 0;
   } clock_stamp;
   // What ShowNewBeacon last printed on row 24 outside the LATEST screen,
-  // and the character height its box was drawn for; what ShowStatusLine
-  // last printed on row 25.
+  // and the character height its box was drawn for.
   RowPrinter new_beacon_row;
   int new_beacon_height = 0;
-  RowPrinter status_row;
+  // What ShowSchedule last drew on row 1 (its texts and its box, whose
+  // lower side is the top pixel row of row 2), and the two rows' change
+  // counts after it.
+  struct ScheduleRow {
+    bool held = false;
+    uint64_t changes[2] = {0, 0};
+    int colour = 0, char_height = 0;
+    std::string at, to_go;
+  } schedule_row;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).

@@ -171,11 +171,12 @@ void ShowStatusLine(App& app) {
   KeepLeft(&text, 80);
   LineEndsToBlanks(&text);  // what ScreenText does
   const int length = Length(text);
-  // Row 25 cleared and the text printed over it, in one pass over the row
-  // (over the cells that differ from the last line's, while nothing else
-  // changed the row); the cursor ends after the text as it would.
+  // Row 25 cleared and the text printed over it, in one pass over the row;
+  // the cursor ends after the text as it would. (Printing only the cells
+  // that differ from the last line's costs more here than it saves: one
+  // heard line differs from the next from its first columns on.)
   PadInPlace(&text, 80);
-  app.status_row.Print(app.scr, 25, 1, text);
+  app.scr.PrintAt(25, 1, text);
   if (length < 80) app.scr.Locate(25, length + 1);
 }
 

@@ -72,13 +72,29 @@ void ShowSchedule(App& app) {
   if (!st.FullDisplay) return;
 
   Screen& scr = app.scr;
-  scr.PrintAt(1, 44, "At " + Right(st.NowStamp, 4) + " I:" + Mid(NumText(inc) + " ", 2, 2));
-  scr.PrintAt(1, 56, " ToGo:" + Spaces(19));
+  std::string at = "At " + Right(st.NowStamp, 4) + " I:" + Mid(NumText(inc) + " ", 2, 2);
   std::string to_go = ToGoField("B", beacon) + "," + ToGoField("P", posit);
   if (st.ObjectsSent) to_go += "," + ToGoField("O", object);
   if (st.OutMessagePointer >= 1 && st.OutMessagePointer <= st.OutMessageCount) to_go += "," + ToGoField("M", message);
-  scr.PrintAt(1, 62, to_go);
-  scr.Box(340, 0, 639, st.CharHeight, 12);
+  // The loop passes many times a second: while nothing else has changed
+  // rows 1 and 2 and the box would show what it shows, it is left as it is.
+  App::ScheduleRow& shown = app.schedule_row;
+  if (!(shown.held && shown.changes[0] == scr.RowChanges(1) && shown.changes[1] == scr.RowChanges(2) &&
+        shown.colour == scr.TextColour() && shown.char_height == st.CharHeight && shown.at == at &&
+        shown.to_go == to_go)) {
+    scr.PrintAt(1, 44, at);
+    scr.PrintAt(1, 56, " ToGo:" + Spaces(19));
+    scr.PrintAt(1, 62, to_go);
+    scr.Box(340, 0, 639, st.CharHeight, 12);
+    shown.held = true;
+    shown.changes[0] = scr.RowChanges(1);
+    shown.changes[1] = scr.RowChanges(2);
+    shown.colour = scr.TextColour();
+    shown.char_height = st.CharHeight;
+    shown.at = std::move(at);
+    shown.to_go = std::move(to_go);
+  }
+  scr.dirty = true;
   scr.Locate(1, 18);
 }
 

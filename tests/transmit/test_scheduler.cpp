@@ -109,6 +109,46 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"hf_increment_two_minutes", true, 150, 3600, 61, 0, 0, false, 0, 0, "At 1430 I:2  ToGo:B60,P1"}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return std::string(info.param.name); });
 
+// Drawn again only when it would show something else or something else
+// changed its rows: whatever came between, the page ends as if it had been
+// drawn whole each time.
+TEST(ShowSchedule, LeftAsItIsOnlyWhileItShowsTheSame) {
+  HeadlessApp h("schedule_again"), whole("schedule_whole");
+  ASSERT_TRUE(h.ok && whole.ok);
+  const struct {
+    const char* what;
+    float beacon;                // seconds to the next beacon
+    void (*between)(Screen&);
+  } steps[] = {
+      {"first", 35, nullptr},
+      {"the same", 35, nullptr},
+      {"a second less", 34, nullptr},
+      {"text over row 1", 34, [](Screen& scr) { scr.PrintAt(1, 50, "xx"); }},
+      {"the same after it", 34, nullptr},
+      {"a line over row 2's top", 34, [](Screen& scr) { scr.Line(300, 14, 639, 14, 3); }},
+      {"another colour", 34, [](Screen& scr) { scr.SetTextColour(14, 0); }},
+      {"a scroll", 34, [](Screen& scr) { scr.PrintAt(25, 1, "scrolled\n"); }},
+      {"text on row 3 only", 34, [](Screen& scr) { scr.PrintAt(3, 50, "row three"); }},
+      {"shorter", 3, nullptr},
+  };
+  for (const auto& step : steps) {
+    for (HeadlessApp* rig : {&h, &whole}) {
+      rig->st.NowStamp = "151430";
+      rig->st.TxIncrement = 20;
+      rig->st.NextBeaconTime = kAt1430 + step.beacon;
+      rig->st.NextPositTime = kAt1430 + 12;
+      if (step.between) step.between(rig->app.scr);
+    }
+    whole.app.schedule_row.held = false;
+    ShowSchedule(h.app);
+    ShowSchedule(whole.app);
+    EXPECT_EQ(h.Row(1), whole.Row(1)) << step.what;
+    EXPECT_TRUE(h.app.scr.Pixels() == whole.app.scr.Pixels()) << step.what;
+    EXPECT_EQ(h.app.scr.CursorCol(), whole.app.scr.CursorCol()) << step.what;
+  }
+  EXPECT_EQ(h.Row(1).substr(43), "At 1430 I:20 ToGo:B3,P12");
+}
+
 TEST(ShowSchedule, DrawsNothingOnTheReducedDisplay) {
   HeadlessApp h("schedule_reduced");
   ASSERT_TRUE(h.ok);

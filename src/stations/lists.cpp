@@ -164,8 +164,14 @@ void AddPosit(App& app) {
 void MarkLeaders(App& app) {
   State& st = app.st;
   if (st.CurrentPosit < 0 || st.CurrentPosit > PositMax + 1) return;
-  const std::string name = Upper(st.PositList[st.CurrentPosit].Cols(1, 4));
-  if (name == "LEAD" || name == "PACK") st.PositMarks[st.CurrentPosit] = -1;
+  // The name's first four columns in either case, compared in place.
+  const std::string_view name = st.PositList[st.CurrentPosit].ColsView(1, 4);
+  auto is = [name](const char* word) {
+    for (size_t k = 0; k < 4; ++k)
+      if ((name[k] & 0xDF) != word[k]) return false;
+    return true;
+  };
+  if (is("LEAD") || is("PACK")) st.PositMarks[st.CurrentPosit] = -1;
 }
 
 void UpdateBeaconText(App& app) {

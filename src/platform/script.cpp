@@ -274,8 +274,29 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
   while (NextLine(&line)) {
     const int number = static_cast<int>(next_);
     std::string_view verb, rest, verbatim;
-    SplitVerb(line, &verb, &rest, &verbatim);
+    // Received lines make up most of a long script: one that starts "rx"
+    // and a blank is split here as SplitVerb would split it.
+    if (line.size() >= 3 && line[0] == 'r' && line[1] == 'x' && IsBlank(line[2])) {
+      verb = std::string_view(line).substr(0, 2);
+      verbatim = std::string_view(line).substr(3);
+    } else {
+      SplitVerb(line, &verb, &rest, &verbatim);
+    }
     if (verb.empty() || verb.front() == '#') continue;
+
+    // Received lines make up most of a long script: their word comes first.
+    if (verb == "rx" || verb == "nav") {
+      // Made in the command given, in the room its text already has.
+      command->verb = verb == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav;
+      command->line = number;
+      command->text.assign(verbatim);
+      command->items.clear();
+      command->number = 0;
+      command->centis = 0;
+      command->display = DisplayKind::Ega;
+      command->tnc = TncKind::Sim;
+      return Result::Command;
+    }
 
     ScriptCommand c;
     c.line = number;
@@ -293,19 +314,6 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       return Result::Command;
     };
 
-    // Received lines make up most of a long script: their word comes first.
-    if (word == "rx" || word == "nav") {
-      // Made in the command given, in the room its text already has.
-      command->verb = word == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav;
-      command->line = number;
-      command->text.assign(verbatim);
-      command->items.clear();
-      command->number = 0;
-      command->centis = 0;
-      command->display = DisplayKind::Ega;
-      command->tnc = TncKind::Sim;
-      return Result::Command;
-    }
     if (word == "start") return no_args(ScriptVerb::Start);
     if (word == "satnav") return no_args(ScriptVerb::Satnav);
     if (word == "clock") {

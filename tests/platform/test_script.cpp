@@ -99,6 +99,28 @@ TEST(ScriptReader, RxAndNavLinesKeepTheirLeadingBlanks) {
   EXPECT_EQ(ReadOne("rx ").text, "");
 }
 
+// The runner reads every command into one ScriptCommand: a received line
+// after other commands keeps nothing of theirs.
+TEST(ScriptReader, ACommandReadIntoTheLastOneKeepsNothingOfIt) {
+  ScriptReader reader("key \"ab\" Enter\nclock 2026-06-30 12:00:00\ndisplay cga\ntnc kiss\nrx K1ABC>ZOLT:x\nnav  LAT\n");
+  ScriptCommand command;
+  ScriptError error;
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command) << error.message;
+  ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command);
+  EXPECT_EQ(command.verb, ScriptVerb::Rx);
+  EXPECT_EQ(command.line, 5);
+  EXPECT_EQ(command.text, "K1ABC>ZOLT:x");
+  EXPECT_TRUE(command.items.empty());
+  EXPECT_EQ(command.number, 0);
+  EXPECT_EQ(command.centis, 0);
+  EXPECT_EQ(command.display, DisplayKind::Ega);
+  EXPECT_EQ(command.tnc, TncKind::Sim);
+  ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command);
+  EXPECT_EQ(command.verb, ScriptVerb::Nav);
+  EXPECT_EQ(command.text, " LAT");
+  EXPECT_EQ(reader.Next(&command, &error), ScriptReader::Result::End);
+}
+
 TEST(ScriptReader, ReadsTheSettingWords) {
   EXPECT_EQ(ReadOne("display ega").display, DisplayKind::Ega);
   EXPECT_EQ(ReadOne("display cga").display, DisplayKind::Cga);

@@ -8,6 +8,7 @@
 // page is clipped, however far away it lies.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,11 @@ class Screen {
   void Clear();  // page to colour 0, grid to blanks, cursor to row 1, column 1
   void PSet(double x, double y, int colour);
   void Line(double x1, double y1, double x2, double y2, int colour);
+  // Line(x1, y, x2, y, colour) of whole pixels.
+  void LevelLine(int x1, int x2, int y, int colour) {
+    dirty = true;
+    HorizontalRun(std::min(x1, x2), std::max(x1, x2), y, colour);
+  }
   void Box(double x1, double y1, double x2, double y2, int colour);
   void FilledBox(double x1, double y1, double x2, double y2, int colour);
   // Vertical radius = radius x 4/3 x height / width, the BASIC aspect rule.

@@ -67,9 +67,9 @@ void ShowNewBeaconBox(App& app, std::string_view text) {
   if (printer.Shows(scr, kRow, kTextColumn) && app.new_beacon_height == ch) {
     const RowPrinter::Span span = printer.Print(scr, kRow, kTextColumn, text);
     if (span.first <= span.last) {
-      const double x1 = (span.first - 1) * 8, x2 = span.last * 8 - 1;
-      scr.Line(x1, (kRow - 1) * ch, x2, (kRow - 1) * ch, kColour);
-      scr.Line(x1, kRow * ch - 1, x2, kRow * ch - 1, kColour);
+      const int x1 = (span.first - 1) * 8, x2 = span.last * 8 - 1;
+      scr.LevelLine(x1, x2, (kRow - 1) * ch, kColour);
+      scr.LevelLine(x1, x2, kRow * ch - 1, kColour);
     }
     printer.Drew(scr);
     return;
@@ -180,7 +180,7 @@ void UpdateBeaconText(App& app) {
   Record128& line = st.LatestList[st.CurrentLatest];
   const std::string_view stored = RTrimView(line);
   st.SameText = EndsWith(stored, st.FrameText);
-  const bool identification = Mid(st.WorkText, st.FromLen + 2, 3) == "ID:";
+  const bool identification = MidView(st.WorkText, st.FromLen + 2, 3) == "ID:";
   const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;
   if (rewrite) {
     StoreStamped(line, st, st.FrameText);

@@ -1,6 +1,7 @@
 #include "platform/script.h"
 
 #include <chrono>
+#include <cstring>
 #include <sstream>
 
 #include "platform/keys.h"
@@ -254,8 +255,31 @@ ScriptReader::ScriptReader(std::string_view text)
 ScriptReader::ScriptReader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {}
 
 bool ScriptReader::NextLine(std::string* line) {
-  // A final line end does not start another line.
-  if (!in_ || !std::getline(*in_, *line)) return false;
+  // The script is taken a block at a time and its lines found in the block,
+  // as getline would give them: a final line end does not start another
+  // line, and a last line without one is a line.
+  for (;;) {
+    const char* start = block_.data() + at_;
+    const size_t left = block_.size() - at_;
+    if (const void* end = std::memchr(start, '\n', left)) {
+      const size_t n = static_cast<size_t>(static_cast<const char*>(end) - start);
+      line->assign(start, n);
+      at_ += n + 1;
+      break;
+    }
+    if (!in_ || !*in_) {
+      if (left == 0) return false;
+      line->assign(start, left);
+      at_ = block_.size();
+      break;
+    }
+    block_.erase(0, at_);
+    at_ = 0;
+    const size_t kept = block_.size();
+    block_.resize(kept + kBlock);
+    in_->read(block_.data() + kept, static_cast<std::streamsize>(kBlock));
+    block_.resize(kept + static_cast<size_t>(in_->gcount()));
+  }
   if (!line->empty() && line->back() == '\r') line->pop_back();
   ++next_;
   return true;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/script.h"
@@ -118,6 +119,24 @@ TEST(ScriptReader, ACommandReadIntoTheLastOneKeepsNothingOfIt) {
   ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command);
   EXPECT_EQ(command.verb, ScriptVerb::Nav);
   EXPECT_EQ(command.text, " LAT");
+  EXPECT_EQ(reader.Next(&command, &error), ScriptReader::Result::End);
+}
+
+// Lines are found as the script is taken a block at a time: a line longer
+// than a block, line ends of either kind, a last line without one.
+TEST(ScriptReader, LinesOfAnyLengthAndEitherEnding) {
+  const std::string longest(40000, 'x');
+  const std::string text = "rx " + longest + "\r\n\nrx a\r\nrx b\nrx " + longest.substr(0, 16381) + "\nrx last";
+  ScriptReader reader(std::make_unique<std::istringstream>(text));
+  ScriptCommand command;
+  ScriptError error;
+  const std::vector<std::pair<int, std::string>> expected = {
+      {1, longest}, {3, "a"}, {4, "b"}, {5, longest.substr(0, 16381)}, {6, "last"}};
+  for (const auto& [line, rx] : expected) {
+    ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command) << error.message;
+    EXPECT_EQ(command.line, line);
+    EXPECT_EQ(command.text, rx) << line;
+  }
   EXPECT_EQ(reader.Next(&command, &error), ScriptReader::Result::End);
 }
 

@@ -79,7 +79,8 @@ struct MapSlot {
 // the same however full the table is. Every entry handed out for writing is
 // noted, and the index takes in the noted entries' keys at the next lookup:
 // an entry is changed in place through the reference operator[] gives, and
-// may be handed out many times for each lookup.
+// may be handed out many times for each lookup. A reference is written
+// before the next lookup, or taken again after it.
 template <typename T, size_t N>
 class SlotTable {
  public:
@@ -121,7 +122,8 @@ class SlotTable {
       if (!(KeyOf(slots_[s].view()) == k)) continue;
       // Where the slot stands among entries 0 to `last` (or up to the first
       // found): a search of the order only for a slot that holds the key.
-      const size_t upto = found < 0 ? static_cast<size_t>(std::min(last, static_cast<int>(N) - 1)) + 1 : static_cast<size_t>(found);
+      const size_t upto =
+          found < 0 ? static_cast<size_t>(std::min(last, static_cast<int>(N) - 1)) + 1 : static_cast<size_t>(found);
       const void* at = std::memchr(order_.data(), s, upto);
       if (at) found = static_cast<int>(static_cast<const uint8_t*>(at) - order_.data());
     }

@@ -36,7 +36,8 @@ double FieldNumber(std::string_view field) {
       return Val(field);
     }
   }
-  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowers[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (count == 0 || count > 15) return Val(field);
   return static_cast<double>(digits) / kPowers[after];
 }

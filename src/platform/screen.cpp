@@ -620,7 +620,6 @@ RowPrinter::Span RowPrinter::Print(Screen& screen, int row, int col, std::string
   // The cursor where printing the whole text leaves it, a wrap after the
   // last column pending as it would be.
   screen.Restore({row, col + n, screen.TextColour(), screen.BackgroundColour()});
-  screen.dirty = true;
   // The tail of a longer text printed before still shows.
   if (text_.size() < text.size()) text_.resize(text.size());
   text_.replace(0, text.size(), text);

@@ -210,8 +210,7 @@ class RowPrinter {
   // Whether the row still shows what was last printed at row, col, in the
   // colour text is printed in now.
   bool Shows(const Screen& screen, int row, int col) const {
-    return held_ && row == row_ && col == col_ && screen.RowChanges(row) == changes_ &&
-           screen.TextColour() == colour_;
+    return held_ && row == row_ && col == col_ && screen.RowChanges(row) == changes_ && screen.TextColour() == colour_;
   }
   // Prints `text` (no longer than the rest of the row) at row, col as
   // PrintBlankedAt does, the cursor left where that leaves it, and returns

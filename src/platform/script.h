@@ -108,7 +108,7 @@ class ScriptReader {
   static constexpr size_t kBlock = 16384;
   std::string block_;  // what has been taken of the script and not yet read as lines
   size_t at_ = 0;      // where the next line starts in block_
-  size_t next_ = 0;  // lines read so far
+  size_t next_ = 0;    // lines read so far
   bool stopped_ = false;
 };
 

@@ -94,7 +94,6 @@ void ShowSchedule(App& app) {
     shown.at = std::move(at);
     shown.to_go = std::move(to_go);
   }
-  scr.dirty = true;
   scr.Locate(1, 18);
 }
 

@@ -66,18 +66,18 @@ TEST(SlotTable, ACopyIsItsOwnAndEqualityIsByIndex) {
 // station heard twice (the first of the two is the one found).
 TEST(SlotTable, FindsTheFirstEntryWithTheKeyUpToTheLast) {
   SlotTable<Record80, 8> table;
-  const char* const entries[] = {"N0CALL    own", "KB6AAA    301200 one", "KB6AAA-1  301200 two",
+  const char* const entries[] = {"N0CALL    own",          "KB6AAA    301200 one",   "KB6AAA-1  301200 two",
                                  "W6ABCDEFG 301200 three", "KB6AAA    301201 again", "W6ABCDEFH 301200 five"};
   for (size_t i = 0; i < 6; ++i) table[i] = entries[i];
   const struct {
     std::string key;
     int last, found;
   } cases[] = {
-      {"KB6AAA    ", 5, 1},   {"KB6AAA    ", 0, -1},  {"KB6AAA-1  ", 5, 2},  {"KB6AAA-1 ", 1, -1},
-      {"W6ABCDEFG ", 5, 3},   {"W6ABCDEFH ", 5, 5},   {"W6ABCDEFH ", 4, -1}, {"W6ABCDEF  ", 5, -1},
-      {"N0CALL    ", 5, 0},   {"N0CALL   ", 0, 0},    {"kb6aaa    ", 5, -1},  // case counts
-      {"KB6AAA", 5, -1},                                                      // shorter than the key
-      {"KB6AAA    ", -1, -1}, {"         ", 5, -1},   {"         ", 7, 6},   // the blank entries beyond
+      {"KB6AAA    ", 5, 1},   {"KB6AAA    ", 0, -1}, {"KB6AAA-1  ", 5, 2},  {"KB6AAA-1 ", 1, -1},
+      {"W6ABCDEFG ", 5, 3},   {"W6ABCDEFH ", 5, 5},  {"W6ABCDEFH ", 4, -1}, {"W6ABCDEF  ", 5, -1},
+      {"N0CALL    ", 5, 0},   {"N0CALL   ", 0, 0},   {"kb6aaa    ", 5, -1},  // case counts
+      {"KB6AAA", 5, -1},                                                     // shorter than the key
+      {"KB6AAA    ", -1, -1}, {"         ", 5, -1},  {"         ", 7, 6},    // the blank entries beyond
   };
   for (const auto& c : cases) EXPECT_EQ(table.Find(c.key, c.last), c.found) << "[" << c.key << "] to " << c.last;
   // The first of the two goes; the second is found in its place.
@@ -105,7 +105,8 @@ TEST(SlotTable, FindAgreesWithAScanAcrossAddMoveDeleteReloadAndClear) {
   };
   // Few calls, so that stations come back and are in the table twice.
   auto call = [](uint32_t k) {
-    std::string c = "W6" + std::string(1, static_cast<char>('A' + k % 5)) + std::string(1, static_cast<char>('A' + k / 5));
+    std::string c =
+        "W6" + std::string(1, static_cast<char>('A' + k % 5)) + std::string(1, static_cast<char>('A' + k / 5));
     if (k % 4 == 1) c += "-9";
     c.resize(9, ' ');
     return c;
@@ -124,7 +125,8 @@ TEST(SlotTable, FindAgreesWithAScanAcrossAddMoveDeleteReloadAndClear) {
     for (uint32_t k = 0; k <= kCalls; ++k) {
       const std::string key = k == kCalls ? std::string(10, ' ') : call(k) + " ";
       for (const int last : {-1, 0, 3, static_cast<int>(N) / 2, static_cast<int>(N) - 1}) {
-        ASSERT_EQ(table.Find(key, last), scan(key, last)) << "step " << step << " (" << what << "), [" << key << "] to " << last;
+        ASSERT_EQ(table.Find(key, last), scan(key, last))
+            << "step " << step << " (" << what << "), [" << key << "] to " << last;
       }
     }
   };
@@ -141,7 +143,10 @@ TEST(SlotTable, FindAgreesWithAScanAcrossAddMoveDeleteReloadAndClear) {
         break;
       case 2: {  // heard again or dropped: to the end
         table.MoveToEnd(std::min(i, j), std::max(i, j));
-        if (i != j) std::rotate(plain.begin() + static_cast<long>(std::min(i, j)), plain.begin() + static_cast<long>(std::min(i, j)) + 1, plain.begin() + static_cast<long>(std::max(i, j)) + 1);
+        if (i != j)
+          std::rotate(plain.begin() + static_cast<long>(std::min(i, j)),
+                      plain.begin() + static_cast<long>(std::min(i, j)) + 1,
+                      plain.begin() + static_cast<long>(std::max(i, j)) + 1);
         check(step, "move");
         break;
       }

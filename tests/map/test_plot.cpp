@@ -82,8 +82,10 @@ TEST(LoadStation, NumberFieldsAreReadAsValReadsThem) {
     const std::string lat(c.lat), lon(c.lon), cs(c.course_speed);
     m.st.PositList[1] = Pad("NUM", 9) + " 151430 @151400/" + lat + "N/" + lon + "W/" + cs + "/x";
     LoadStation(m.app, 1);
-    const float want_lat = static_cast<float>(Val(lat.substr(0, 2))) + static_cast<float>(Val(lat.substr(2, 5))) / 60.0f;
-    const float want_lon = static_cast<float>(Val(lon.substr(0, 3))) + static_cast<float>(Val(lon.substr(3, 5))) / 60.0f;
+    const float want_lat =
+        static_cast<float>(Val(lat.substr(0, 2))) + static_cast<float>(Val(lat.substr(2, 5))) / 60.0f;
+    const float want_lon =
+        static_cast<float>(Val(lon.substr(0, 3))) + static_cast<float>(Val(lon.substr(3, 5))) / 60.0f;
     EXPECT_EQ(m.st.StationLat, want_lat) << lat;
     EXPECT_EQ(m.st.StationLon, want_lon) << lon;
     EXPECT_EQ(m.st.StationCourse, static_cast<float>(Val(cs.substr(0, 3)))) << cs;

@@ -56,6 +56,12 @@ class ScreenTest : public ::testing::Test {
   Screen screen;
 };
 
+std::vector<int> AllRows() {
+  std::vector<int> rows;
+  for (int r = 1; r <= 25; ++r) rows.push_back(r);
+  return rows;
+}
+
 TEST_F(ScreenTest, RowChangesCountWhatReachesEachRow) {
   const struct {
     const char* what;
@@ -70,7 +76,7 @@ TEST_F(ScreenTest, RowChangesCountWhatReachesEachRow) {
       {"a point off the page", [](Screen& s) { s.PSet(-5, 400, 3); }, {}},
       {"a text run wrapping onto row 21",
        [](Screen& s) { s.PrintAt(20, 75, "0123456789"); }, {20, 21}},
-      {"a scroll", [](Screen& s) { s.PrintAt(25, 1, "x\n"); }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+      {"a scroll", [](Screen& s) { s.PrintAt(25, 1, "x\n"); }, AllRows()},
   };
   for (const auto& c : cases) {
     std::array<uint64_t, 26> before{};
@@ -79,7 +85,6 @@ TEST_F(ScreenTest, RowChangesCountWhatReachesEachRow) {
     std::vector<int> moved;
     for (int r = 1; r <= 25; ++r)
       if (screen.RowChanges(r) != before[static_cast<size_t>(r)]) moved.push_back(r);
-    // The scroll also prints its "x" on row 25 first: every row moves.
     EXPECT_EQ(moved, c.rows) << c.what;
   }
   EXPECT_EQ(screen.RowChanges(0), 0u);

@@ -103,7 +103,8 @@ TEST(ScriptReader, RxAndNavLinesKeepTheirLeadingBlanks) {
 // The runner reads every command into one ScriptCommand: a received line
 // after other commands keeps nothing of theirs.
 TEST(ScriptReader, ACommandReadIntoTheLastOneKeepsNothingOfIt) {
-  ScriptReader reader("key \"ab\" Enter\nclock 2026-06-30 12:00:00\ndisplay cga\ntnc kiss\nrx K1ABC>ZOLT:x\nnav  LAT\n");
+  ScriptReader reader(
+      "key \"ab\" Enter\nclock 2026-06-30 12:00:00\ndisplay cga\ntnc kiss\nrx K1ABC>ZOLT:x\nnav  LAT\n");
   ScriptCommand command;
   ScriptError error;
   for (int i = 0; i < 4; ++i) ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command) << error.message;

@@ -276,10 +276,10 @@ TEST_F(ListsTest, ANewBeaconOverTheLastEndsAsIfDrawnWhole) {
     void (*between)(Screen&);
   } steps[] = {
       {"KB6AAA>BEACON:first text", nullptr},
-      {"KB6BBB>BEACON:first text", nullptr},                     // only the call differs
+      {"KB6BBB>BEACON:first text", nullptr},  // only the call differs
       {"KB6BBB>BEACON:a much longer text that runs to the end of the row and past it", nullptr},
-      {"W6C>BEACON:short", nullptr},                             // shorter: the rest stays
-      {"KB6DDD-9>BEACON:line\nfeed inside", nullptr},            // a line end shown as a blank
+      {"W6C>BEACON:short", nullptr},                   // shorter: the rest stays
+      {"KB6DDD-9>BEACON:line\nfeed inside", nullptr},  // a line end shown as a blank
       {"KB6DDD-1>BEACON:line feed inside", nullptr},
       {"KB6EEE>BEACON:after a circle", [](Screen& scr) { scr.Circle(300, 23 * 14, 20, 12); }},
       {"KB6FFF>BEACON:after a circle", nullptr},

@@ -117,7 +117,7 @@ TEST(ShowSchedule, LeftAsItIsOnlyWhileItShowsTheSame) {
   ASSERT_TRUE(h.ok && whole.ok);
   const struct {
     const char* what;
-    float beacon;                // seconds to the next beacon
+    float beacon;  // seconds to the next beacon
     void (*between)(Screen&);
   } steps[] = {
       {"first", 35, nullptr},
@@ -269,9 +269,14 @@ TEST(TimeStamps, FollowTheClockThroughSecondsMinutesAndDays) {
     double advance;
     bool fix_between;  // a fix's own time stands in the stamp before the update
   } steps[] = {
-      {"first", 0, false},          {"within the second", 0.4, false}, {"a fix's time", 0.1, true},
-      {"a minute on", 60, false},   {"a fix, a minute on", 60, true},  {"a day on", 86400, false},
-      {"a fix, a day on", 86400, true}, {"an hour on", 3600, false},
+      {"first", 0, false},
+      {"within the second", 0.4, false},
+      {"a fix's time", 0.1, true},
+      {"a minute on", 60, false},
+      {"a fix, a minute on", 60, true},
+      {"a day on", 86400, false},
+      {"a fix, a day on", 86400, true},
+      {"an hour on", 3600, false},
   };
   for (const auto& step : steps) {
     h.Advance(step.advance);

@@ -438,6 +438,20 @@ void Screen::PrintBlanked(std::string_view text) {
   dirty = true;
 }
 
+void Screen::PrintBlankedUnder(int row, int col, std::string_view text, uint16_t kept) {
+  PrintBlankedAt(row, col, text);
+  if (text.empty() || row_ != row) return;
+  const int first = col - 1, last = col - 1 + static_cast<int>(text.size()) - 1;
+  if (first < 0 || last >= kCols) return;
+  // As a level run over those rows would leave the cells: the kept rows
+  // need no painting, and the cells show more than their characters.
+  const size_t r = static_cast<size_t>(row - 1);
+  DropLines(r, first, last, kept);
+  const CellBits cols = ColumnBits(first, last);
+  cell_shows_[r][0] &= ~cols[0];
+  cell_shows_[r][1] &= ~cols[1];
+}
+
 void Screen::PrintAtClipped(int row, int col, std::string_view text) {
   Locate(row, col);
   const size_t room = static_cast<size_t>(kCols - col_ + 1);
@@ -594,7 +608,7 @@ uint64_t FirstEight(const char* p) {
 
 }  // namespace
 
-RowPrinter::Span RowPrinter::Print(Screen& screen, int row, int col, std::string_view text) {
+RowPrinter::Span RowPrinter::Print(Screen& screen, int row, int col, std::string_view text, uint16_t kept) {
   const int n = static_cast<int>(text.size());
   if (!Shows(screen, row, col)) {
     screen.PrintBlankedAt(row, col, text);
@@ -614,7 +628,7 @@ RowPrinter::Span RowPrinter::Print(Screen& screen, int row, int col, std::string
   }
   Span span;
   if (first < end) {
-    screen.PrintBlankedAt(row, col + static_cast<int>(first), text.substr(first, end - first));
+    screen.PrintBlankedUnder(row, col + static_cast<int>(first), text.substr(first, end - first), kept);
     span = {col + static_cast<int>(first), col + static_cast<int>(end) - 1};
   }
   // The cursor where printing the whole text leaves it, a wrap after the

@@ -8,7 +8,6 @@
 // page is clipped, however far away it lies.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +40,6 @@ class Screen {
   void Clear();  // page to colour 0, grid to blanks, cursor to row 1, column 1
   void PSet(double x, double y, int colour);
   void Line(double x1, double y1, double x2, double y2, int colour);
-  // Line(x1, y, x2, y, colour) of whole pixels.
-  void LevelLine(int x1, int x2, int y, int colour) {
-    dirty = true;
-    HorizontalRun(std::min(x1, x2), std::max(x1, x2), y, colour);
-  }
   void Box(double x1, double y1, double x2, double y2, int colour);
   void FilledBox(double x1, double y1, double x2, double y2, int colour);
   // Vertical radius = radius x 4/3 x height / width, the BASIC aspect rule.
@@ -69,6 +63,11 @@ class Screen {
     Locate(row, col);
     PrintBlanked(text);
   }
+  // PrintBlankedAt for a text that ends on the row, where the pixel rows
+  // `kept` (bit y: pixel row y of a cell) of the cells it covers already
+  // show what graphics drew over them (a box's sides) and keep it: the page
+  // ends as if the text were printed and those rows drawn again.
+  void PrintBlankedUnder(int row, int col, std::string_view text, uint16_t kept);
   // A field of text that never moves the page: what fits from the column to
   // column 80 of the row, carriage returns and line feeds shown as blanks.
   // Map texts (call tags, city names, labels) are printed this way, so that
@@ -214,13 +213,12 @@ class RowPrinter {
   }
   // Prints `text` (no longer than the rest of the row) at row, col as
   // PrintBlankedAt does, the cursor left where that leaves it, and returns
-  // the columns it printed.
-  Span Print(Screen& screen, int row, int col, std::string_view text);
+  // the columns it printed. While the row shows what was printed last, the
+  // pixel rows `kept` of the cells printed again keep what they show (the
+  // caller's own graphics over its text, drawn after it was printed whole).
+  Span Print(Screen& screen, int row, int col, std::string_view text, uint16_t kept = 0);
   // What the caller has just printed whole at row, col (as PrintBlankedAt).
   void Printed(const Screen& screen, int row, int col, std::string_view text);
-  // The caller has drawn over the row without changing what it shows
-  // there: the row's count is taken as it stands.
-  void Drew(const Screen& screen) { changes_ = screen.RowChanges(row_); }
 
  private:
   void Hold(const Screen& screen, int row, int col);

@@ -56,22 +56,16 @@ int FindKey(const SlotTable<T, N>& list, int count, const std::string& call_fiel
 
 // "NewBcn:" and the beacon's text on row 24, boxed. While nothing else
 // has changed the row since this drew it, only the cells that differ are
-// printed again, and the box's sides drawn again over them: the other
-// cells, the box's ends and the sides over those are as the whole drawing
-// would leave them.
+// printed again, between the box's sides, which stay: the page ends as the
+// whole drawing would leave it.
 void ShowNewBeaconBox(App& app, std::string_view text) {
   constexpr int kRow = 24, kTextColumn = 8, kColour = 10;
   Screen& scr = app.scr;
   const int ch = app.st.CharHeight;
   RowPrinter& printer = app.new_beacon_row;
   if (printer.Shows(scr, kRow, kTextColumn) && app.new_beacon_height == ch) {
-    const RowPrinter::Span span = printer.Print(scr, kRow, kTextColumn, text);
-    if (span.first <= span.last) {
-      const int x1 = (span.first - 1) * 8, x2 = span.last * 8 - 1;
-      scr.LevelLine(x1, x2, (kRow - 1) * ch, kColour);
-      scr.LevelLine(x1, x2, kRow * ch - 1, kColour);
-    }
-    printer.Drew(scr);
+    // The box's sides are the top and bottom pixel rows of the row's cells.
+    printer.Print(scr, kRow, kTextColumn, text, static_cast<uint16_t>(1u | 1u << (ch - 1)));
     return;
   }
   scr.PrintAt(kRow, 1, "NewBcn:");

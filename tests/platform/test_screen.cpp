@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,38 @@ TEST_F(ScreenTest, ARowPrinterEndsAsIfEachTextWerePrintedWhole) {
   EXPECT_FALSE(printer.Shows(screen, 25, 2));
   screen.PSet(3, 24 * 14 + 3, 2);
   EXPECT_FALSE(printer.Shows(screen, 25, 1));
+}
+
+// Text printed again between a box's sides that stay ends as text printed
+// and the sides drawn again over it.
+TEST_F(ScreenTest, TextPrintedUnderKeptRowsEndsAsIfTheRowsWereDrawnAgain) {
+  const struct {
+    int col;
+    const char* text;
+  } cases[] = {{8, "changed"}, {1, "from the first column"}, {60, "to the last column .."}, {30, ""}, {5, "a\nb"}};
+  for (const auto& c : cases) {
+    Screen under, again;
+    for (Screen* s : {&under, &again}) {
+      s->SetMode(VideoMode::Ega, &ConsoleFont(14));
+      s->PrintAt(24, 1, "NewBcn:the text shown before, long enough");
+      s->Box(0, 23 * 14, 639, 24 * 14 - 1, 10);
+    }
+    under.PrintBlankedUnder(24, c.col, c.text, static_cast<uint16_t>(1u | 1u << 13));
+    again.PrintBlankedAt(24, c.col, c.text);
+    const int n = static_cast<int>(std::string_view(c.text).size());
+    if (n > 0) {
+      again.Line((c.col - 1) * 8, 23 * 14, (c.col - 1 + n) * 8 - 1, 23 * 14, 10);
+      again.Line((c.col - 1) * 8, 24 * 14 - 1, (c.col - 1 + n) * 8 - 1, 24 * 14 - 1, 10);
+    }
+    EXPECT_EQ(under.RowText(24), again.RowText(24)) << c.text;
+    EXPECT_TRUE(under.Pixels() == again.Pixels()) << c.text;
+    EXPECT_EQ(under.CursorCol(), again.CursorCol()) << c.text;
+    // The cells show more than their characters: printed again with the
+    // same ones, they are painted whole, the box's sides over them gone.
+    under.PrintAtClipped(24, c.col, c.text);
+    again.PrintAtClipped(24, c.col, c.text);
+    EXPECT_TRUE(under.Pixels() == again.Pixels()) << c.text;
+  }
 }
 
 TEST_F(ScreenTest, LineEndsAndTheDeferredWrap) {

@@ -322,7 +322,12 @@ void Screen::Circle(double cx, double cy, double radius, int colour) {
   const double rx = std::fabs(radius);
   const double ry = rx * 4.0 / 3.0 * height_ / kWidth;
   const uint8_t c = ColourIndex(colour);
-  auto limit = [](double v, double top) { return static_cast<int>(std::fmax(-1.0, std::fmin(v, top))); };
+  // fmax(-1, fmin(v, top)), a NaN taken as top.
+  auto limit = [](double v, double top) {
+    if (!(v < top)) v = top;
+    if (v < -1.0) v = -1.0;
+    return static_cast<int>(v);
+  };
   Touch(limit(x0 - rx - 1, kWidth), limit(x0 + rx + 1, kWidth), limit(y0 - ry - 1, height_),
         limit(y0 + ry + 1, height_));
   auto plot = [&](double x, double y) {
@@ -343,11 +348,25 @@ void Screen::Circle(double cx, double cy, double radius, int colour) {
     if (circle_steps_.rx != rx || circle_steps_.ry != ry) circle_steps_ = MakeCircleSteps(rx, ry);
     steps = &circle_steps_;
   }
-  // A circle wholly on the page is its table's pixels around its centre.
-  if (steps && x0 - steps->reach_x >= 0 && x0 + steps->reach_x < kWidth && y0 - steps->reach_y >= 0 &&
-      y0 + steps->reach_y < height_) {
-    uint8_t* centre = &pixels_[static_cast<size_t>(y0) * kWidth + static_cast<size_t>(x0)];
-    for (const std::ptrdiff_t offset : steps->offsets) centre[offset] = c;
+  if (steps) {
+    // A circle wholly off the page plots nothing; one wholly on it is its
+    // table's pixels around its centre; one across an edge, those of them
+    // on the page.
+    if (x0 + steps->reach_x < 0 || x0 - steps->reach_x >= kWidth || y0 + steps->reach_y < 0 ||
+        y0 - steps->reach_y >= height_)
+      return;
+    const int cx0 = static_cast<int>(x0), cy0 = static_cast<int>(y0);
+    if (cx0 - steps->reach_x >= 0 && cx0 + steps->reach_x < kWidth && cy0 - steps->reach_y >= 0 &&
+        cy0 + steps->reach_y < height_) {
+      uint8_t* centre = &pixels_[static_cast<size_t>(cy0) * kWidth + static_cast<size_t>(cx0)];
+      for (const std::ptrdiff_t offset : steps->offsets) centre[offset] = c;
+      return;
+    }
+    for (size_t k = 0; k < steps->dx.size(); ++k) {
+      const int x = cx0 + steps->dx[k], y = cy0 + steps->dy[k];
+      if (x >= 0 && x < kWidth && y >= 0 && y < height_)
+        pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = c;
+    }
     return;
   }
   const double xa = std::fmax(0.0, x0 - std::floor(rx)), xb = std::fmin(kWidth - 1.0, x0 + std::floor(rx));
@@ -378,6 +397,8 @@ Screen::CircleSteps Screen::MakeCircleSteps(double rx, double ry) {
   for (double i = -std::floor(ry); i <= std::floor(ry); ++i) steps.along.push_back(CircleStep(i, ry, rx));
   auto add = [&steps](double dx, double dy) {
     steps.offsets.push_back(static_cast<std::ptrdiff_t>(dy) * kWidth + static_cast<std::ptrdiff_t>(dx));
+    steps.dx.push_back(static_cast<int>(dx));
+    steps.dy.push_back(static_cast<int>(dy));
     steps.reach_x = std::max(steps.reach_x, static_cast<int>(std::fabs(dx)));
     steps.reach_y = std::max(steps.reach_y, static_cast<int>(std::fabs(dy)));
   };

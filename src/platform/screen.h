@@ -159,6 +159,7 @@ class Screen {
     // The pixels the steps plot, as offsets from the centre's, and how far
     // they reach from it each way.
     std::vector<std::ptrdiff_t> offsets;
+    std::vector<int> dx, dy;
     int reach_x = 0, reach_y = 0;
   };
   // Half the extent across the radius `other_radius` at `offset` along `radius`.

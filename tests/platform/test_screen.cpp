@@ -290,7 +290,8 @@ TEST_F(ScreenTest, DrawingFarOutsideOrAcrossTheEdgesStaysInside) {
 TEST_F(ScreenTest, ACircleCutByAnEdgeIsTheWholeCircleCut) {
   const struct {
     double cx, cy;  // the cut circle's centre
-  } cuts[] = {{3, 175}, {636, 175}, {320, 2}, {320, 347}, {1, 1}, {-3, 175}, {639, 349}};
+  } cuts[] = {{3, 175},    {636, 175}, {320, 2},    {320, 347}, {1, 1},
+              {-3, 175},   {639, 349}, {-200, 175}, {900, 175}, {320, -120}, {320, 520}};  // the last four off the page
   for (const double radius : {1.0, 2.5, 8.0, 8.6, 30.0, 100.0}) {
     Screen whole;
     whole.SetMode(VideoMode::Ega, nullptr);

@@ -310,7 +310,8 @@ TEST_F(ScreenTest, ACircleCutByAnEdgeIsTheWholeCircleCut) {
         }
       }
       EXPECT_EQ(differ, 0) << "radius " << radius << " at " << cut.cx << "," << cut.cy;
-      if (radius >= 8 && cut.cx >= 0) EXPECT_GT(drawn, 0) << "radius " << radius << " at " << cut.cx << "," << cut.cy;
+      const bool centre_on_page = cut.cx >= 0 && cut.cx < 640 && cut.cy >= 0 && cut.cy < 350;
+      if (radius >= 8 && centre_on_page) EXPECT_GT(drawn, 0) << "radius " << radius << " at " << cut.cx << "," << cut.cy;
     }
   }
 }

@@ -439,7 +439,8 @@ void HeadlessPlatform::Apply(Link& link, int port, const PortInput& input) {
 
 void HeadlessPlatform::DeliverBytes(int port, std::string_view text, std::string_view end) {
   Link* link = ports_[static_cast<size_t>(port)].get();
-  auto* inject = dynamic_cast<InjectLink*>(link);
+  const Opened& opened = opened_[static_cast<size_t>(port)];
+  InjectLink* inject = link && link == opened.link ? opened.inject : dynamic_cast<InjectLink*>(link);
   if (!link || (port == 1 && modem_) || !inject) {
     Deliver(port, PortInput{std::string(text).append(end), ""});
     return;
@@ -510,6 +511,9 @@ std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string
   }
   for (const PortInput& input : pending_[number]) Apply(*link, number, input);
   pending_[number].clear();
+  // Every link of ports 1 and 2 is made here: what it takes injected bytes
+  // through is found once, not for every line the script delivers.
+  opened_[number] = {link.get(), dynamic_cast<InjectLink*>(link.get())};
   return link;
 }
 

@@ -48,6 +48,7 @@
 // tx.log.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -170,6 +171,12 @@ class HeadlessPlatform : public PlatformBase {
   ScriptReader reader_;
   ScriptCommand command_;  // the command being run, its room kept from command to command
   std::string bytes_;      // what DeliverBytes joins
+  // The links OpenDevice made last for ports 1 and 2, and their inject side.
+  struct Opened {
+    Link* link = nullptr;
+    InjectLink* inject = nullptr;
+  };
+  std::array<Opened, 3> opened_{};
   bool started_ = false;
   bool script_ended_ = false;
   std::string failure_;

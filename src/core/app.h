@@ -45,14 +45,14 @@ struct App {
   // and the character height its box was drawn for.
   RowPrinter new_beacon_row;
   int new_beacon_height = 0;
-  // What ShowSchedule last drew on row 1 (its texts and its box, whose
-  // lower side is the top pixel row of row 2), and the two rows' change
-  // counts after it.
+  // What ShowSchedule last drew on row 1 (its text from column 44 and its
+  // box, whose lower side is the top pixel row of row 2), row 2's change
+  // count and the character height after it.
   struct ScheduleRow {
-    bool held = false;
-    uint64_t changes[2] = {0, 0};
-    int colour = 0, char_height = 0;
-    std::string at, to_go;
+    RowPrinter text;
+    uint64_t row2_changes = 0;
+    int char_height = 0;
+    char last_column = 0;
   } schedule_row;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;

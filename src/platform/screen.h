@@ -220,6 +220,8 @@ class RowPrinter {
   Span Print(Screen& screen, int row, int col, std::string_view text, uint16_t kept = 0);
   // What the caller has just printed whole at row, col (as PrintBlankedAt).
   void Printed(const Screen& screen, int row, int col, std::string_view text);
+  // Nothing printed here is known to show any longer.
+  void Forget() { held_ = false; }
 
  private:
   void Hold(const Screen& screen, int row, int col);

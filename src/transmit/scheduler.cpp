@@ -76,23 +76,33 @@ void ShowSchedule(App& app) {
   std::string to_go = ToGoField("B", beacon) + "," + ToGoField("P", posit);
   if (st.ObjectsSent) to_go += "," + ToGoField("O", object);
   if (st.OutMessagePointer >= 1 && st.OutMessagePointer <= st.OutMessageCount) to_go += "," + ToGoField("M", message);
-  // The loop passes many times a second: while nothing else has changed
-  // rows 1 and 2 and the box would show what it shows, it is left as it is.
+  // Row 1 from column 44 reads `at`, " ToGo:" and `to_go` in a field of
+  // 19 to the last column, inside the box. While nothing else has changed
+  // rows 1 and 2, only the cells that differ are printed again, under the
+  // box's top side, which stays; the box's ends (columns 43 and 80) are
+  // never printed again so.
+  constexpr int kColumn = 44, kToGoWidth = 19;
   App::ScheduleRow& shown = app.schedule_row;
-  if (!(shown.held && shown.changes[0] == scr.RowChanges(1) && shown.changes[1] == scr.RowChanges(2) &&
-        shown.colour == scr.TextColour() && shown.char_height == st.CharHeight && shown.at == at &&
-        shown.to_go == to_go)) {
+  const bool fits = at.size() == 12 && to_go.size() <= static_cast<size_t>(kToGoWidth);
+  thread_local std::string text;
+  text.assign(at).append(" ToGo:").append(to_go);
+  text.resize(at.size() + 6 + kToGoWidth, ' ');
+  if (fits && shown.text.Shows(scr, 1, kColumn) && shown.row2_changes == scr.RowChanges(2) &&
+      shown.char_height == st.CharHeight && shown.last_column == text.back()) {
+    shown.text.Print(scr, 1, kColumn, text, 1);
+  } else {
     scr.PrintAt(1, 44, at);
     scr.PrintAt(1, 56, " ToGo:" + Spaces(19));
     scr.PrintAt(1, 62, to_go);
     scr.Box(340, 0, 639, st.CharHeight, 12);
-    shown.held = true;
-    shown.changes[0] = scr.RowChanges(1);
-    shown.changes[1] = scr.RowChanges(2);
-    shown.colour = scr.TextColour();
+    if (fits) {
+      shown.text.Printed(scr, 1, kColumn, text);
+    } else {
+      shown.text.Forget();
+    }
+    shown.row2_changes = scr.RowChanges(2);
     shown.char_height = st.CharHeight;
-    shown.at = std::move(at);
-    shown.to_go = std::move(to_go);
+    shown.last_column = text.back();
   }
   scr.Locate(1, 18);
 }

@@ -117,36 +117,45 @@ TEST(ShowSchedule, LeftAsItIsOnlyWhileItShowsTheSame) {
   ASSERT_TRUE(h.ok && whole.ok);
   const struct {
     const char* what;
-    float beacon;  // seconds to the next beacon
+    float beacon, posit, object;  // seconds to each; no objects sent when object < 0
     void (*between)(Screen&);
   } steps[] = {
-      {"first", 35, nullptr},
-      {"the same", 35, nullptr},
-      {"a second less", 34, nullptr},
-      {"text over row 1", 34, [](Screen& scr) { scr.PrintAt(1, 50, "xx"); }},
-      {"the same after it", 34, nullptr},
-      {"a line over row 2's top", 34, [](Screen& scr) { scr.Line(300, 14, 639, 14, 3); }},
-      {"another colour", 34, [](Screen& scr) { scr.SetTextColour(14, 0); }},
-      {"a scroll", 34, [](Screen& scr) { scr.PrintAt(25, 1, "scrolled\n"); }},
-      {"text on row 3 only", 34, [](Screen& scr) { scr.PrintAt(3, 50, "row three"); }},
-      {"shorter", 3, nullptr},
+      {"first", 35, 12, -1, nullptr},
+      {"the same", 35, 12, -1, nullptr},
+      {"a second less", 34, 12, -1, nullptr},
+      {"text over row 1", 34, 12, -1, [](Screen& scr) { scr.PrintAt(1, 50, "xx"); }},
+      {"the same after it", 34, 12, -1, nullptr},
+      {"a line over row 2's top", 34, 12, -1, [](Screen& scr) { scr.Line(300, 14, 639, 14, 3); }},
+      {"another colour", 34, 12, -1, [](Screen& scr) { scr.SetTextColour(14, 0); }},
+      {"a scroll", 34, 12, -1, [](Screen& scr) { scr.PrintAt(25, 1, "scrolled\n"); }},
+      {"text on row 3 only", 34, 12, -1, [](Screen& scr) { scr.PrintAt(3, 50, "row three"); }},
+      {"shorter", 3, 12, -1, nullptr},
+      {"to the last column", 99999, 99999, 9999, nullptr},
+      {"the last column again", 99998, 99999, 9999, nullptr},
+      {"one short of it", 99999, 99999, 999, nullptr},
+      {"past it, onto row 2", 99999, 99999, 99999, nullptr},
+      {"back inside", 35, 12, 2, nullptr},
+      {"inside again", 34, 12, 2, nullptr},
   };
   for (const auto& step : steps) {
     for (HeadlessApp* rig : {&h, &whole}) {
       rig->st.NowStamp = "151430";
       rig->st.TxIncrement = 20;
       rig->st.NextBeaconTime = kAt1430 + step.beacon;
-      rig->st.NextPositTime = kAt1430 + 12;
+      rig->st.NextPositTime = kAt1430 + step.posit;
+      rig->st.ObjectsSent = step.object >= 0;
+      rig->st.NextObjectTime = kAt1430 + step.object;
       if (step.between) step.between(rig->app.scr);
     }
-    whole.app.schedule_row.held = false;
+    whole.app.schedule_row.text.Forget();  // drawn whole every time
     ShowSchedule(h.app);
     ShowSchedule(whole.app);
     EXPECT_EQ(h.Row(1), whole.Row(1)) << step.what;
+    EXPECT_EQ(h.Row(2), whole.Row(2)) << step.what;
     EXPECT_TRUE(h.app.scr.Pixels() == whole.app.scr.Pixels()) << step.what;
     EXPECT_EQ(h.app.scr.CursorCol(), whole.app.scr.CursorCol()) << step.what;
   }
-  EXPECT_EQ(h.Row(1).substr(43), "At 1430 I:20 ToGo:B3,P12");
+  EXPECT_EQ(h.Row(1).substr(43), "At 1430 I:20 ToGo:B34,P12,O2");
 }
 
 TEST(ShowSchedule, DrawsNothingOnTheReducedDisplay) {

@@ -63,6 +63,12 @@ class Screen {
     Locate(row, col);
     PrintBlanked(text);
   }
+  // Locate, then `text` as it stands, which holds no line end and ends on
+  // the row (as Print would print it).
+  void PrintPlainAt(int row, int col, std::string_view text) {
+    Locate(row, col);
+    PutRun(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
   // PrintBlankedAt for a text that ends on the row, where the pixel rows
   // `kept` (bit y: pixel row y of a cell) of the cells it covers already
   // show what graphics drew over them (a box's sides) and keep it: the page

@@ -176,7 +176,7 @@ void ShowStatusLine(App& app) {
   // that differ from the last line's costs more here than it saves: one
   // heard line differs from the next from its first columns on.)
   PadInPlace(&text, 80);
-  app.scr.PrintAt(25, 1, text);
+  app.scr.PrintPlainAt(25, 1, text);
   if (length < 80) app.scr.Locate(25, length + 1);
 }
 

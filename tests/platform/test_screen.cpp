@@ -178,6 +178,23 @@ TEST_F(ScreenTest, TextPrintedUnderKeptRowsEndsAsIfTheRowsWereDrawnAgain) {
   }
 }
 
+TEST_F(ScreenTest, PlainTextPrintsAsPrintDoes) {
+  const struct {
+    int row, col;
+    std::string text;
+  } cases[] = {{25, 1, std::string(80, 'z')}, {25, 1, "status"}, {3, 70, "to the end"}, {1, 1, ""}};
+  for (const auto& c : cases) {
+    Screen plain, print;
+    for (Screen* s : {&plain, &print}) s->SetMode(VideoMode::Ega, &ConsoleFont(14));
+    plain.PrintPlainAt(c.row, c.col, c.text);
+    print.PrintAt(c.row, c.col, c.text);
+    EXPECT_EQ(plain.RowText(c.row), print.RowText(c.row)) << c.text;
+    EXPECT_TRUE(plain.Pixels() == print.Pixels()) << c.text;
+    EXPECT_EQ(plain.CursorCol(), print.CursorCol()) << c.text;  // 81: the wrap waits
+    EXPECT_EQ(plain.CursorRow(), print.CursorRow()) << c.text;
+  }
+}
+
 TEST_F(ScreenTest, LineEndsAndTheDeferredWrap) {
   struct Case {
     const char* name;

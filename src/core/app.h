@@ -47,6 +47,28 @@ struct App {
   // The device each port name ("COM1:", "COM2:") stands for, as the
   // operator chose it at the questions or the device file holds it.
   std::map<std::string, std::string> devices;
+  // The local clock's stamp as UpdateTimeStamps last made it, and the clock
+  // second and the monotonic second it was made in: it is made again only
+  // when either has moved on.
+  struct ClockStamp {
+    double second = -1;
+    double monotonic = -1;
+    std::string day, hour, minute, stamp, stamp_sp;
+    int day_number = 0, hour_number = 0, minute_number = 0;
+  } clock_stamp;
+  // What ShowNewBeacon last printed on row 24 outside the LATEST screen,
+  // and the character height its box was drawn for.
+  RowPrinter new_beacon_row;
+  int new_beacon_height = 0;
+  // What ShowSchedule last drew on row 1 (its text from column 44 and its
+  // box, whose lower side is the top pixel row of row 2), row 2's change
+  // count and the character height after it.
+  struct ScheduleRow {
+    RowPrinter text;
+    uint64_t row2_changes = 0;
+    int char_height = 0;
+    char last_column = 0;
+  } schedule_row;
   // Bytes from the navigation receiver not yet taken as a line.
   std::string nav_buffer;
   // What the TNC code keeps about the link and the TNC's mode (tnc/control).

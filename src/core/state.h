@@ -10,11 +10,13 @@
 // - Index 0 of every station table is the operator's own station.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -71,14 +73,33 @@ struct MapSlot {
 // order of its slots, so that moving an entry to the end (and dropping the
 // oldest that way) moves N bytes of order, not the entries. Entries are
 // reached and stored by their index as in a plain array.
+//
+// The table also finds its entries by key (their first kKeyColumns
+// characters) through an index of the slots by key, so that a lookup costs
+// the same however full the table is. Every entry handed out for writing is
+// noted, and the index takes in the noted entries' keys at the next lookup:
+// an entry is changed in place through the reference operator[] gives, and
+// may be handed out many times for each lookup. A reference is written
+// before the next lookup, or taken again after it.
 template <typename T, size_t N>
 class SlotTable {
  public:
-  static_assert(N <= 256, "slot numbers are bytes");
+  static_assert(N < 255, "slot numbers are bytes, with one left for none");
+  static constexpr int kKeyColumns = 9;
+
   SlotTable() {
     for (size_t i = 0; i < N; ++i) order_[i] = static_cast<uint8_t>(i);
+    heads_.fill(kNone);
+    for (size_t s = 0; s < N; ++s) {
+      keys_[s] = KeyOf(slots_[s].view());
+      Link(static_cast<uint8_t>(s));
+    }
   }
-  T& operator[](size_t i) { return slots_[order_[i]]; }
+  T& operator[](size_t i) {
+    const uint8_t s = order_[i];
+    written_[s >> 6] |= uint64_t{1} << (s & 63);
+    return slots_[s];
+  }
   const T& operator[](size_t i) const { return slots_[order_[i]]; }
   static constexpr size_t size() { return N; }
   // Entry `index` goes to `last`, the entries after it up to `last` moving
@@ -89,6 +110,25 @@ class SlotTable {
     std::memmove(&order_[index], &order_[index + 1], last - index);
     order_[last] = held;
   }
+  // The first of entries 0 to `last` whose first kKeyColumns characters are
+  // those of `key` (at least that long), or -1.
+  int Find(std::string_view key, int last) const {
+    if (key.size() < static_cast<size_t>(kKeyColumns) || last < 0) return -1;
+    TakeWritten();
+    const Key k = KeyOf(key);
+    int found = -1;
+    for (uint8_t s = heads_[Bucket(k)]; s != kNone; s = next_[s]) {
+      // An entry's key is looked at itself, not as the index last took it.
+      if (!(KeyOf(slots_[s].view()) == k)) continue;
+      // Where the slot stands among entries 0 to `last` (or up to the first
+      // found): a search of the order only for a slot that holds the key.
+      const size_t upto =
+          found < 0 ? static_cast<size_t>(std::min(last, static_cast<int>(N) - 1)) + 1 : static_cast<size_t>(found);
+      const void* at = std::memchr(order_.data(), s, upto);
+      if (at) found = static_cast<int>(static_cast<const uint8_t*>(at) - order_.data());
+    }
+    return found;
+  }
   bool operator==(const SlotTable& o) const {
     for (size_t i = 0; i < N; ++i)
       if (!((*this)[i] == o[i])) return false;
@@ -96,8 +136,61 @@ class SlotTable {
   }
 
  private:
+  static constexpr uint8_t kNone = 255;
+  static constexpr size_t kBuckets = 256;
+  struct Key {
+    uint64_t head;  // the first eight characters
+    char ninth;
+    bool operator==(const Key& o) const { return head == o.head && ninth == o.ninth; }
+  };
+  // Entries are always wider than the key.
+  static Key KeyOf(std::string_view text) {
+    Key k;
+    std::memcpy(&k.head, text.data(), sizeof k.head);
+    k.ninth = text[8];
+    return k;
+  }
+  static size_t Bucket(const Key& k) {
+    const uint64_t h = (k.head ^ static_cast<uint8_t>(k.ninth)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(h >> 56);
+  }
+  void Link(uint8_t s) const {
+    uint8_t& head = heads_[Bucket(keys_[s])];
+    prev_[s] = kNone;
+    next_[s] = head;
+    if (head != kNone) prev_[head] = s;
+    head = s;
+  }
+  void Unlink(uint8_t s) const {
+    if (prev_[s] != kNone) {
+      next_[prev_[s]] = next_[s];
+    } else {
+      heads_[Bucket(keys_[s])] = next_[s];
+    }
+    if (next_[s] != kNone) prev_[next_[s]] = prev_[s];
+  }
+  // The index takes in the keys of the entries handed out for writing.
+  void TakeWritten() const {
+    for (size_t w = 0; w < written_.size(); ++w) {
+      while (written_[w]) {
+        const auto s = static_cast<uint8_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(written_[w])));
+        written_[w] &= written_[w] - 1;
+        const Key k = KeyOf(slots_[s].view());
+        if (k == keys_[s]) continue;
+        Unlink(s);
+        keys_[s] = k;
+        Link(s);
+      }
+    }
+  }
+
   std::array<T, N> slots_{};
-  std::array<uint8_t, N> order_{};
+  std::array<uint8_t, N> order_{};  // the slot of each entry
+  // The index: the slots chained by bucket of their key as last taken in.
+  mutable std::array<Key, N> keys_{};
+  mutable std::array<uint8_t, kBuckets> heads_{};
+  mutable std::array<uint8_t, N> next_{}, prev_{};
+  mutable std::array<uint64_t, (N + 63) / 64> written_{};
 };
 
 struct State {

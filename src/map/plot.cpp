@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "text/number.h"
 #include "text/text.h"
@@ -16,11 +17,43 @@ struct Position {
 
 int LastPosit(const State& st) { return std::clamp(st.PositCount, -1, static_cast<int>(st.PositList.size()) - 1); }
 
+// VAL of a record's number field. A field of digits with at most one
+// point, the usual one, is read here as Val reads it (the digits as one
+// whole number over the power of ten of those after the point); any other
+// goes to Val.
+double FieldNumber(std::string_view field) {
+  uint64_t digits = 0;
+  int count = 0, after = 0;
+  bool point = false;
+  for (const char c : field) {
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      ++count;
+      if (point) ++after;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return Val(field);
+    }
+  }
+  static constexpr double kPowers[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (count == 0 || count > 15) return Val(field);
+  return static_cast<double>(digits) / kPowers[after];
+}
+
 // VAL of a course or speed field; a "%" anywhere in it stands for nothing.
-float FieldValue(std::string_view field) { return Find(field, "%") > 0 ? 0 : static_cast<float>(Val(field)); }
+float FieldValue(std::string_view field) {
+  return field.find('%') != std::string_view::npos ? 0 : static_cast<float>(FieldNumber(field));
+}
+
+// "WX:" in either case.
+bool IsWeatherMark(std::string_view field) {
+  return field.size() == 3 && (field[0] | 0x20) == 'w' && (field[1] | 0x20) == 'x' && field[2] == ':';
+}
 
 float Degrees(std::string_view degrees, std::string_view minutes) {
-  return static_cast<float>(Val(degrees)) + static_cast<float>(Val(minutes)) / 60.0f;
+  return static_cast<float>(FieldNumber(degrees)) + static_cast<float>(FieldNumber(minutes)) / 60.0f;
 }
 
 // Course 0 points north, 90 east; a degree of longitude is taken as long as
@@ -86,7 +119,7 @@ void LoadStationRecord(App& app, const Record80& record, int mark) {
       st.StationCourse != 0 || st.StationSpeed != 0 || (st.CourseText == "000" && st.SpeedText == "000");
   st.CommentColumn = has_course_speed ? 53 : 45;
   st.StationComment = record.ColsView(st.CommentColumn, 80);
-  st.IsWeather = Upper(record.Cols(45, 47)) == "WX:" || Upper(record.Cols(53, 55)) == "WX:";
+  st.IsWeather = IsWeatherMark(record.ColsView(45, 47)) || IsWeatherMark(record.ColsView(53, 55));
   st.StationMarked = mark;
 }
 

@@ -698,7 +698,21 @@ std::string DesktopPlatform::SaveScreenshot() {
   picture.SetTarget(rgb.data(), kScreenshotWidth * 4, kScreenshotWidth, kScreenshotHeight,
                     PlacePage(kScreenshotWidth, kScreenshotHeight, true), colours, 0);
   picture.Draw(screen_, {});
-  const std::string bytes = PngBytes(kScreenshotWidth, kScreenshotHeight, rgb);
+  // As a palette picture: the page shows at most its 16 colours (the bars
+  // beside it, black, are none at this shape).
+  PagePicture shown;
+  shown.width = kScreenshotWidth;
+  shown.height = kScreenshotHeight;
+  shown.pixels.resize(rgb.size());
+  int used = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    const uint32_t colour = rgb[i] & 0xFFFFFF;
+    int index = 0;
+    while (index < used && shown.palette[static_cast<size_t>(index)] != colour) ++index;
+    if (index == used && used < 16) shown.palette[static_cast<size_t>(used++)] = colour;
+    shown.pixels[i] = static_cast<uint8_t>(index < used ? index : 0);
+  }
+  const std::string bytes = PngBytes(shown);
   std::string why = bytes.empty() ? "the picture could not be made" : "";
   if (why.empty()) {
     // Written beside its place and put there when whole.

@@ -232,12 +232,20 @@ bool HeadlessPlatform::OpenLogs() {
 
 void HeadlessPlatform::FinishLogs() {
   if (tx_log_) tx_log_->Finish();
+  WriteSoundLines();
   sound_log_.flush();
 }
 
 void HeadlessPlatform::FlushLogs() {
   if (tx_log_) tx_log_->Flush();
+  WriteSoundLines();
   sound_log_.flush();
+}
+
+void HeadlessPlatform::WriteSoundLines() {
+  if (sound_lines_.empty()) return;
+  sound_log_.write(sound_lines_.data(), static_cast<std::streamsize>(sound_lines_.size()));
+  sound_lines_.clear();
 }
 
 bool HeadlessPlatform::RunUntilStart() {
@@ -277,7 +285,7 @@ bool HeadlessPlatform::Fail(const ScriptCommand& command, const std::string& mes
 }
 
 void HeadlessPlatform::RunNextCommand() {
-  ScriptCommand command;
+  ScriptCommand& command = command_;
   ScriptError error;
   switch (reader_.Next(&command, &error)) {
     case ScriptReader::Result::End:
@@ -340,7 +348,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
         return true;
       }
       if (tnc_ == TncKind::KissDevice) return Fail(command, "rx has no way onto a real KISS device (tnc kiss has)");
-      Deliver(1, PortInput{command.text + "\r\n", ""});
+      DeliverBytes(1, command.text, "\r\n");
       return true;
     case ScriptVerb::RxRaw:
       if (tnc_ == TncKind::KissDevice) return Fail(command, "rxraw has no way onto a real KISS device (tnc kiss has)");
@@ -373,7 +381,7 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
       // Without a receiver the line could never be read, and the script would
       // quietly test nothing.
       if (!satnav_) return Fail(command, "nav needs satnav before start");
-      Deliver(2, PortInput{command.text + "\r\n", ""});
+      DeliverBytes(2, command.text, "\r\n");
       return true;
     case ScriptVerb::GpsAttach:
       if (!before_start("gps")) return false;
@@ -404,11 +412,8 @@ bool HeadlessPlatform::Execute(const ScriptCommand& command) {
     case ScriptVerb::Snap: {
       FlushLogs();
       if (!SaveRunFile(command, command.text + ".txt", screen_.SnapshotText())) return false;
-      auto rgb = std::make_shared<std::vector<uint32_t>>();
-      screen_.ToRgb(rgb.get());
-      const int width = screen_.Width();
-      const int height = screen_.Height();
-      return SaveRunFile(command, command.text + ".png", [width, height, rgb] { return PngBytes(width, height, *rgb); });
+      auto picture = std::make_shared<PagePicture>(PictureOf(screen_));
+      return SaveRunFile(command, command.text + ".png", [picture] { return PngBytes(*picture); });
     }
     case ScriptVerb::State: {
       FlushLogs();
@@ -537,6 +542,18 @@ GpsLink* HeadlessPlatform::OpenGps(std::string* error) {
   return gps_.get();
 }
 
+void HeadlessPlatform::DeliverBytes(int port, std::string_view text, std::string_view end) {
+  Link* link = ports_[static_cast<size_t>(port)].get();
+  const Opened& opened = opened_[static_cast<size_t>(port)];
+  InjectLink* inject = link && link == opened.link ? opened.inject : dynamic_cast<InjectLink*>(link);
+  if (!link || (port == 1 && modem_) || !inject) {
+    Deliver(port, PortInput{std::string(text).append(end), ""});
+    return;
+  }
+  bytes_.assign(text).append(end);
+  inject->Inject(bytes_);
+}
+
 void HeadlessPlatform::Deliver(int port, const PortInput& input) {
   if (Link* link = ports_[static_cast<size_t>(port)].get()) {
     Apply(*link, port, input);
@@ -636,6 +653,9 @@ std::unique_ptr<Link> HeadlessPlatform::OpenDevice(int number, const std::string
   }
   for (const PortInput& input : pending_[number]) Apply(*link, number, input);
   pending_[number].clear();
+  // Every link of ports 1 and 2 is made here: what it takes injected bytes
+  // through is found once, not for every line the script delivers.
+  opened_[number] = {link.get(), dynamic_cast<InjectLink*>(link.get())};
   return link;
 }
 
@@ -737,8 +757,10 @@ void HeadlessPlatform::Bell() { LogSound(" bell\n"); }
 
 void HeadlessPlatform::LogSound(std::string_view what) {
   if (stamp_.at != now_ || stamp_.text.empty()) stamp_ = {now_, Stamp()};
-  sound_log_.write(stamp_.text.data(), static_cast<std::streamsize>(stamp_.text.size()));
-  sound_log_.write(what.data(), static_cast<std::streamsize>(what.size()));
+  // Gathered and written a block at a time: a busy channel sounds a tone
+  // for nearly every new beacon.
+  sound_lines_.append(stamp_.text).append(what);
+  if (sound_lines_.size() >= kSoundBlock) WriteSoundLines();
 }
 
 double HeadlessPlatform::Random() { return static_cast<double>(random_()) / 4294967296.0; }

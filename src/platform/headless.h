@@ -54,6 +54,7 @@
 //   forgets its settings; a silent device prints such a sign-on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -176,6 +177,8 @@ class HeadlessPlatform : public PlatformBase {
   bool Fail(const ScriptCommand& command, const std::string& message);
   void Deliver(int port, const PortInput& input);
   void GiveGps(ScriptVerb verb, const std::string& bytes);
+  // The bytes `text` and `end` for the port, as one input.
+  void DeliverBytes(int port, std::string_view text, std::string_view end);
   std::string Stamp() const;  // HH:MM:SS.cc
   // A line of sound.log: the stamp, then `what` (from its blank).
   void LogSound(std::string_view what);
@@ -184,6 +187,14 @@ class HeadlessPlatform : public PlatformBase {
   std::string dir_;
   std::string script_name_;
   ScriptReader reader_;
+  ScriptCommand command_;  // the command being run, its room kept from command to command
+  std::string bytes_;      // what DeliverBytes joins
+  // The links OpenDevice made last for ports 1 and 2, and their inject side.
+  struct Opened {
+    Link* link = nullptr;
+    InjectLink* inject = nullptr;
+  };
+  std::array<Opened, 3> opened_{};
   bool started_ = false;
   bool script_ended_ = false;
   std::string failure_;
@@ -218,6 +229,9 @@ class HeadlessPlatform : public PlatformBase {
   std::optional<Font> fonts_[2];  // the EGA (14) and CGA (8) fonts, once loaded
 
   std::ofstream sound_log_;
+  static constexpr size_t kSoundBlock = 1 << 16;
+  std::string sound_lines_;  // sound.log lines not yet written
+  void WriteSoundLines();
   struct {
     int64_t at = -1;
     std::string text;

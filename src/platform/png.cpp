@@ -3,57 +3,97 @@
 #include <png.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <fstream>
 
 namespace zolt {
 
 namespace {
 
-std::vector<png_byte> RgbBytes(const std::vector<uint32_t>& rgb) {
-  std::vector<png_byte> bytes;
-  bytes.reserve(rgb.size() * 3);
-  for (const uint32_t c : rgb) {
-    bytes.push_back(static_cast<png_byte>(c >> 16));
-    bytes.push_back(static_cast<png_byte>(c >> 8));
-    bytes.push_back(static_cast<png_byte>(c));
-  }
-  return bytes;
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
 }
 
-png_image RgbImage(int width, int height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  return image;
+void NoFlush(png_structp) {}
+
+// Whether the picture went into *out; libpng's errors come back through
+// its jump, out of this one function that holds no object to clean up.
+bool Encode(const PagePicture& picture, std::vector<png_byte>* row, std::string* out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (size_t i = 0; i < 16; ++i) {
+    const uint32_t c = picture.palette[i];
+    palette[i] = {static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
+  }
+  png_set_PLTE(png, info, palette, 16);
+  // Rows of colour indices are alike from one to the next only where they
+  // are the same; no filter is the smallest and the quickest.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  const size_t width = static_cast<size_t>(picture.width);
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* p = picture.pixels.data() + static_cast<size_t>(y) * width;
+    for (size_t x = 0; x < width; x += 2) {
+      const int right = x + 1 < width ? p[x + 1] & 15 : 0;
+      (*row)[x / 2] = static_cast<png_byte>((p[x] & 15) << 4 | right);
+    }
+    png_write_row(png, row->data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
 
-std::string PngBytes(int width, int height, const std::vector<uint32_t>& rgb) {
-  const std::vector<png_byte> bytes = RgbBytes(rgb);
-  png_image image = RgbImage(width, height);
-  // Room for the largest file the picture can make, so that it is encoded once.
-  std::string out(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
-  png_alloc_size_t size = out.size();
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, bytes.data(), 0, nullptr)) return {};
-  out.resize(size);
+PagePicture PictureOf(const Screen& screen) {
+  PagePicture picture;
+  picture.width = screen.Width();
+  picture.height = screen.Height();
+  picture.palette = screen.ShownPalette();
+  picture.pixels = screen.Pixels();
+  return picture;
+}
+
+std::string PngBytes(const PagePicture& picture) {
+  if (picture.width < 1 || picture.height < 1 ||
+      picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
+    return {};
+  std::vector<png_byte> row((static_cast<size_t>(picture.width) + 1) / 2);
+  std::string out;
+  out.reserve(picture.pixels.size() / 8);
+  if (!Encode(picture, &row, &out)) return {};
   return out;
 }
 
 bool WritePng(const Screen& screen, const std::string& path, std::string* error) {
-  std::vector<uint32_t> rgb;
-  screen.ToRgb(&rgb);
-  const std::vector<png_byte> bytes = RgbBytes(rgb);
-  png_image image = RgbImage(screen.Width(), screen.Height());
+  const std::string bytes = PngBytes(PictureOf(screen));
   const std::string temp = path + ".tmp";
-  if (!png_image_write_to_file(&image, temp.c_str(), 0, bytes.data(), 0, nullptr)) {
-    if (error) *error = temp + ": " + image.message;
-    std::remove(temp.c_str());
+  if (bytes.empty()) {
+    if (error) *error = temp + ": the picture cannot be made";
     return false;
+  }
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+      const int code = errno;
+      if (error) *error = temp + ": " + std::strerror(code);
+      std::remove(temp.c_str());
+      return false;
+    }
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     if (error) *error = path + ": " + std::strerror(errno);

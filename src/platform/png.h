@@ -2,6 +2,7 @@
 // and for anyone reproducing a screen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,14 +11,24 @@
 
 namespace zolt {
 
-// Writes the page as a 640 x height RGB PNG, in the colours shown (colour 0
-// as the background colour, white for everything drawn in the 2-colour
-// mode). The file is written beside its place and renamed over it when
-// complete. False, with the reason in *error, when it cannot be written.
-bool WritePng(const Screen& screen, const std::string& path, std::string* error);
+// The page as a picture: its pixels as stored (colour indices 0-15) and
+// the colour each index shows as (colour 0 as the background colour, white
+// for everything drawn in the 2-colour mode).
+struct PagePicture {
+  int width = 0;
+  int height = 0;
+  std::array<uint32_t, 16> palette{};  // 0xRRGGBB
+  std::vector<uint8_t> pixels;         // row by row
+};
+PagePicture PictureOf(const Screen& screen);
 
-// The same picture as the bytes of a PNG file, from the page's pixels as
-// Screen::ToRgb gives them; "" when it cannot be made.
-std::string PngBytes(int width, int height, const std::vector<uint32_t>& rgb);
+// The picture as the bytes of a PNG file, 4 bits a pixel through a
+// palette of the 16 colours; "" when it cannot be made.
+std::string PngBytes(const PagePicture& picture);
+
+// Writes the page as such a PNG, 640 x height. The file is written beside
+// its place and renamed over it when complete. False, with the reason in
+// *error, when it cannot be written.
+bool WritePng(const Screen& screen, const std::string& path, std::string* error);
 
 }  // namespace zolt

@@ -147,6 +147,7 @@ void Screen::Clear() {
   row_ = 1;
   col_ = 1;
   ++clears_;
+  AllRowsChange();
   dirty = true;
 }
 
@@ -196,6 +197,7 @@ void Screen::PutCells(const CellCopy& copy) {
       std::memcpy(&pixels_[static_cast<size_t>(y0 + y) * kWidth + c * kCellWidth], from, kCellWidth);
   }
   if (!cell_waiting_[r][0] && !cell_waiting_[r][1]) rows_waiting_ &= ~(uint32_t{1} << r);
+  ++row_changes_[r];
   dirty = true;
 }
 
@@ -218,6 +220,7 @@ void Screen::Touch(int x1, int x2, int y1, int y2, bool covered) {
   const int inner_first = (x1 + kCellWidth - 1) / kCellWidth, inner_last = (x2 + 1) / kCellWidth - 1;
   for (int r = y1 / char_height_; r <= y2 / char_height_ && r < kRows; ++r) {
     const size_t row = static_cast<size_t>(r);
+    ++row_changes_[row];
     // Only the pixel rows the graphics reach are painted now: the rest of
     // a waiting cell may wait on.
     const int top = std::max(y1 - r * char_height_, 0), bottom = std::min(y2 - r * char_height_, char_height_ - 1);
@@ -370,7 +373,12 @@ void Screen::Circle(double cx, double cy, double radius, int colour) {
   const double rx = std::fabs(radius);
   const double ry = rx * 4.0 / 3.0 * height_ / kWidth;
   const uint8_t c = ColourIndex(colour);
-  auto limit = [](double v, double top) { return static_cast<int>(std::fmax(-1.0, std::fmin(v, top))); };
+  // fmax(-1, fmin(v, top)), a NaN taken as top.
+  auto limit = [](double v, double top) {
+    if (!(v < top)) v = top;
+    if (v < -1.0) v = -1.0;
+    return static_cast<int>(v);
+  };
   Touch(limit(x0 - rx - 1, kWidth), limit(x0 + rx + 1, kWidth), limit(y0 - ry - 1, height_),
         limit(y0 + ry + 1, height_));
   auto plot = [&](double x, double y) {
@@ -390,6 +398,27 @@ void Screen::Circle(double cx, double cy, double radius, int colour) {
   if (rx <= kWidth) {
     if (circle_steps_.rx != rx || circle_steps_.ry != ry) circle_steps_ = MakeCircleSteps(rx, ry);
     steps = &circle_steps_;
+  }
+  if (steps) {
+    // A circle wholly off the page plots nothing; one wholly on it is its
+    // table's pixels around its centre; one across an edge, those of them
+    // on the page.
+    if (x0 + steps->reach_x < 0 || x0 - steps->reach_x >= kWidth || y0 + steps->reach_y < 0 ||
+        y0 - steps->reach_y >= height_)
+      return;
+    const int cx0 = static_cast<int>(x0), cy0 = static_cast<int>(y0);
+    if (cx0 - steps->reach_x >= 0 && cx0 + steps->reach_x < kWidth && cy0 - steps->reach_y >= 0 &&
+        cy0 + steps->reach_y < height_) {
+      uint8_t* centre = &pixels_[static_cast<size_t>(cy0) * kWidth + static_cast<size_t>(cx0)];
+      for (const std::ptrdiff_t offset : steps->offsets) centre[offset] = c;
+      return;
+    }
+    for (size_t k = 0; k < steps->dx.size(); ++k) {
+      const int x = cx0 + steps->dx[k], y = cy0 + steps->dy[k];
+      if (x >= 0 && x < kWidth && y >= 0 && y < height_)
+        pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = c;
+    }
+    return;
   }
   const double xa = std::fmax(0.0, x0 - std::floor(rx)), xb = std::fmin(kWidth - 1.0, x0 + std::floor(rx));
   for (double x = xa; x <= xb; ++x) {
@@ -417,6 +446,25 @@ Screen::CircleSteps Screen::MakeCircleSteps(double rx, double ry) {
   steps.ry = ry;
   for (double i = -std::floor(rx); i <= std::floor(rx); ++i) steps.across.push_back(CircleStep(i, rx, ry));
   for (double i = -std::floor(ry); i <= std::floor(ry); ++i) steps.along.push_back(CircleStep(i, ry, rx));
+  auto add = [&steps](double dx, double dy) {
+    steps.offsets.push_back(static_cast<std::ptrdiff_t>(dy) * kWidth + static_cast<std::ptrdiff_t>(dx));
+    steps.dx.push_back(static_cast<int>(dx));
+    steps.dy.push_back(static_cast<int>(dy));
+    steps.reach_x = std::max(steps.reach_x, static_cast<int>(std::fabs(dx)));
+    steps.reach_y = std::max(steps.reach_y, static_cast<int>(std::fabs(dy)));
+  };
+  for (size_t k = 0; k < steps.across.size(); ++k) {
+    const double dx = static_cast<double>(k) - std::floor(rx), dy = steps.across[k];
+    add(dx, -dy);
+    add(dx, dy);
+  }
+  if (ry >= 0.5) {
+    for (size_t k = 0; k < steps.along.size(); ++k) {
+      const double dy = static_cast<double>(k) - std::floor(ry), dx = steps.along[k];
+      add(-dx, dy);
+      add(dx, dy);
+    }
+  }
   return steps;
 }
 
@@ -462,6 +510,20 @@ void Screen::PrintBlanked(std::string_view text) {
   dirty = true;
 }
 
+void Screen::PrintBlankedUnder(int row, int col, std::string_view text, uint16_t kept) {
+  PrintBlankedAt(row, col, text);
+  if (text.empty() || row_ != row) return;
+  const int first = col - 1, last = col - 1 + static_cast<int>(text.size()) - 1;
+  if (first < 0 || last >= kCols) return;
+  // As a level run over those rows would leave the cells: the kept rows
+  // need no painting, and the cells show more than their characters.
+  const size_t r = static_cast<size_t>(row - 1);
+  DropLines(r, first, last, kept);
+  const CellBits cols = ColumnBits(first, last);
+  cell_shows_[r][0] &= ~cols[0];
+  cell_shows_[r][1] &= ~cols[1];
+}
+
 void Screen::PrintAtClipped(int row, int col, std::string_view text) {
   Locate(row, col);
   const size_t room = static_cast<size_t>(kCols - col_ + 1);
@@ -487,6 +549,7 @@ void Screen::PutChar(unsigned char c) {
   uint64_t& shows = cell_shows_[r][k / 64];
   const uint8_t fg = ColourIndex(fg_);
   if (!((shows & bit) && grid_[r][k] == c && cell_fg_[r][k] == fg)) {
+    ++row_changes_[r];
     grid_[r][k] = c;
     cell_fg_[r][k] = fg;
     shows |= bit;
@@ -517,6 +580,7 @@ void Screen::PutRun(const unsigned char* text, size_t n) {
       cell_waiting_[r][half] |= run[half];
     }
     rows_waiting_ |= uint32_t{1} << r;
+    ++row_changes_[r];
     col_ += static_cast<int>(m);
     text += m;
     n -= m;
@@ -536,6 +600,7 @@ void Screen::Scroll() {
   }
   grid_[kRows - 1].fill(' ');
   cell_shows_[kRows - 1] = {};
+  AllRowsChange();
   dirty = true;
 }
 
@@ -581,10 +646,10 @@ int Screen::ShownColour(int x, int y) const {
   return p ? p : bg_;
 }
 
-void Screen::ToRgb(std::vector<uint32_t>* out) const {
-  std::array<uint32_t, 256> shown{};
-  for (int i = 0; i < 256; ++i) {
-    int colour = i & 15;
+std::array<uint32_t, 16> Screen::ShownPalette() const {
+  std::array<uint32_t, 16> shown{};
+  for (int i = 0; i < 16; ++i) {
+    int colour = i;
     if (mode_ == VideoMode::Cga2) {
       colour = colour ? 15 : 0;
     } else if (colour == 0) {
@@ -592,13 +657,74 @@ void Screen::ToRgb(std::vector<uint32_t>* out) const {
     }
     shown[static_cast<size_t>(i)] = kPalette[static_cast<size_t>(colour)];
   }
+  return shown;
+}
+
+void Screen::ToRgb(std::vector<uint32_t>* out) const {
+  const std::array<uint32_t, 16> shown = ShownPalette();
   PaintAll();
   out->resize(pixels_.size());
   uint32_t* dst = out->data();
-  for (const uint8_t p : pixels_) *dst++ = shown[p];
+  for (const uint8_t p : pixels_) *dst++ = shown[p & 15];
 }
 
 uint32_t Screen::PaletteRgb(int colour) { return kPalette[ColourIndex(colour)]; }
+
+namespace {
+
+uint64_t FirstEight(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+RowPrinter::Span RowPrinter::Print(Screen& screen, int row, int col, std::string_view text, uint16_t kept) {
+  const int n = static_cast<int>(text.size());
+  if (!Shows(screen, row, col)) {
+    screen.PrintBlankedAt(row, col, text);
+    Printed(screen, row, col, text);
+    return {col, col + n - 1};
+  }
+  // The texts are compared as they came: a line end shown as a blank only
+  // prints that blank again. Beyond what was printed last, nothing is known.
+  const size_t known = std::min(text_.size(), text.size());
+  size_t first = 0;
+  while (first + 8 <= known && FirstEight(text_.data() + first) == FirstEight(text.data() + first)) first += 8;
+  while (first < known && text_[first] == text[first]) ++first;
+  size_t end = text.size();
+  if (end <= text_.size()) {
+    while (end >= first + 8 && FirstEight(text_.data() + end - 8) == FirstEight(text.data() + end - 8)) end -= 8;
+    while (end > first && text_[end - 1] == text[end - 1]) --end;
+  }
+  Span span;
+  if (first < end) {
+    screen.PrintBlankedUnder(row, col + static_cast<int>(first), text.substr(first, end - first), kept);
+    span = {col + static_cast<int>(first), col + static_cast<int>(end) - 1};
+  }
+  // The cursor where printing the whole text leaves it, a wrap after the
+  // last column pending as it would be.
+  screen.Restore({row, col + n, screen.TextColour(), screen.BackgroundColour()});
+  // The tail of a longer text printed before still shows.
+  if (text_.size() < text.size()) text_.resize(text.size());
+  text_.replace(0, text.size(), text);
+  Hold(screen, row, col);
+  return span;
+}
+
+void RowPrinter::Printed(const Screen& screen, int row, int col, std::string_view text) {
+  text_.assign(text);
+  Hold(screen, row, col);
+}
+
+void RowPrinter::Hold(const Screen& screen, int row, int col) {
+  held_ = true;
+  row_ = row;
+  col_ = col;
+  colour_ = screen.TextColour();
+  changes_ = screen.RowChanges(row);
+}
 
 char32_t Cp437ToUnicode(unsigned char c) { return kCp437[c]; }
 

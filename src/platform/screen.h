@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,6 +63,17 @@ class Screen {
     Locate(row, col);
     PrintBlanked(text);
   }
+  // Locate, then `text` as it stands, which holds no line end and ends on
+  // the row (as Print would print it).
+  void PrintPlainAt(int row, int col, std::string_view text) {
+    Locate(row, col);
+    PutRun(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
+  // PrintBlankedAt for a text that ends on the row, where the pixel rows
+  // `kept` (bit y: pixel row y of a cell) of the cells it covers already
+  // show what graphics drew over them (a box's sides) and keep it: the page
+  // ends as if the text were printed and those rows drawn again.
+  void PrintBlankedUnder(int row, int col, std::string_view text, uint16_t kept);
   // A field of text that never moves the page: what fits from the column to
   // column 80 of the row, carriage returns and line feeds shown as blanks.
   // Map texts (call tags, city names, labels) are printed this way, so that
@@ -121,7 +133,16 @@ class Screen {
   }
   // 0xRRGGBB of each pixel as shown, row by row.
   void ToRgb(std::vector<uint32_t>* out) const;
+  // 0xRRGGBB that each stored colour index shows as.
+  std::array<uint32_t, 16> ShownPalette() const;
   static uint32_t PaletteRgb(int colour);
+
+  // A count of the changes to text row `row` (1..25): anything printed on
+  // it, graphics reaching it, a scroll or a clear. While it stands, the row
+  // shows what it showed when it was read.
+  uint64_t RowChanges(int row) const {
+    return row >= 1 && row <= kRows ? row_changes_[static_cast<size_t>(row - 1)] : 0;
+  }
 
   // Set by every change, cleared by whoever presents the page.
   bool dirty = true;
@@ -156,6 +177,11 @@ class Screen {
   struct CircleSteps {
     double rx = -1, ry = -1;
     std::vector<double> across, along;
+    // The pixels the steps plot, as offsets from the centre's, and how far
+    // they reach from it each way.
+    std::vector<std::ptrdiff_t> offsets;
+    std::vector<int> dx, dy;
+    int reach_x = 0, reach_y = 0;
   };
   // Half the extent across the radius `other_radius` at `offset` along `radius`.
   static double CircleStep(double offset, double radius, double other_radius);
@@ -178,6 +204,11 @@ class Screen {
   // where the glyph's bit is set), char_height_ rows a code.
   std::vector<uint64_t> glyph_rows_;
 
+  void AllRowsChange() {
+    for (uint64_t& n : row_changes_) ++n;
+  }
+  std::array<uint64_t, kRows> row_changes_{};
+
   VideoMode mode_ = VideoMode::Ega;
   const Font* font_ = nullptr;
   int height_ = 350;
@@ -187,6 +218,40 @@ class Screen {
   int row_ = 1, col_ = 1;
   int fg_ = 15, bg_ = 0;
   uint64_t clears_ = 0;
+};
+
+// A text printed again and again at one place of the page (a status row).
+// While nothing else has changed its row since it was last printed (the
+// row's change count stands), the next text prints only the cells from the
+// first that differs to the last: the others already show it.
+class RowPrinter {
+ public:
+  struct Span {
+    int first = 0, last = -1;  // the columns printed; none when first > last
+  };
+  // Whether the row still shows what was last printed at row, col, in the
+  // colour text is printed in now.
+  bool Shows(const Screen& screen, int row, int col) const {
+    return held_ && row == row_ && col == col_ && screen.RowChanges(row) == changes_ && screen.TextColour() == colour_;
+  }
+  // Prints `text` (no longer than the rest of the row) at row, col as
+  // PrintBlankedAt does, the cursor left where that leaves it, and returns
+  // the columns it printed. While the row shows what was printed last, the
+  // pixel rows `kept` of the cells printed again keep what they show (the
+  // caller's own graphics over its text, drawn after it was printed whole).
+  Span Print(Screen& screen, int row, int col, std::string_view text, uint16_t kept = 0);
+  // What the caller has just printed whole at row, col (as PrintBlankedAt).
+  void Printed(const Screen& screen, int row, int col, std::string_view text);
+  // Nothing printed here is known to show any longer.
+  void Forget() { held_ = false; }
+
+ private:
+  void Hold(const Screen& screen, int row, int col);
+
+  bool held_ = false;
+  int row_ = 0, col_ = 0, colour_ = 0;
+  uint64_t changes_ = 0;
+  std::string text_;  // what the row shows from col on, as it came (line ends and all)
 };
 
 // CP437 code to Unicode code point, and a code point as UTF-8.

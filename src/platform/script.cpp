@@ -1,6 +1,7 @@
 #include "platform/script.h"
 
 #include <chrono>
+#include <cstring>
 #include <sstream>
 
 #include "platform/keys.h"
@@ -255,8 +256,31 @@ ScriptReader::ScriptReader(std::string_view text)
 ScriptReader::ScriptReader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {}
 
 bool ScriptReader::NextLine(std::string* line) {
-  // A final line end does not start another line.
-  if (!in_ || !std::getline(*in_, *line)) return false;
+  // The script is taken a block at a time and its lines found in the block,
+  // as getline would give them: a final line end does not start another
+  // line, and a last line without one is a line.
+  for (;;) {
+    const char* start = block_.data() + at_;
+    const size_t left = block_.size() - at_;
+    if (const void* end = std::memchr(start, '\n', left)) {
+      const size_t n = static_cast<size_t>(static_cast<const char*>(end) - start);
+      line->assign(start, n);
+      at_ += n + 1;
+      break;
+    }
+    if (!in_ || !*in_) {
+      if (left == 0) return false;
+      line->assign(start, left);
+      at_ = block_.size();
+      break;
+    }
+    block_.erase(0, at_);
+    at_ = 0;
+    const size_t kept = block_.size();
+    block_.resize(kept + kBlock);
+    in_->read(block_.data() + kept, static_cast<std::streamsize>(kBlock));
+    block_.resize(kept + static_cast<size_t>(in_->gcount()));
+  }
   if (!line->empty() && line->back() == '\r') line->pop_back();
   ++next_;
   return true;
@@ -271,12 +295,33 @@ ScriptReader::Result ScriptReader::Fail(ScriptError* error, int line, std::strin
 
 ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* error) {
   if (stopped_) return Result::End;
-  std::string line;
+  std::string& line = line_;
   while (NextLine(&line)) {
     const int number = static_cast<int>(next_);
     std::string_view verb, rest, verbatim;
-    SplitVerb(line, &verb, &rest, &verbatim);
+    // Received lines make up most of a long script: one that starts "rx"
+    // and a blank is split here as SplitVerb would split it.
+    if (line.size() >= 3 && line[0] == 'r' && line[1] == 'x' && IsBlank(line[2])) {
+      verb = std::string_view(line).substr(0, 2);
+      verbatim = std::string_view(line).substr(3);
+    } else {
+      SplitVerb(line, &verb, &rest, &verbatim);
+    }
     if (verb.empty() || verb.front() == '#') continue;
+
+    // Received lines make up most of a long script: their word comes first.
+    if (verb == "rx" || verb == "nav") {
+      // Made in the command given, in the room its text already has.
+      command->verb = verb == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav;
+      command->line = number;
+      command->text.assign(verbatim);
+      command->items.clear();
+      command->number = 0;
+      command->centis = 0;
+      command->display = DisplayKind::Ega;
+      command->tnc = TncKind::Sim;
+      return Result::Command;
+    }
 
     ScriptCommand c;
     c.line = number;
@@ -294,11 +339,6 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       return Result::Command;
     };
 
-    // Received lines make up most of a long script: their word comes first.
-    if (word == "rx" || word == "nav") {
-      c.text = std::string(verbatim);
-      return done(word == "rx" ? ScriptVerb::Rx : ScriptVerb::Nav);
-    }
     if (word == "start") return no_args(ScriptVerb::Start);
     if (word == "satnav") return no_args(ScriptVerb::Satnav);
     if (word == "clock") {

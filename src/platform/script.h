@@ -119,7 +119,11 @@ class ScriptReader {
   Result Fail(ScriptError* error, int line, std::string message);
 
   std::unique_ptr<std::istream> in_;
-  size_t next_ = 0;  // lines read so far
+  std::string line_;  // the line being read, its room kept from line to line
+  static constexpr size_t kBlock = 16384;
+  std::string block_;  // what has been taken of the script and not yet read as lines
+  size_t at_ = 0;      // where the next line starts in block_
+  size_t next_ = 0;    // lines read so far
   bool stopped_ = false;
 };
 

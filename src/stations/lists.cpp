@@ -48,25 +48,31 @@ void MoveToEnd(SlotTable<T, N>& list, int index, int count) {
   list.MoveToEnd(static_cast<size_t>(index), static_cast<size_t>(count));
 }
 
-uint64_t FirstEight(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+template <typename T, size_t N>
+int FindKey(const SlotTable<T, N>& list, int count, const std::string& call_field) {
+  static_assert(SlotTable<T, N>::kKeyColumns == kKeyWidth);
+  return list.Find(call_field, count);
 }
 
-template <typename List>
-int FindKey(const List& list, int count, const std::string& call_field) {
-  if (Length(call_field) < kKeyWidth) return -1;
-  // The first eight columns compared as one word turn away every other
-  // station, short calls (whose sixth column is a blank) as well; the
-  // ninth settles the rest. Records are always wider than the key.
-  const char* key = call_field.data();
-  const uint64_t head = FirstEight(key);
-  for (int i = 0; i <= count; ++i) {
-    const char* entry = list[i].view().data();
-    if (FirstEight(entry) == head && entry[8] == key[8]) return i;
+// "NewBcn:" and the beacon's text on row 24, boxed. While nothing else
+// has changed the row since this drew it, only the cells that differ are
+// printed again, between the box's sides, which stay: the page ends as the
+// whole drawing would leave it.
+void ShowNewBeaconBox(App& app, std::string_view text) {
+  constexpr int kRow = 24, kTextColumn = 8, kColour = 10;
+  Screen& scr = app.scr;
+  const int ch = app.st.CharHeight;
+  RowPrinter& printer = app.new_beacon_row;
+  if (printer.Shows(scr, kRow, kTextColumn) && app.new_beacon_height == ch) {
+    // The box's sides are the top and bottom pixel rows of the row's cells.
+    printer.Print(scr, kRow, kTextColumn, text, static_cast<uint16_t>(1u | 1u << (ch - 1)));
+    return;
   }
-  return -1;
+  scr.PrintAt(kRow, 1, "NewBcn:");
+  scr.PrintBlanked(text);
+  scr.Box(0, (kRow - 1) * ch, 639, kRow * ch - 1, kColour);
+  printer.Printed(scr, kRow, kTextColumn, text);
+  app.new_beacon_height = ch;
 }
 
 }  // namespace
@@ -152,8 +158,14 @@ void AddPosit(App& app) {
 void MarkLeaders(App& app) {
   State& st = app.st;
   if (st.CurrentPosit < 0 || st.CurrentPosit > PositMax + 1) return;
-  const std::string name = Upper(st.PositList[st.CurrentPosit].Cols(1, 4));
-  if (name == "LEAD" || name == "PACK") st.PositMarks[st.CurrentPosit] = -1;
+  // The name's first four columns in either case, compared in place.
+  const std::string_view name = st.PositList[st.CurrentPosit].ColsView(1, 4);
+  auto is = [name](const char* word) {
+    for (size_t k = 0; k < 4; ++k)
+      if ((name[k] & 0xDF) != word[k]) return false;
+    return true;
+  };
+  if (is("LEAD") || is("PACK")) st.PositMarks[st.CurrentPosit] = -1;
 }
 
 void UpdateBeaconText(App& app) {
@@ -162,7 +174,7 @@ void UpdateBeaconText(App& app) {
   Record128& line = st.LatestList[st.CurrentLatest];
   const std::string_view stored = RTrimView(line);
   st.SameText = EndsWith(stored, st.FrameText);
-  const bool identification = Mid(st.WorkText, st.FromLen + 2, 3) == "ID:";
+  const bool identification = MidView(st.WorkText, st.FromLen + 2, 3) == "ID:";
   const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;
   if (rewrite) {
     StoreStamped(line, st, st.FrameText);
@@ -187,10 +199,7 @@ void ShowNewBeacon(App& app) {
       app.scr.PrintBlankedAt(row, 1, LeftView(line, 79));
     }
   } else if (st.FullDisplay && !st.SameText) {
-    app.scr.PrintAt(24, 1, "NewBcn:");
-    app.scr.PrintBlanked(LeftView(line, 72));
-    const int ch = st.CharHeight;
-    app.scr.Box(0, 23 * ch, 639, 24 * ch - 1, 10);
+    ShowNewBeaconBox(app, LeftView(line, 72));
   }
 }
 

@@ -172,9 +172,11 @@ void ShowStatusLine(App& app) {
   LineEndsToBlanks(&text);  // what ScreenText does
   const int length = Length(text);
   // Row 25 cleared and the text printed over it, in one pass over the row;
-  // the cursor ends after the text as it would.
+  // the cursor ends after the text as it would. (Printing only the cells
+  // that differ from the last line's costs more here than it saves: one
+  // heard line differs from the next from its first columns on.)
   PadInPlace(&text, 80);
-  app.scr.PrintAt(25, 1, text);
+  app.scr.PrintPlainAt(25, 1, text);
   if (length < 80) app.scr.Locate(25, length + 1);
 }
 

@@ -116,17 +116,30 @@ bool FastDecimal(std::string_view clean, double* out) {
 // The usual field read at once: blanks, a sign, digits with at most one
 // point, then the end or a character that neither continues the number (a
 // blank, which is passed over) nor begins an exponent. False for anything
-// else, which the general reader takes.
+// else, which the general reader takes. The digits are taken as they are
+// passed, as FastDecimal takes them.
 bool PlainDecimal(std::string_view text, double* out) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const size_t n = text.size();
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  const size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t mantissa = 0;
+  int significant = 0, scale = 0;
   bool digits = false, point = false;
-  for (; i < text.size(); ++i) {
+  for (; i < n; ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
       digits = true;
+      if (mantissa == 0 && c == '0') {
+        if (point) ++scale;
+        continue;
+      }
+      if (++significant > 15) return false;
+      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++scale;
     } else if (c == '.' && !point) {
       point = true;
     } else {
@@ -134,11 +147,14 @@ bool PlainDecimal(std::string_view text, double* out) {
     }
   }
   if (!digits) return false;
-  if (i < text.size()) {
+  if (i < n) {
     const char c = text[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
   }
-  return FastDecimal(text.substr(start, i - start), out);
+  if (scale > 22) return false;
+  const double value = static_cast<double>(mantissa) / kPowers[scale];
+  *out = negative ? -value : value;
+  return true;
 }
 
 }  // namespace

@@ -5,26 +5,6 @@
 
 namespace zolt {
 
-std::string_view MidView(std::string_view s, int a, int n) {
-  if (a < 1) {
-    n += a - 1;
-    a = 1;
-  }
-  if (n <= 0 || a > Length(s)) return {};
-  return s.substr(static_cast<size_t>(a - 1), static_cast<size_t>(n));
-}
-
-std::string_view FromView(std::string_view s, int a) {
-  if (a < 1) a = 1;
-  if (a > Length(s)) return {};
-  return s.substr(static_cast<size_t>(a - 1));
-}
-
-std::string_view LeftView(std::string_view s, int n) {
-  if (n <= 0) return {};
-  return s.substr(0, static_cast<size_t>(n));
-}
-
 std::string Mid(std::string_view s, int a, int n) { return std::string(MidView(s, a, n)); }
 
 std::string Cols(std::string_view s, int a, int b) { return Mid(s, a, b - a + 1); }

@@ -23,11 +23,7 @@ std::string Mid(std::string_view s, int a, int n);
 std::string From(std::string_view s, int a);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
-// The same as views into s, for comparing and copying without a text of
-// their own (valid while s is).
-std::string_view MidView(std::string_view s, int a, int n);
-std::string_view FromView(std::string_view s, int a);
-std::string_view LeftView(std::string_view s, int n);
+// The same as views into s (MidView, FromView, LeftView, below).
 // Character at column a, or '\0' when the text is shorter.
 inline char At(std::string_view s, int a) {
   return a >= 1 && static_cast<size_t>(a) <= s.size() ? s[static_cast<size_t>(a - 1)] : '\0';
@@ -45,6 +41,26 @@ std::string Spaces(int n);
 // Position (1-based) of the first `needle` at or after column `start`, 0 when none.
 int Find(std::string_view s, std::string_view needle, int start = 1);
 inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
+// Mid, From and Left as views into s, for comparing and copying without a
+// text of their own (valid while s is); inline, as they are taken for
+// nearly every field of every line heard.
+inline std::string_view MidView(std::string_view s, int a, int n) {
+  if (a < 1) {
+    n += a - 1;
+    a = 1;
+  }
+  if (n <= 0 || a > Length(s)) return {};
+  return s.substr(static_cast<size_t>(a - 1), static_cast<size_t>(n));
+}
+inline std::string_view FromView(std::string_view s, int a) {
+  if (a < 1) a = 1;
+  if (a > Length(s)) return {};
+  return s.substr(static_cast<size_t>(a - 1));
+}
+inline std::string_view LeftView(std::string_view s, int n) {
+  if (n <= 0) return {};
+  return s.substr(0, static_cast<size_t>(n));
+}
 // True for a text of one or more of the digits 0 to 9 and nothing else.
 inline bool AllDigits(std::string_view s) {
   if (s.empty()) return false;

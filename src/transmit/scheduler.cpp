@@ -1,5 +1,7 @@
 #include "transmit/scheduler.h"
 
+#include <cmath>
+
 #include "stations/lists.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -25,16 +27,34 @@ void PeriodicTasks(App& app) {
 
 void UpdateTimeStamps(App& app) {
   State& st = app.st;
-  const std::string date = app.pf.DateText();
-  const std::string time = app.pf.TimeText();
-  st.DayText = Mid(date, 4, 2);
-  st.HourText = Mid(time, 1, 2);
-  st.MinuteText = Mid(time, 4, 2);
-  st.NowStamp = st.DayText + st.HourText + st.MinuteText;
-  st.NowStampSp = st.NowStamp + " ";
-  st.DayNumber = static_cast<int>(Val(st.DayText));
-  st.HourNumber = static_cast<int>(Val(st.HourText));
-  st.MinuteNumber = static_cast<int>(Val(st.MinuteText));
+  // Made once a clock second (every fix heard puts the local stamp back
+  // after a fix's own time stood in it); the monotonic second tells a day
+  // later at the same time of day, or a clock set back, from the same
+  // second.
+  App::ClockStamp& c = app.clock_stamp;
+  const double second = std::floor(app.pf.Clock()), monotonic = std::floor(app.pf.Monotonic());
+  if (second != c.second || monotonic != c.monotonic) {
+    const std::string date = app.pf.DateText();
+    const std::string time = app.pf.TimeText();
+    c.second = second;
+    c.monotonic = monotonic;
+    c.day = Mid(date, 4, 2);
+    c.hour = Mid(time, 1, 2);
+    c.minute = Mid(time, 4, 2);
+    c.stamp = c.day + c.hour + c.minute;
+    c.stamp_sp = c.stamp + " ";
+    c.day_number = static_cast<int>(Val(c.day));
+    c.hour_number = static_cast<int>(Val(c.hour));
+    c.minute_number = static_cast<int>(Val(c.minute));
+  }
+  st.DayText = c.day;
+  st.HourText = c.hour;
+  st.MinuteText = c.minute;
+  st.NowStamp = c.stamp;
+  st.NowStampSp = c.stamp_sp;
+  st.DayNumber = c.day_number;
+  st.HourNumber = c.hour_number;
+  st.MinuteNumber = c.minute_number;
 }
 
 void ShowSchedule(App& app) {
@@ -52,13 +72,38 @@ void ShowSchedule(App& app) {
   if (!st.FullDisplay) return;
 
   Screen& scr = app.scr;
-  scr.PrintAt(1, 44, "At " + Right(st.NowStamp, 4) + " I:" + Mid(NumText(inc) + " ", 2, 2));
-  scr.PrintAt(1, 56, " ToGo:" + Spaces(19));
+  std::string at = "At " + Right(st.NowStamp, 4) + " I:" + Mid(NumText(inc) + " ", 2, 2);
   std::string to_go = ToGoField("B", beacon) + "," + ToGoField("P", posit);
   if (st.ObjectsSent) to_go += "," + ToGoField("O", object);
   if (st.OutMessagePointer >= 1 && st.OutMessagePointer <= st.OutMessageCount) to_go += "," + ToGoField("M", message);
-  scr.PrintAt(1, 62, to_go);
-  scr.Box(340, 0, 639, st.CharHeight, 12);
+  // Row 1 from column 44 reads `at`, " ToGo:" and `to_go` in a field of
+  // 19 to the last column, inside the box. While nothing else has changed
+  // rows 1 and 2, only the cells that differ are printed again, under the
+  // box's top side, which stays; the box's ends (columns 43 and 80) are
+  // never printed again so.
+  constexpr int kColumn = 44, kToGoWidth = 19;
+  App::ScheduleRow& shown = app.schedule_row;
+  const bool fits = at.size() == 12 && to_go.size() <= static_cast<size_t>(kToGoWidth);
+  thread_local std::string text;
+  text.assign(at).append(" ToGo:").append(to_go);
+  text.resize(at.size() + 6 + kToGoWidth, ' ');
+  if (fits && shown.text.Shows(scr, 1, kColumn) && shown.row2_changes == scr.RowChanges(2) &&
+      shown.char_height == st.CharHeight && shown.last_column == text.back()) {
+    shown.text.Print(scr, 1, kColumn, text, 1);
+  } else {
+    scr.PrintAt(1, 44, at);
+    scr.PrintAt(1, 56, " ToGo:" + Spaces(19));
+    scr.PrintAt(1, 62, to_go);
+    scr.Box(340, 0, 639, st.CharHeight, 12);
+    if (fits) {
+      shown.text.Printed(scr, 1, kColumn, text);
+    } else {
+      shown.text.Forget();
+    }
+    shown.row2_changes = scr.RowChanges(2);
+    shown.char_height = st.CharHeight;
+    shown.last_column = text.back();
+  }
   scr.Locate(1, 18);
 }
 

@@ -2,7 +2,10 @@
 // index as an array is, whatever moved before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/state.h"
@@ -57,6 +60,138 @@ TEST(SlotTable, ACopyIsItsOwnAndEqualityIsByIndex) {
   EXPECT_TRUE(b == c);
   c[0] = "x";
   EXPECT_EQ(b[0].Trimmed(), "1");
+}
+
+// Entries 0-5 of a table with calls alike in their first columns, and a
+// station heard twice (the first of the two is the one found).
+TEST(SlotTable, FindsTheFirstEntryWithTheKeyUpToTheLast) {
+  SlotTable<Record80, 8> table;
+  const char* const entries[] = {"N0CALL    own",          "KB6AAA    301200 one",   "KB6AAA-1  301200 two",
+                                 "W6ABCDEFG 301200 three", "KB6AAA    301201 again", "W6ABCDEFH 301200 five"};
+  for (size_t i = 0; i < 6; ++i) table[i] = entries[i];
+  const struct {
+    std::string key;
+    int last, found;
+  } cases[] = {
+      {"KB6AAA    ", 5, 1},   {"KB6AAA    ", 0, -1}, {"KB6AAA-1  ", 5, 2},  {"KB6AAA-1 ", 1, -1},
+      {"W6ABCDEFG ", 5, 3},   {"W6ABCDEFH ", 5, 5},  {"W6ABCDEFH ", 4, -1}, {"W6ABCDEF  ", 5, -1},
+      {"N0CALL    ", 5, 0},   {"N0CALL   ", 0, 0},   {"kb6aaa    ", 5, -1},  // case counts
+      {"KB6AAA", 5, -1},                                                     // shorter than the key
+      {"KB6AAA    ", -1, -1}, {"         ", 5, -1},  {"         ", 7, 6},    // the blank entries beyond
+  };
+  for (const auto& c : cases) EXPECT_EQ(table.Find(c.key, c.last), c.found) << "[" << c.key << "] to " << c.last;
+  // The first of the two goes; the second is found in its place.
+  table.MoveToEnd(1, 5);
+  EXPECT_EQ(table.Find("KB6AAA    ", 5), 3);
+  EXPECT_EQ(table.Find("KB6AAA    ", 2), -1);
+  EXPECT_EQ(table.Find("W6ABCDEFH ", 5), 4);
+}
+
+// A table and a plain array of its entries go through the same changes, as
+// the lists see them (stations added, heard again, dropped, deleted by the
+// operator, the lists reloaded and cleared, sorted, copied), and every key
+// is looked up after each change: the table finds what a scan of the array
+// finds.
+TEST(SlotTable, FindAgreesWithAScanAcrossAddMoveDeleteReloadAndClear) {
+  constexpr size_t N = 12;
+  SlotTable<Record80, N> table;
+  std::vector<std::string> plain(N, std::string(80, ' '));
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed % n;
+  };
+  // Few calls, so that stations come back and are in the table twice.
+  auto call = [](uint32_t k) {
+    std::string c =
+        "W6" + std::string(1, static_cast<char>('A' + k % 5)) + std::string(1, static_cast<char>('A' + k / 5));
+    if (k % 4 == 1) c += "-9";
+    c.resize(9, ' ');
+    return c;
+  };
+  constexpr uint32_t kCalls = 20;
+  auto store = [&](size_t i, const std::string& text) {
+    table[i] = text;
+    plain[i] = Record80(text).str();
+  };
+  auto scan = [&](const std::string& key, int last) {
+    for (int i = 0; i <= last && i < static_cast<int>(N); ++i)
+      if (plain[static_cast<size_t>(i)].compare(0, 9, key, 0, 9) == 0) return i;
+    return -1;
+  };
+  auto check = [&](int step, const char* what) {
+    for (uint32_t k = 0; k <= kCalls; ++k) {
+      const std::string key = k == kCalls ? std::string(10, ' ') : call(k) + " ";
+      for (const int last : {-1, 0, 3, static_cast<int>(N) / 2, static_cast<int>(N) - 1}) {
+        ASSERT_EQ(table.Find(key, last), scan(key, last))
+            << "step " << step << " (" << what << "), [" << key << "] to " << last;
+      }
+    }
+  };
+  SlotTable<Record80, N> other;  // a second table, copied over the first now and then
+  for (int step = 0; step < 4000; ++step) {
+    const auto i = static_cast<size_t>(next(N));
+    const auto j = static_cast<size_t>(next(N));
+    const std::string text = call(next(kCalls)) + " 30" + std::to_string(1000 + step) + " text";
+    switch (next(10)) {
+      case 0:
+      case 1:  // stored over an entry
+        store(i, text);
+        check(step, "store");
+        break;
+      case 2: {  // heard again or dropped: to the end
+        table.MoveToEnd(std::min(i, j), std::max(i, j));
+        if (i != j)
+          std::rotate(plain.begin() + static_cast<long>(std::min(i, j)),
+                      plain.begin() + static_cast<long>(std::min(i, j)) + 1,
+                      plain.begin() + static_cast<long>(std::max(i, j)) + 1);
+        check(step, "move");
+        break;
+      }
+      case 3:  // the operator deletes an entry: the rest move up by copies
+        for (size_t k = i; k + 1 < N; ++k) store(k, table[k + 1].str());
+        check(step, "delete");
+        break;
+      case 4: {  // a key changed in place, written twice through one reference
+        Record80& record = table[i];
+        record.SetCols(1, call(next(kCalls)));
+        record.Join({text, ""});
+        plain[i] = record.str();
+        check(step, "in place");
+        break;
+      }
+      case 5:  // sorted by swapping entries
+        std::swap(table[i], table[j]);
+        std::swap(plain[i], plain[j]);
+        check(step, "swap");
+        break;
+      case 6:  // cleared: entries blank (those beyond the count keep what they held)
+        for (size_t k = 1; k <= i; ++k) store(k, "");
+        check(step, "clear");
+        break;
+      case 7:  // reloaded from another list
+        for (size_t k = 0; k < N; ++k) store(k, other[(k + i) % N].str());
+        check(step, "reload");
+        break;
+      case 8:  // the other table changes and is copied over this one now and then
+        other[i] = text;
+        other.MoveToEnd(j / 2, j);
+        if (next(4) == 0) {
+          table = other;
+          for (size_t k = 0; k < N; ++k) plain[k] = other[k].str();
+          check(step, "copy");
+        }
+        break;
+      default: {  // looked at through the table, not changed
+        const SlotTable<Record80, N>& view = table;
+        ASSERT_EQ(view[i].str(), plain[i]);
+        check(step, "read");
+      }
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

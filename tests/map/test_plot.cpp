@@ -8,6 +8,7 @@
 #include "map/plot.h"
 #include "map/view.h"
 #include "map_app.h"
+#include "text/number.h"
 #include "text/text.h"
 
 namespace zolt::maptest {
@@ -59,6 +60,36 @@ TEST(LoadStation, ReadsTheFieldsOfTheRecord) {
     EXPECT_EQ(RTrim(m.st.StationComment), c.comment) << call;
     EXPECT_EQ(m.st.IsWeather, c.weather) << call;
     EXPECT_EQ(m.st.StationMarked, -1) << call;
+  }
+}
+
+// The latitude, longitude, course and speed fields are read exactly as Val
+// reads them, whatever they hold: digits with or without a point, blanks,
+// signs, a second point, an exponent, nothing.
+TEST(LoadStation, NumberFieldsAreReadAsValReadsThem) {
+  const struct {
+    const char* lat;  // 7 columns: degrees (2) and minutes (5)
+    const char* lon;  // 8 columns: degrees (3) and minutes (5)
+    const char* course_speed;
+  } cases[] = {
+      {"3700.61", "12225.97", "090/015"}, {"0000.00", "00000.00", "000/000"}, {"89.5999", "179.9999", "359/999"},
+      {" 7 0.6 ", " 12 5.9 ", " 9 / 1 "}, {"3-00.61", "-2225.97", "-90/+15"}, {"37.0.61", "1.2.3.45", "1.5/2.5"},
+      {"3E1.2E1", "1E212E-1", "1E2/2D1"}, {"       ", "        ", "   /   "}, {"37..612", "122..345", "..1/1.."},
+      {"0012.34", "00012.34", "005/.50"},
+  };
+  for (const auto& c : cases) {
+    MapApp m("load_station_numbers");
+    const std::string lat(c.lat), lon(c.lon), cs(c.course_speed);
+    m.st.PositList[1] = Pad("NUM", 9) + " 151430 @151400/" + lat + "N/" + lon + "W/" + cs + "/x";
+    LoadStation(m.app, 1);
+    const float want_lat =
+        static_cast<float>(Val(lat.substr(0, 2))) + static_cast<float>(Val(lat.substr(2, 5))) / 60.0f;
+    const float want_lon =
+        static_cast<float>(Val(lon.substr(0, 3))) + static_cast<float>(Val(lon.substr(3, 5))) / 60.0f;
+    EXPECT_EQ(m.st.StationLat, want_lat) << lat;
+    EXPECT_EQ(m.st.StationLon, want_lon) << lon;
+    EXPECT_EQ(m.st.StationCourse, static_cast<float>(Val(cs.substr(0, 3)))) << cs;
+    EXPECT_EQ(m.st.StationSpeed, static_cast<float>(Val(cs.substr(4, 3)))) << cs;
   }
 }
 

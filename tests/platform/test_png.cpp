@@ -20,6 +20,9 @@ fs::path OutDir() {
   return dir;
 }
 
+// Every colour drawn, text over graphics, colour 0 among them: the file
+// shows each pixel in the colour the page shows it, through a palette of
+// the 16 colours at 4 bits a pixel.
 TEST(PngTest, ThePageIsWrittenAsShown) {
   const struct {
     VideoMode mode;
@@ -34,7 +37,11 @@ TEST(PngTest, ThePageIsWrittenAsShown) {
     Screen screen;
     screen.SetMode(c.mode, nullptr);
     screen.SetTextColour(15, 1);
+    for (int colour = 0; colour < 16; ++colour) screen.FilledBox(200 + 25 * colour, 20, 220 + 25 * colour, 90, colour);
     screen.FilledBox(100, 50, 120, 60, 14);
+    screen.SetTextColour(12, 1);
+    screen.PrintAt(5, 30, "Text over the boxes");
+    screen.Circle(320, 100, 60, 9);
     const fs::path path = OutDir() / ("page" + std::to_string(c.height) + ".png");
     std::string why;
     ASSERT_TRUE(WritePng(screen, path.string(), &why)) << why;
@@ -45,13 +52,33 @@ TEST(PngTest, ThePageIsWrittenAsShown) {
     EXPECT_EQ(image.At(0, 0), c.background);
     EXPECT_EQ(image.At(110, 55), c.drawn);
     EXPECT_EQ(image.At(639, c.height - 1), c.background);
-    // The picture made in memory (the runner's snapshots) is the same file.
     std::vector<uint32_t> rgb;
     screen.ToRgb(&rgb);
+    ASSERT_EQ(image.rgb.size(), rgb.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) differ += image.rgb[i] != rgb[i];
+    EXPECT_EQ(differ, 0u) << "pixels not in the colour shown";
     std::ifstream in(path, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(PngBytes(screen.Width(), screen.Height(), rgb), written);
+    // The header: 4 bits a pixel, through a palette.
+    ASSERT_GT(written.size(), 26u);
+    EXPECT_EQ(written.substr(12, 4), "IHDR");
+    EXPECT_EQ(static_cast<int>(written[24]), 4);
+    EXPECT_EQ(static_cast<int>(written[25]), 3);
+    // The picture made in memory (the runner's snapshots) is the same file.
+    EXPECT_EQ(PngBytes(PictureOf(screen)), written);
   }
+}
+
+TEST(PngTest, APictureWhosePixelsDoNotFillItIsNotMade) {
+  Screen screen;
+  PagePicture picture = PictureOf(screen);
+  EXPECT_FALSE(PngBytes(picture).empty());
+  picture.pixels.pop_back();
+  EXPECT_EQ(PngBytes(picture), "");
+  picture = PictureOf(screen);
+  picture.height = 0;
+  EXPECT_EQ(PngBytes(picture), "");
 }
 
 TEST(PngTest, AFolderThatIsNotThereIsAnError) {

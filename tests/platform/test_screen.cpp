@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,144 @@ TEST_F(ScreenTest, CellsCopiedAndPutBackAreAsTheyWere) {
   const uint64_t clears = screen.Clears();
   screen.Clear();
   EXPECT_EQ(screen.Clears(), clears + 1);
+}
+
+std::vector<int> AllRows() {
+  std::vector<int> rows;
+  for (int r = 1; r <= 25; ++r) rows.push_back(r);
+  return rows;
+}
+
+TEST_F(ScreenTest, RowChangesCountWhatReachesEachRow) {
+  const struct {
+    const char* what;
+    std::function<void(Screen&)> draw;
+    std::vector<int> rows;  // the rows whose count moves
+  } cases[] = {
+      {"text on row 5", [](Screen& s) { s.PrintAt(5, 10, "text"); }, {5}},
+      {"the same text again, nothing over it", [](Screen& s) { s.PrintAtClipped(5, 10, "text"); }, {}},
+      {"a level line in row 3", [](Screen& s) { s.Line(0, 2 * 14 + 5, 639, 2 * 14 + 5, 4); }, {3}},
+      {"a box across rows 7 to 9", [](Screen& s) { s.Box(10, 6 * 14, 100, 8 * 14 + 1, 2); }, {7, 8, 9}},
+      {"a circle on rows 11 to 13", [](Screen& s) { s.Circle(200, 12 * 14 - 7, 10, 3); }, {11, 12, 13}},
+      {"a point off the page", [](Screen& s) { s.PSet(-5, 400, 3); }, {}},
+      {"a text run wrapping onto row 21",
+       [](Screen& s) { s.PrintAt(20, 75, "0123456789"); }, {20, 21}},
+      {"a scroll", [](Screen& s) { s.PrintAt(25, 1, "x\n"); }, AllRows()},
+  };
+  for (const auto& c : cases) {
+    std::array<uint64_t, 26> before{};
+    for (int r = 1; r <= 25; ++r) before[static_cast<size_t>(r)] = screen.RowChanges(r);
+    c.draw(screen);
+    std::vector<int> moved;
+    for (int r = 1; r <= 25; ++r)
+      if (screen.RowChanges(r) != before[static_cast<size_t>(r)]) moved.push_back(r);
+    EXPECT_EQ(moved, c.rows) << c.what;
+  }
+  EXPECT_EQ(screen.RowChanges(0), 0u);
+  EXPECT_EQ(screen.RowChanges(26), 0u);
+}
+
+// Texts printed one after another at one place through a RowPrinter, and
+// the same printed whole on another page: whatever the texts (longer,
+// shorter, to the last column, with line ends) and whatever came between,
+// both pages show the same and leave the cursor in the same place.
+TEST_F(ScreenTest, ARowPrinterEndsAsIfEachTextWerePrintedWhole) {
+  Screen whole;
+  whole.SetMode(VideoMode::Ega, &ConsoleFont(14));
+  RowPrinter printer;
+  const struct {
+    int row, col;
+    std::string text;
+    std::function<void(Screen&)> between;
+  } steps[] = {
+      {25, 1, "Hrd: KB6ALZ>BEACON:first", nullptr},
+      {25, 1, "Hrd: KB6ALZ>BEACON:firsT", nullptr},
+      {25, 1, "Pos:W6AB>ZOLT:much longer than the line before it", nullptr},
+      {25, 1, "short", nullptr},  // the longer line's tail still shows
+      {25, 1, "short again, past where the last ended", nullptr},
+      {25, 1, std::string(80, 'x'), nullptr},  // to the last column: the wrap waits
+      {25, 1, std::string(79, 'x') + "y", nullptr},
+      {25, 1, "a line\rend and\nanother", nullptr},
+      {25, 1, "a line end and another", nullptr},
+      {25, 1, "after a box", [](Screen& s) { s.Box(0, 24 * 14, 639, 25 * 14 - 1, 11); }},
+      {25, 1, "after a box, again", nullptr},
+      {25, 1, "after text", [](Screen& s) { s.PrintAt(25, 10, "over"); }},
+      {25, 1, "in red", [](Screen& s) { s.SetTextColour(4, 0); }},
+      {25, 1, "in red too", nullptr},
+      {24, 8, "elsewhere", nullptr},
+      {24, 8, "elsewhere", nullptr},  // nothing differs
+      {25, 1, "after a scroll", [](Screen& s) { s.PrintAt(25, 1, "scroll\n"); }},
+  };
+  for (const auto& step : steps) {
+    if (step.between) {
+      step.between(screen);
+      step.between(whole);
+    }
+    printer.Print(screen, step.row, step.col, step.text);
+    whole.PrintBlankedAt(step.row, step.col, step.text);
+    EXPECT_EQ(screen.RowText(step.row), whole.RowText(step.row)) << step.text;
+    EXPECT_TRUE(screen.Pixels() == whole.Pixels()) << step.text;
+    EXPECT_EQ(screen.CursorRow(), whole.CursorRow()) << step.text;
+    EXPECT_EQ(screen.CursorCol(), whole.CursorCol()) << step.text;
+  }
+  // Only the cells that differ are printed while nothing else changed.
+  printer.Print(screen, 25, 1, "0123456789");
+  EXPECT_TRUE(printer.Shows(screen, 25, 1));
+  const RowPrinter::Span span = printer.Print(screen, 25, 1, "0123X56Y89");
+  EXPECT_EQ(span.first, 5);
+  EXPECT_EQ(span.last, 8);
+  EXPECT_FALSE(printer.Shows(screen, 25, 2));
+  screen.PSet(3, 24 * 14 + 3, 2);
+  EXPECT_FALSE(printer.Shows(screen, 25, 1));
+}
+
+// Text printed again between a box's sides that stay ends as text printed
+// and the sides drawn again over it.
+TEST_F(ScreenTest, TextPrintedUnderKeptRowsEndsAsIfTheRowsWereDrawnAgain) {
+  const struct {
+    int col;
+    const char* text;
+  } cases[] = {{8, "changed"}, {1, "from the first column"}, {60, "to the last column .."}, {30, ""}, {5, "a\nb"}};
+  for (const auto& c : cases) {
+    Screen under, again;
+    for (Screen* s : {&under, &again}) {
+      s->SetMode(VideoMode::Ega, &ConsoleFont(14));
+      s->PrintAt(24, 1, "NewBcn:the text shown before, long enough");
+      s->Box(0, 23 * 14, 639, 24 * 14 - 1, 10);
+    }
+    under.PrintBlankedUnder(24, c.col, c.text, static_cast<uint16_t>(1u | 1u << 13));
+    again.PrintBlankedAt(24, c.col, c.text);
+    const int n = static_cast<int>(std::string_view(c.text).size());
+    if (n > 0) {
+      again.Line((c.col - 1) * 8, 23 * 14, (c.col - 1 + n) * 8 - 1, 23 * 14, 10);
+      again.Line((c.col - 1) * 8, 24 * 14 - 1, (c.col - 1 + n) * 8 - 1, 24 * 14 - 1, 10);
+    }
+    EXPECT_EQ(under.RowText(24), again.RowText(24)) << c.text;
+    EXPECT_TRUE(under.Pixels() == again.Pixels()) << c.text;
+    EXPECT_EQ(under.CursorCol(), again.CursorCol()) << c.text;
+    // The cells show more than their characters: printed again with the
+    // same ones, they are painted whole, the box's sides over them gone.
+    under.PrintAtClipped(24, c.col, c.text);
+    again.PrintAtClipped(24, c.col, c.text);
+    EXPECT_TRUE(under.Pixels() == again.Pixels()) << c.text;
+  }
+}
+
+TEST_F(ScreenTest, PlainTextPrintsAsPrintDoes) {
+  const struct {
+    int row, col;
+    std::string text;
+  } cases[] = {{25, 1, std::string(80, 'z')}, {25, 1, "status"}, {3, 70, "to the end"}, {1, 1, ""}};
+  for (const auto& c : cases) {
+    Screen plain, print;
+    for (Screen* s : {&plain, &print}) s->SetMode(VideoMode::Ega, &ConsoleFont(14));
+    plain.PrintPlainAt(c.row, c.col, c.text);
+    print.PrintAt(c.row, c.col, c.text);
+    EXPECT_EQ(plain.RowText(c.row), print.RowText(c.row)) << c.text;
+    EXPECT_TRUE(plain.Pixels() == print.Pixels()) << c.text;
+    EXPECT_EQ(plain.CursorCol(), print.CursorCol()) << c.text;  // 81: the wrap waits
+    EXPECT_EQ(plain.CursorRow(), print.CursorRow()) << c.text;
+  }
 }
 
 TEST_F(ScreenTest, LineEndsAndTheDeferredWrap) {
@@ -188,6 +327,37 @@ TEST_F(ScreenTest, DrawingFarOutsideOrAcrossTheEdgesStaysInside) {
 
   screen.FilledBox(-1e9, -1e9, 1e9, 1e9, 9);
   EXPECT_EQ(CountColour(9), screen.Width() * screen.Height());
+}
+
+// A circle wholly on the page and the same circle cut by an edge plot the
+// same pixels where both are on the page.
+TEST_F(ScreenTest, ACircleCutByAnEdgeIsTheWholeCircleCut) {
+  const struct {
+    double cx, cy;  // the cut circle's centre
+  } cuts[] = {{3, 175},    {636, 175}, {320, 2},    {320, 347}, {1, 1},
+              {-3, 175},   {639, 349}, {-200, 175}, {900, 175}, {320, -120}, {320, 520}};  // the last four off the page
+  for (const double radius : {1.0, 2.5, 8.0, 8.6, 30.0, 100.0}) {
+    Screen whole;
+    whole.SetMode(VideoMode::Ega, nullptr);
+    whole.Circle(320, 175, radius, 5);
+    for (const auto& cut : cuts) {
+      Screen part;
+      part.SetMode(VideoMode::Ega, nullptr);
+      part.Circle(cut.cx, cut.cy, radius, 5);
+      int differ = 0, drawn = 0;
+      for (int y = 0; y < part.Height(); ++y) {
+        for (int x = 0; x < part.Width(); ++x) {
+          const int wx = x + 320 - static_cast<int>(cut.cx), wy = y + 175 - static_cast<int>(cut.cy);
+          const int expected = wx >= 0 && wx < 640 && wy >= 0 && wy < 350 ? whole.PixelAt(wx, wy) : 0;
+          differ += part.PixelAt(x, y) != expected;
+          drawn += part.PixelAt(x, y) == 5;
+        }
+      }
+      EXPECT_EQ(differ, 0) << "radius " << radius << " at " << cut.cx << "," << cut.cy;
+      const bool centre_on_page = cut.cx >= 0 && cut.cx < 640 && cut.cy >= 0 && cut.cy < 350;
+      if (radius >= 8 && centre_on_page) EXPECT_GT(drawn, 0) << "radius " << radius << " at " << cut.cx << "," << cut.cy;
+    }
+  }
 }
 
 TEST_F(ScreenTest, CircleFollowsThePixelAspect) {

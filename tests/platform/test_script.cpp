@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/script.h"
@@ -97,6 +98,47 @@ TEST(ScriptReader, RxAndNavLinesKeepTheirLeadingBlanks) {
   EXPECT_EQ(ReadOne("  rx  K1ABC>ZOLT:x").text, " K1ABC>ZOLT:x");
   EXPECT_EQ(ReadOne("rx\tK1ABC>ZOLT:x").text, "K1ABC>ZOLT:x");
   EXPECT_EQ(ReadOne("rx ").text, "");
+}
+
+// The runner reads every command into one ScriptCommand: a received line
+// after other commands keeps nothing of theirs.
+TEST(ScriptReader, ACommandReadIntoTheLastOneKeepsNothingOfIt) {
+  ScriptReader reader(
+      "key \"ab\" Enter\nclock 2026-06-30 12:00:00\ndisplay cga\ntnc kiss\nrx K1ABC>ZOLT:x\nnav  LAT\n");
+  ScriptCommand command;
+  ScriptError error;
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command) << error.message;
+  ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command);
+  EXPECT_EQ(command.verb, ScriptVerb::Rx);
+  EXPECT_EQ(command.line, 5);
+  EXPECT_EQ(command.text, "K1ABC>ZOLT:x");
+  EXPECT_TRUE(command.items.empty());
+  EXPECT_EQ(command.number, 0);
+  EXPECT_EQ(command.centis, 0);
+  EXPECT_EQ(command.display, DisplayKind::Ega);
+  EXPECT_EQ(command.tnc, TncKind::Sim);
+  ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command);
+  EXPECT_EQ(command.verb, ScriptVerb::Nav);
+  EXPECT_EQ(command.text, " LAT");
+  EXPECT_EQ(reader.Next(&command, &error), ScriptReader::Result::End);
+}
+
+// Lines are found as the script is taken a block at a time: a line longer
+// than a block, line ends of either kind, a last line without one.
+TEST(ScriptReader, LinesOfAnyLengthAndEitherEnding) {
+  const std::string longest(40000, 'x');
+  const std::string text = "rx " + longest + "\r\n\nrx a\r\nrx b\nrx " + longest.substr(0, 16381) + "\nrx last";
+  ScriptReader reader(std::make_unique<std::istringstream>(text));
+  ScriptCommand command;
+  ScriptError error;
+  const std::vector<std::pair<int, std::string>> expected = {
+      {1, longest}, {3, "a"}, {4, "b"}, {5, longest.substr(0, 16381)}, {6, "last"}};
+  for (const auto& [line, rx] : expected) {
+    ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command) << error.message;
+    EXPECT_EQ(command.line, line);
+    EXPECT_EQ(command.text, rx) << line;
+  }
+  EXPECT_EQ(reader.Next(&command, &error), ScriptReader::Result::End);
 }
 
 TEST(ScriptReader, ReadsTheSettingWords) {

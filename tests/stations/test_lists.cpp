@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/backup.h"
+#include "map/hook.h"
 #include "stations/lists.h"
 #include "stations/records.h"
 #include "stations/station_app.h"
@@ -179,6 +181,54 @@ TEST_F(ListsTest, CallsAlikeInTheirFirstColumnsAreDifferentStations) {
   }
 }
 
+TEST_F(ListsTest, StationsAreFoundWhereTheyStandAfterTheOperatorDeletesAndClears) {
+  Stations(80);
+  for (int k = 1; k <= 30; ++k) s.Rx(Call(k) + ">BEACON:!1234.56N/12345.67W/x");
+  ASSERT_EQ(st.PositCount, 30);
+  auto latest_of = [this](const std::string& call) {
+    for (int i = 1; i <= st.LatestCount; ++i)
+      if (CallAt(i) == call) return i;
+    return -1;
+  };
+  auto posit_of = [this](const std::string& call) {
+    for (int i = 1; i <= st.PositCount; ++i)
+      if (RTrim(st.PositList[i].Cols(1, 9)) == call) return i;
+    return -1;
+  };
+  const int gone = latest_of(Call(10));
+  ASSERT_GT(gone, 0);
+  DeleteLatest(s.app, gone);
+  ASSERT_EQ(st.LatestCount, 79);
+  // The station after it moved up into its place and is found there.
+  const std::string after = CallAt(gone);
+  s.Rx(after + ">BEACON:heard");
+  EXPECT_EQ(st.LatestCount, 79);
+  EXPECT_EQ(CallAt(st.CurrentLatest), after);
+  s.Rx(Call(10) + ">BEACON:back again");
+  EXPECT_EQ(st.LatestCount, 80);
+  EXPECT_EQ(CallAt(80), Call(10));
+  EXPECT_EQ(RTrim(st.LatestList[80].From(18)), "back again");
+  DeletePosit(s.app, posit_of(Call(3)));
+  ASSERT_EQ(st.PositCount, 29);
+  const std::string posit_after = RTrim(st.PositList[29].Cols(1, 9));
+  s.Rx(posit_after + ">BEACON:!1234.56N/12345.67W/y");
+  EXPECT_EQ(st.PositCount, 29);
+  EXPECT_EQ(posit_of(posit_after), st.CurrentPosit);
+  s.Rx(Call(3) + ">BEACON:!1234.56N/12345.67W/z");
+  EXPECT_EQ(st.PositCount, 30);
+  EXPECT_EQ(RTrim(st.PositList[30].Cols(1, 9)), Call(3));
+  // Cleared lists keep the old records beyond their counts: none is found.
+  ClearLists(s.app);
+  s.Rx(Call(50) + ">BEACON:!1234.56N/12345.67W/after");
+  EXPECT_EQ(st.LatestCount, 1);
+  EXPECT_EQ(CallAt(1), Call(50));
+  EXPECT_EQ(st.PositCount, 1);
+  EXPECT_EQ(RTrim(st.PositList[1].Cols(1, 9)), Call(50));
+  s.Rx(Call(50) + ">BEACON:again");
+  EXPECT_EQ(st.LatestCount, 1);
+  EXPECT_EQ(st.CurrentLatest, 1);
+}
+
 TEST_F(ListsTest, LookupsBetweenTheLists) {
   Stations(3);
   s.Rx(Call(2) + ">BEACON:!1234.56N/12345.67W/x");
@@ -212,6 +262,49 @@ TEST_F(ListsTest, NewBeaconOnTheLatestScreenGoesToItsRow) {
   st.InMessageCount = 2;
   s.Rx(Call(1) + ">BEACON:shown");
   EXPECT_EQ(s.Row(7), "KB6S01    151430 shown");
+}
+
+// A new beacon drawn over the last one prints only the cells that differ;
+// whatever came between (graphics over the row, text printed on it, another
+// colour, a scroll) and whatever the texts are, the page ends as if each
+// beacon had been drawn whole.
+TEST_F(ListsTest, ANewBeaconOverTheLastEndsAsIfDrawnWhole) {
+  StationApp whole(StationDir(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-whole"));
+  ASSERT_TRUE(s.ok && whole.ok);
+  const struct {
+    const char* line;
+    void (*between)(Screen&);
+  } steps[] = {
+      {"KB6AAA>BEACON:first text", nullptr},
+      {"KB6BBB>BEACON:first text", nullptr},  // only the call differs
+      {"KB6BBB>BEACON:a much longer text that runs to the end of the row and past it", nullptr},
+      {"W6C>BEACON:short", nullptr},                   // shorter: the rest stays
+      {"KB6DDD-9>BEACON:line\nfeed inside", nullptr},  // a line end shown as a blank
+      {"KB6DDD-1>BEACON:line feed inside", nullptr},
+      {"KB6EEE>BEACON:after a circle", [](Screen& scr) { scr.Circle(300, 23 * 14, 20, 12); }},
+      {"KB6FFF>BEACON:after a circle", nullptr},
+      {"KB6GGG>BEACON:after text", [](Screen& scr) { scr.PrintAt(24, 30, "over it"); }},
+      {"KB6HHH>BEACON:after text", nullptr},
+      {"KB6III>BEACON:in yellow", [](Screen& scr) { scr.SetTextColour(14, 0); }},
+      {"KB6JJJ>BEACON:in yellow", nullptr},
+      {"KB6KKK>BEACON:after a scroll", [](Screen& scr) { scr.PrintAt(25, 1, "scrolled\n"); }},
+      {"KB6LLL>BEACON:after a scroll", nullptr},
+      {"KB6MMM>BEACON:a line above", [](Screen& scr) { scr.Line(0, 22 * 14, 639, 22 * 14, 9); }},
+      {"KB6NNN>BEACON:a line above", nullptr},
+  };
+  for (const auto& step : steps) {
+    for (StationApp* rig : {&s, &whole}) {
+      if (step.between) step.between(rig->app.scr);
+    }
+    whole.app.new_beacon_row = RowPrinter();  // drawn whole every time
+    s.Rx(step.line);
+    whole.Rx(step.line);
+    ASSERT_EQ(s.Row(24), whole.Row(24)) << step.line;
+    EXPECT_TRUE(s.app.scr.Pixels() == whole.app.scr.Pixels()) << step.line;
+    EXPECT_EQ(s.app.scr.CursorRow(), whole.app.scr.CursorRow()) << step.line;
+    EXPECT_EQ(s.app.scr.CursorCol(), whole.app.scr.CursorCol()) << step.line;
+  }
+  EXPECT_NE(s.Row(24).find("KB6NNN"), std::string::npos);
 }
 
 TEST_F(ListsTest, NewBeaconElsewhereIsBoxedOnRow24) {

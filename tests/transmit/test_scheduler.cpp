@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "transmit/headless_app.h"
 #include "transmit/scheduler.h"
@@ -108,6 +109,55 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"hf_increment_two_minutes", true, 150, 3600, 61, 0, 0, false, 0, 0, "At 1430 I:2  ToGo:B60,P1"}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return std::string(info.param.name); });
 
+// Drawn again only when it would show something else or something else
+// changed its rows: whatever came between, the page ends as if it had been
+// drawn whole each time.
+TEST(ShowSchedule, LeftAsItIsOnlyWhileItShowsTheSame) {
+  HeadlessApp h("schedule_again"), whole("schedule_whole");
+  ASSERT_TRUE(h.ok && whole.ok);
+  const struct {
+    const char* what;
+    float beacon, posit, object;  // seconds to each; no objects sent when object < 0
+    void (*between)(Screen&);
+  } steps[] = {
+      {"first", 35, 12, -1, nullptr},
+      {"the same", 35, 12, -1, nullptr},
+      {"a second less", 34, 12, -1, nullptr},
+      {"text over row 1", 34, 12, -1, [](Screen& scr) { scr.PrintAt(1, 50, "xx"); }},
+      {"the same after it", 34, 12, -1, nullptr},
+      {"a line over row 2's top", 34, 12, -1, [](Screen& scr) { scr.Line(300, 14, 639, 14, 3); }},
+      {"another colour", 34, 12, -1, [](Screen& scr) { scr.SetTextColour(14, 0); }},
+      {"a scroll", 34, 12, -1, [](Screen& scr) { scr.PrintAt(25, 1, "scrolled\n"); }},
+      {"text on row 3 only", 34, 12, -1, [](Screen& scr) { scr.PrintAt(3, 50, "row three"); }},
+      {"shorter", 3, 12, -1, nullptr},
+      {"to the last column", 99999, 99999, 9999, nullptr},
+      {"the last column again", 99998, 99999, 9999, nullptr},
+      {"one short of it", 99999, 99999, 999, nullptr},
+      {"past it, onto row 2", 99999, 99999, 99999, nullptr},
+      {"back inside", 35, 12, 2, nullptr},
+      {"inside again", 34, 12, 2, nullptr},
+  };
+  for (const auto& step : steps) {
+    for (HeadlessApp* rig : {&h, &whole}) {
+      rig->st.NowStamp = "151430";
+      rig->st.TxIncrement = 20;
+      rig->st.NextBeaconTime = kAt1430 + step.beacon;
+      rig->st.NextPositTime = kAt1430 + step.posit;
+      rig->st.ObjectsSent = step.object >= 0;
+      rig->st.NextObjectTime = kAt1430 + step.object;
+      if (step.between) step.between(rig->app.scr);
+    }
+    whole.app.schedule_row.text.Forget();  // drawn whole every time
+    ShowSchedule(h.app);
+    ShowSchedule(whole.app);
+    EXPECT_EQ(h.Row(1), whole.Row(1)) << step.what;
+    EXPECT_EQ(h.Row(2), whole.Row(2)) << step.what;
+    EXPECT_TRUE(h.app.scr.Pixels() == whole.app.scr.Pixels()) << step.what;
+    EXPECT_EQ(h.app.scr.CursorCol(), whole.app.scr.CursorCol()) << step.what;
+  }
+  EXPECT_EQ(h.Row(1).substr(43), "At 1430 I:20 ToGo:B34,P12,O2");
+}
+
 TEST(ShowSchedule, DrawsNothingOnTheReducedDisplay) {
   HeadlessApp h("schedule_reduced");
   ASSERT_TRUE(h.ok);
@@ -212,6 +262,46 @@ TEST(TransmitCycle, MidnightMakesEachKindDueItsPeriodAfterIt) {
   TransmitCycle(h.app);
   ASSERT_EQ(h.Frames().size(), 1u);
   EXPECT_EQ(h.Frames()[0], "@151430/ZOLT1.14 on line.");
+}
+
+// The stamp is made once a clock second and put back after a fix's own
+// time stood in it; a day later at the same time of day is another stamp.
+TEST(TimeStamps, FollowTheClockThroughSecondsMinutesAndDays) {
+  HeadlessApp h("time_stamps");
+  ASSERT_TRUE(h.ok);
+  auto expected = [&h] {
+    const std::string date = h.pf.DateText(), time = h.pf.TimeText();
+    return date.substr(3, 2) + time.substr(0, 2) + time.substr(3, 2);
+  };
+  const struct {
+    const char* what;
+    double advance;
+    bool fix_between;  // a fix's own time stands in the stamp before the update
+  } steps[] = {
+      {"first", 0, false},
+      {"within the second", 0.4, false},
+      {"a fix's time", 0.1, true},
+      {"a minute on", 60, false},
+      {"a fix, a minute on", 60, true},
+      {"a day on", 86400, false},
+      {"a fix, a day on", 86400, true},
+      {"an hour on", 3600, false},
+  };
+  for (const auto& step : steps) {
+    h.Advance(step.advance);
+    if (step.fix_between) {
+      h.st.NowStamp = "019999";
+      h.st.NowStampSp = "019999 ";
+    }
+    UpdateTimeStamps(h.app);
+    const std::string stamp = expected();
+    EXPECT_EQ(h.st.NowStamp, stamp) << step.what;
+    EXPECT_EQ(h.st.NowStampSp, stamp + " ") << step.what;
+    EXPECT_EQ(h.st.DayText, stamp.substr(0, 2)) << step.what;
+    EXPECT_EQ(h.st.DayNumber, std::stoi(stamp.substr(0, 2))) << step.what;
+    EXPECT_EQ(h.st.HourNumber, std::stoi(stamp.substr(2, 2))) << step.what;
+    EXPECT_EQ(h.st.MinuteNumber, std::stoi(stamp.substr(4, 2))) << step.what;
+  }
 }
 
 }  // namespace

@@ -33,11 +33,8 @@ class MidnightTest : public ::testing::TestWithParam<OpenCommand> {};
 
 TEST_P(MidnightTest, TheLoopGoesOnAfterACommandOpenAtMidnight) {
   const OpenCommand& c = GetParam();
-  // The silent TNC holds the start-up until 23:58:07.6 (6 s for its prompt,
-  // then the list); start-up then drops what the port holds, so the station
-  // the LATEST menu opens on is heard after it.
   ScenarioRun run = RunScenarioText("clock 2026-06-15 23:58:00\ntnc raw\n" + ConfigScript() +
-                                        "start\nwait 8\n"
+                                        "start\nwait 2\n"
                                         "rx KB6AAA>BEACON:!3746.00N/12226.00W/first\n"
                                         "until 23:59:30\n" +
                                         c.command + "until 00:00:40\nstate after\nuntil 00:02:30\nstate later\n",

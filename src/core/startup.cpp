@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/errors.h"
@@ -321,7 +323,14 @@ void StartUp(App& app, const Options& options) {
   // run in place of the SATNAV receiver the configuration names.
   OpenGpsSource(app);
   if (st.SatnavPort && !GpsOn(app)) OpenPortRetrying(app, 2, "COM2:", 600);
+  // The list's answers were passed over as they came; the whole lines left
+  // are the frames heard while the TNC was set up (the start waits seconds
+  // for a slow or silent TNC), kept for the received-line handler. The
+  // flush drops the rest.
+  const std::string_view before = st.PortBuffer.View();
+  const std::string heard(before.substr(0, before.rfind('\r') + 1));
   FlushPort(app);
+  st.PortBuffer = heard;
   if (st.DisplayType == "EGA") scr.SetTextColour(15, 0);
   if (st.OwnPositionUnset) {
     scr.PrintAt(23, 1, "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.map file **");

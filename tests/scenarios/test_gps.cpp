@@ -31,9 +31,11 @@ extern char** environ;
 namespace zolt {
 namespace {
 
-// A station with its home position, on a silent TNC.
+// A station with its home position, on a silent TNC, once its start-up
+// has ended: 3 s for a prompt after byte 3, 3 s more after the carriage
+// return, then the list at 0.1 s a command and its "conv" (7.6 s in all).
 std::string StationScript(const std::string& before_start = "") {
-  return "tnc raw\n" + before_start + ConfigScript() + "start\nwait 5\n";
+  return "tnc raw\n" + before_start + ConfigScript() + "start\nwait 8\n";
 }
 
 // The position frame texts of tx.log ("@" DDHHMM "/" and a latitude; the

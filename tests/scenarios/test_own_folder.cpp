@@ -35,8 +35,10 @@ TEST(OwnFolder, TheProgramWorksInZoltsOwnFolderMadeWhenMissing) {
     fs::create_directories(root / "home");
     fs::create_directories(root / "started");
     // Ctrl-S makes the dated backup; the first start's questions are
-    // answered first.
-    std::ofstream(root / "run.zs") << "tnc raw\nstart\nkey \"n0call\" Enter Enter Enter Enter\nwait 3\n"
+    // answered first. The silent TNC holds the start-up until 14:30:07.6
+    // (6 s for its prompt, then the list), so Ctrl-S comes at 14:30:09, in
+    // the minute the backup is named for.
+    std::ofstream(root / "run.zs") << "tnc raw\nstart\nkey \"n0call\" Enter Enter Enter Enter\nwait 9\n"
                                       "key Ctrl-S\nwait 2\nstate s\n";
     const std::string env = "HOME=" + (root / "home").string() + " XDG_CONFIG_HOME=" + (root / "cfg").string() +
                             (c.xdg ? " XDG_DATA_HOME=" + (root / "home" / "data").string() : " XDG_DATA_HOME=");

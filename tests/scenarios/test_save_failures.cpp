@@ -72,7 +72,9 @@ TEST(SaveFailures, FailedCtrlSShowsNoEarlierCompleteBesideItsNotice) {
     how.prepare = [&c](const std::string& dir) {
       for (const std::string& name : c.refused) std::filesystem::create_directory(dir + "/" + name);
     };
-    ScenarioRun run = RunScenarioText("tnc raw\n" + ConfigScript() + "start\nwait 2\n" + c.heard +
+    // The silent TNC holds the start-up for 7.6 s (6 s for its prompt, then
+    // the list): the first save comes after it, still at 14:30.
+    ScenarioRun run = RunScenarioText("tnc raw\n" + ConfigScript() + "start\nwait 8\n" + c.heard +
                                           "key Ctrl-S\nwait 2\nsnap first\n"
                                           "until 14:31:10\n"
                                           "key Ctrl-S\nwait 2\nsnap second\nstate second\n",

@@ -398,36 +398,57 @@ int AcceptWithin(int listener, int ms) {
 }
 
 // The terminal mode (Ctrl-T) on a TNC that never stops sending: Escape,
-// pressed two seconds into the flood, still ends it at once (ZOLT then
-// turns the TNC's echo off).
+// pressed two seconds into the flood, still ends it at once: the way out's
+// byte 3 follows within a second. The flood holds no prompt, so ZOLT then
+// waits 3 s for one, sends a carriage return, waits 3 s more, and turns the
+// TNC's echo off 0.1 s later: "Echo OFF" comes 6.1 s after Escape. Random
+// bytes hold runs of NUL bytes, the way a TNC's sign-on begins: each is
+// taken for a restart, answered with the list (1.5 s at the shortest gaps,
+// at most three times in the stay) before the echo off.
 TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
   for (const auto& flood : kFloods) {
     const int port = FreeTcpPort();
     const int listener = Listen(port);
     ASSERT_GE(listener, 0);
+    double echo_off = -1;  // seconds from Escape to "Echo OFF"
     const Outcome outcome = Run(
         "tcp:127.0.0.1:" + std::to_string(port), [&] { return AcceptWithin(listener, 20000); },
         [&](int fd, DesktopPlatform* window, Outcome* out, const std::atomic<bool>& done) {
           PushKey(window, SDLK_t, SDL_SCANCODE_T, KMOD_LCTRL);
+          // The way in waits 6 s for the silent TNC before its echo on.
           if (!ReadUntil(fd, "Echo ON", 10)) return;  // in the terminal mode
           const double start = SteadySeconds();
           Flooder flooder(fd, flood.bytes);
           double pushed = -1;
-          while (SteadySeconds() - start < 6 && !done) {
+          while (SteadySeconds() - start < 14 && echo_off < 0 && !done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             out->most_kb = std::max(out->most_kb, ResidentKb());
             if (pushed < 0 && SteadySeconds() - start > 2) {
-              flooder.Watch("Echo OFF");
+              // Nothing goes to the TNC in the terminal mode but the keys,
+              // and Escape is not sent: the next byte 3 is the way out's.
+              flooder.Watch("\x03");
               pushed = SteadySeconds();
               PushKey(window, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
             }
+            if (pushed >= 0 && out->answer < 0 && flooder.Seen() >= 0) {
+              out->answer = flooder.Seen() - pushed;
+              flooder.Watch("Echo OFF");
+            } else if (out->answer >= 0 && flooder.Seen() >= 0) {
+              echo_off = flooder.Seen() - pushed;
+            }
             if (out->most_kb - out->before_kb > 20 * kMostGrowthKb) break;
           }
-          if (pushed >= 0 && flooder.Seen() >= 0) out->answer = flooder.Seen() - pushed;
           out->sent = flooder.Sent();
         });
     close(listener);
     Check(outcome, flood.what);
+    std::printf("%s: echo off %.3f s after Escape\n", flood.what, echo_off);
+    // (Random bytes may hold a line that begins with a prompt, which ends
+    // the wait sooner.)
+    if (flood.bytes == FloodBytes::kNoLineEnd)
+      EXPECT_GT(echo_off, 6.0) << flood.what << ": echo off before the TNC had its 6 s to answer";
+    EXPECT_GT(echo_off, 0) << flood.what << ": echo off never came";
+    EXPECT_LT(echo_off, flood.bytes == FloodBytes::kRandom ? 11.0 : 6.6) << flood.what << ": echo off late";
   }
 }
 

@@ -172,16 +172,24 @@ TEST(Parser, ConnectReportOpensTerminalModeWithTheNotice) {
   // on, "K" for the notice, then, with no key for 180 seconds, the mode
   // ends by itself (StatusText holds the Escape it made up) and puts the TNC
   // back: Ctrl-C, echo off, disconnect, converse; the help page follows.
+  // The silent TNC never prompts, so each Ctrl-C is followed by a carriage
+  // return 3 s later. No beacon has gone since the reset, so the beacon is
+  // due: its visit (the own call, a disconnect) is made in the way out's
+  // stay, before its CONV.
   std::vector<std::string> sent;
   for (const std::string& line : s.FileLines("tx.log")) sent.push_back(line.size() > 12 ? line.substr(12) : line);
-  const std::vector<std::string> expected = {"\\x03", "\\r",         "Echo ON\\r", "K\\r",   "\\x03",
-                                             "\\r",   "Echo OFF\\r", "D\\r",       "CONV\\r"};
+  const std::vector<std::string> expected = {"\\x03",       "\\r",  "Echo ON\\r",       "K\\r", "\\x03",  "\\r",
+                                             "Echo OFF\\r", "D\\r", "MYCALL N0CALL\\r", "D\\r", "CONV\\r"};
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(s.st.StatusText, "\x1b");
   EXPECT_EQ(s.st.CurrentScreen, "HELP");
-  // The silent TNC's answer to the first Ctrl-C waited for 1 s, 0.2 s
-  // before "K", 180 s idle, 0.1 s after the last Ctrl-C and after echo off.
-  EXPECT_NEAR(s.pf.Clock() - before, 181.4, 0.05);
+  // The way in: 3 s for a prompt after Ctrl-C, 3 s more after the carriage
+  // return, then the silent stay's shortest gap (0.05 s) after echo on, and
+  // 0.2 s before "K": 6.25 s. 180 s idle. The way out: 6 s again for the
+  // Ctrl-C, 0.1 s + 0.05 s for echo off, 0.1 s + 0.05 s for the disconnect,
+  // 0.05 s each for the visit's two commands, 0.05 s on each side of CONV:
+  // 6.5 s. 192.75 s in all.
+  EXPECT_NEAR(s.pf.Clock() - before, 192.75, 0.011);
   s.st.StatusText = "unchanged";
   s.RxAll({"*** CONNECTED to KB6AAA", "KB6BBB>BEACON:after it"});
   EXPECT_EQ(s.st.StatusText, "unchanged");  // only the last line of a burst counts

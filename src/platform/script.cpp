@@ -1,5 +1,6 @@
 #include "platform/script.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -278,8 +279,17 @@ bool ScriptReader::NextLine(std::string* line) {
     at_ = 0;
     const size_t kept = block_.size();
     block_.resize(kept + kBlock);
-    in_->read(block_.data() + kept, static_cast<std::streamsize>(kBlock));
-    block_.resize(kept + static_cast<size_t>(in_->gcount()));
+    // As much as has come, not a whole block: a script written as the run
+    // goes (a pipe) gives its next line only once the run has answered the
+    // one before.
+    std::streamsize got = 0;
+    if (in_->peek() == std::char_traits<char>::eof()) {
+      in_->setstate(std::ios::failbit);
+    } else {
+      got = in_->readsome(block_.data() + kept, static_cast<std::streamsize>(kBlock));
+      if (got <= 0 && in_->get(block_[kept])) got = 1;
+    }
+    block_.resize(kept + static_cast<size_t>(std::max<std::streamsize>(got, 0)));
   }
   if (!line->empty() && line->back() == '\r') line->pop_back();
   ++next_;

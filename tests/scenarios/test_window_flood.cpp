@@ -38,6 +38,8 @@
 #include "tnc/kiss.h"
 #include "tnc/monitor.h"
 
+#include "support/processes.h"
+
 namespace zolt {
 namespace {
 
@@ -53,37 +55,6 @@ bool EnsureXServer() {
   if (server.Display().empty()) return false;
   setenv("DISPLAY", server.Display().c_str(), 1);
   return true;
-}
-
-int Listen(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// What came from the program before `seconds` passed or `text` came.
-bool ReadUntil(int fd, const std::string& text, double seconds) {
-  std::string got;
-  const double end = SteadySeconds() + seconds;
-  while (SteadySeconds() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    char chunk[1024];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0) return false;
-    got.append(chunk, static_cast<size_t>(n));
-    if (got.find(text) != std::string::npos) return true;
-  }
-  return false;
 }
 
 void PushKey(DesktopPlatform* platform, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {

@@ -1,0 +1,20 @@
+// What the tests that run ZOLT's programs as processes, or talk to them over
+// loopback sockets, share.
+#pragma once
+
+#include <string>
+
+namespace zolt {
+
+// The path of one of the built programs (zolt, zolt-tnc).
+std::string Program(const std::string& name);
+// An empty folder of that name under the build's scenario-out.
+std::string Folder(const std::string& name);
+// A file's whole text, "" when it cannot be read.
+std::string ReadText(const std::string& path);
+// A TCP listener on 127.0.0.1 at `port` (0: any free one), -1 on failure.
+int Listen(int port);
+// Whether `text` comes on `fd` within `seconds`.
+bool ReadUntil(int fd, const std::string& text, double seconds);
+
+}  // namespace zolt

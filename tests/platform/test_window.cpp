@@ -30,17 +30,6 @@ namespace fs = std::filesystem;
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// An Xvfb of its own when no display is named (each test program is its own
-// process under CTest).
-bool EnsureXServer() {
-  if (kSanitized) return false;
-  if (std::getenv("DISPLAY")) return true;
-  static Xvfb server;
-  if (server.Display().empty()) return false;
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  return true;
-}
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

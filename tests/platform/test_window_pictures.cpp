@@ -170,15 +170,6 @@ TEST_F(WindowFrameTest, ABlinkDrawsOnlyTheCursorsRowsAndABackgroundEverything) {
   EXPECT_EQ(At(50, 450), kBlack);
 }
 
-bool EnsureXServer() {
-  if (kSanitized) return false;
-  if (std::getenv("DISPLAY")) return true;
-  static Xvfb server;
-  if (server.Display().empty()) return false;
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  return true;
-}
-
 class WindowPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -48,15 +48,6 @@ namespace fs = std::filesystem;
 constexpr double kFloodSeconds = 10;
 constexpr long kMostGrowthKb = 30 * 1024;
 
-bool EnsureXServer() {
-  if (kSanitized) return false;
-  if (std::getenv("DISPLAY")) return true;
-  static Xvfb server;
-  if (server.Display().empty()) return false;
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  return true;
-}
-
 void PushKey(DesktopPlatform* platform, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
   SDL_Event down{};
   down.type = SDL_KEYDOWN;

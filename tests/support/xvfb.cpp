@@ -1,5 +1,7 @@
 #include "support/xvfb.h"
 
+#include <cstdlib>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,15 @@ Xvfb::~Xvfb() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
+}
+
+bool EnsureXServer() {
+  if (kSanitized) return false;
+  if (std::getenv("DISPLAY")) return true;
+  static Xvfb server;
+  if (server.Display().empty()) return false;
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  return true;
 }
 
 }  // namespace zolt

@@ -27,6 +27,12 @@ class Xvfb {
   std::string display_;
 };
 
+// A display for the window tests: the one named in DISPLAY, else an Xvfb
+// of this test program's own, started once and kept until it ends (each
+// test program is its own process under CTest). False without one, and in
+// a sanitizer build.
+bool EnsureXServer();
+
 // The close request a window manager sends when the close button is
 // clicked (WM_DELETE_WINDOW): to the window of an SDL window of this
 // process, or to the top-level window named `title` on `display`. Both are

@@ -13,6 +13,7 @@
 
 #include "core/startup.h"
 #include "platform/runner.h"
+#include "script_runs.h"
 
 namespace {
 
@@ -42,19 +43,7 @@ void BM_DigipeatFlood(benchmark::State& state) {
     std::ofstream out(script, std::ios::binary | std::ios::trunc);
     out << FloodScript(via_alias);
   }
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::filesystem::path dir = base / (via_alias ? "run-via-alias" : "run-repeated");
-    std::filesystem::remove_all(dir);
-    zolt::RunnerOptions options;
-    options.script = script.string();
-    options.dir = dir.string();
-    std::ostringstream err;
-    state.ResumeTiming();
-    const int status = zolt::RunScenario(
-        options, [](zolt::Platform& platform) { return zolt::RunZoltProgram(platform, zolt::Options{}); }, err);
-    if (status != 0) state.SkipWithError(("the run failed: " + err.str()).c_str());
-  }
+  zolt::bench::TimeScriptRuns(state, script, base / (via_alias ? "run-via-alias" : "run-repeated"));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFrames));
   state.SetLabel(via_alias ? "via the alias, distinct" : "already repeated");
 }

@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "corpus.h"
 #include "platform/runner.h"
+#include "script_runs.h"
 
 namespace {
 
@@ -27,19 +28,7 @@ void BM_RunnerCorpus(benchmark::State& state) {
     std::ofstream out(script, std::ios::binary | std::ios::trunc);
     out << zolt::bench::CorpusScript(stations, kLines, 7);
   }
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::filesystem::path dir = base / ("run-" + std::to_string(stations));
-    std::filesystem::remove_all(dir);
-    zolt::RunnerOptions options;
-    options.script = script.string();
-    options.dir = dir.string();
-    std::ostringstream err;
-    state.ResumeTiming();
-    const int status = zolt::RunScenario(
-        options, [](zolt::Platform& platform) { return zolt::RunZoltProgram(platform, zolt::Options{}); }, err);
-    if (status != 0) state.SkipWithError(("the run failed: " + err.str()).c_str());
-  }
+  zolt::bench::TimeScriptRuns(state, script, base / ("run-" + std::to_string(stations)));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLines));
 }
 

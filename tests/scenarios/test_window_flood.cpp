@@ -159,6 +159,8 @@ class WindowFlood : public ::testing::Test {
     return outcome;
   }
 
+  void FloodFromATcpServer(const std::string& scheme);
+
   void Check(const Outcome& outcome, const char* what) {
     std::printf("%s: %ld kB before, at most %ld kB during; the key answered after %.3f s; %.0f MB sent\n", what,
                 outcome.before_kb, outcome.most_kb, outcome.answer, static_cast<double>(outcome.sent) / 1e6);
@@ -180,13 +182,15 @@ const struct {
   const char* what;
 } kFloods[] = {{FloodBytes::kRandom, "random bytes"}, {FloodBytes::kNoLineEnd, "bytes without an end"}};
 
-TEST_F(WindowFlood, OnTcp) {
+// Each flood from a TCP server that the program connects to as `scheme`
+// (tcp: a networked TNC, kiss-tcp: a modem's KISS port).
+void WindowFlood::FloodFromATcpServer(const std::string& scheme) {
   for (const auto& flood : kFloods) {
     const int port = FreeTcpPort();
     const int listener = Listen(port);
     ASSERT_GE(listener, 0);
     const Outcome outcome = Run(
-        "tcp:127.0.0.1:" + std::to_string(port),
+        scheme + "127.0.0.1:" + std::to_string(port),
         [&] {
           pollfd p{listener, POLLIN, 0};
           return poll(&p, 1, 20000) > 0 ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
@@ -197,22 +201,10 @@ TEST_F(WindowFlood, OnTcp) {
   }
 }
 
-TEST_F(WindowFlood, OnAKissModemsTcpPort) {
-  for (const auto& flood : kFloods) {
-    const int port = FreeTcpPort();
-    const int listener = Listen(port);
-    ASSERT_GE(listener, 0);
-    const Outcome outcome = Run(
-        "kiss-tcp:127.0.0.1:" + std::to_string(port),
-        [&] {
-          pollfd p{listener, POLLIN, 0};
-          return poll(&p, 1, 20000) > 0 ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
-        },
-        FloodWith(flood.bytes));
-    close(listener);
-    Check(outcome, flood.what);
-  }
-}
+TEST_F(WindowFlood, OnTcp) { FloodFromATcpServer("tcp:"); }
+
+TEST_F(WindowFlood, OnAKissModemsTcpPort) { FloodFromATcpServer("kiss-tcp:"); }
+
 
 TEST_F(WindowFlood, OnAPseudoTerminal) {
   for (const auto& flood : kFloods) {

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,6 +44,32 @@ int Listen(int port) {
     return -1;
   }
   return fd;
+}
+
+std::string StartZoltTnc(const std::vector<std::string>& args, const std::string& log, pid_t* child) {
+  const std::string program = Program("zolt-tnc");
+  int out[2];
+  *child = -1;
+  if (pipe(out) != 0) return {};
+  *child = fork();
+  if (*child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    const int err = log.empty() ? open("/dev/null", O_WRONLY) : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>("zolt-tnc")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string line;
+  char c;
+  pollfd p{out[0], POLLIN, 0};
+  while (*child > 0 && poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  close(out[0]);
+  return line;
 }
 
 bool ReadUntil(int fd, const std::string& text, double seconds) {

@@ -15,6 +15,8 @@
 #include "platform/link.h"
 #include "support/free_port.h"
 
+#include "support/processes.h"
+
 namespace zolt {
 namespace {
 
@@ -28,24 +30,9 @@ TEST(ZoltTnc, PtyAndTcpClientsShareTheChannel) {
   const std::string port = std::to_string(FreeTcpPort());
   ASSERT_NE(port, "0");
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
+  pid_t child = -1;
+  const std::string path = StartZoltTnc({"--pty", "--listen", port}, "", &child);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    execl(program.c_str(), "zolt-tnc", "--pty", "--listen", port.c_str(), nullptr);
-    _exit(127);
-  }
-  close(out[1]);
-  std::string path;
-  char c;
-  pollfd p{out[0], POLLIN, 0};
-  while (poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') path += c;
-  close(out[0]);
   ASSERT_FALSE(path.empty());
 
   std::string error;

@@ -20,6 +20,8 @@
 #include "platform/desktop.h"
 #include "tnc/control.h"
 
+#include "support/processes.h"
+
 namespace zolt {
 namespace {
 
@@ -31,24 +33,9 @@ TEST(ZoltTncPaced, TheListAndAVisitRightBehindItSendNoCommandOnTheAir) {
 
   const std::filesystem::path log = std::filesystem::path(ZOLT_BINARY_DIR) / "unit-out" / "zolt_tnc_paced.log";
   std::filesystem::create_directories(log.parent_path());
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
+  pid_t child = -1;
+  const std::string path = StartZoltTnc({"--pty", "--pace", "tnc2", "--verbose"}, log.string(), &child);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    execl(program.c_str(), "zolt-tnc", "--pty", "--pace", "tnc2", "--verbose", nullptr);
-    _exit(127);
-  }
-  close(out[1]);
-  std::string path;
-  char c;
-  pollfd p{out[0], POLLIN, 0};
-  while (poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') path += c;
-  close(out[0]);
   ASSERT_FALSE(path.empty());
 
   {

@@ -88,6 +88,7 @@ bool EnterDemoFolder(zolt::DesktopOptions* desktop, const std::string& demo_chan
 // ZOLT's own working folder, for a start from the desktop menu, whose
 // current folder is whatever the launcher's is (usually the home folder):
 // the backups, logs and track histories go there instead.
+// D-141: --own-folder works in ZOLT's own folder, made when missing.
 bool EnterOwnFolder() {
   const char* data_home = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");

@@ -214,6 +214,7 @@ constexpr CharKeyEntry kSingleCharKeys[] = {
     {'U', "FreeCursor", FreeCursor},
     {'W', "WhenHeard", ShowWhenHeard},
     {'X', "BearingLines", BearingLines},
+    // K-55: on every screen, not the map alone, as the DOS version had it.
     {'+', "NextStation", NextStation},
     {'-', "PreviousStation", PreviousStation},
     {'6', "CursorFastEast", CursorFastEast},

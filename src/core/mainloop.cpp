@@ -68,6 +68,7 @@ void DispatchKeyText(App& app, const std::string& key) {
   st.WorkText = key;
   if (st.WorkText.empty()) return;
   st.LastKeyTime = static_cast<float>(app.pf.Clock());
+  // D-22
   // A click on the map moves the cursor there; a double click also hooks
   // what is there, as Return does. Elsewhere a click does nothing.
   PagePointer pointer;
@@ -83,6 +84,7 @@ void DispatchKeyText(App& app, const std::string& key) {
   st.WorkText = Upper(st.WorkText);
   st.LastKey = st.WorkText;
 
+  // K-129: every entry in order, each against WorkText as it stands then.
   for (const CharKeyEntry& entry : SingleCharKeys())
     if (st.WorkText.size() == 1 && st.WorkText[0] == entry.key) RunEntry(app, entry.name, entry.run);
   for (const CharKeyEntry& entry : ControlKeys())
@@ -145,6 +147,7 @@ void MainLoopPass(App& app) {
   // A page the key drew anew shows the link's notice again at once.
   if (tnc) TncLinkCheck(app);
 
+  // D-75
   // The receiver's bytes count whether they still wait at the port or have
   // been read in with an earlier line.
   Link* nav = pf.Port(2);
@@ -164,6 +167,7 @@ void MainLoopPass(App& app) {
   // once more than 32 of its bytes wait, checked every second, so that a
   // few of its bytes do not keep waking the loop.
   if ((tnc && ReceivedWaiting(app)) || (st.SatnavPort && nav && nav_waiting() > 32) || pf.KeyWaiting()) return;
+  // D-140
   // The time left is counted from the clock as it stands after the pass: a
   // command that ran on past a whole second (or past midnight, where the
   // clock starts again from 0) has its second's tasks come at once.

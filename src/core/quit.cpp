@@ -79,6 +79,7 @@ void QuitCommand(App& app) {
   app.st.BackupName = "BACKUP.BK";
   // A backup still waiting to be read back (--restore before the home
   // position was set) is kept for the next start.
+  // D-139: a quit save that fails ends with status 1 and the reason on stderr.
   if (!app.restore_pending && !SaveBackup(app)) {
     // The error handler has shown its notice on a screen that goes with
     // the program.

@@ -51,6 +51,7 @@ void ChooseGraphicsMode(App& app) {
 void AskTncDevice(App& app, const std::string& failure);
 void AskBaudRate(App& app);
 
+// D-137
 // The TNC's port: a device that cannot be opened is named, and the operator
 // chooses again (the same one, once it is plugged in, or another), or
 // leaves with Escape (or by closing the window).
@@ -71,6 +72,7 @@ void OpenTncPort(App& app) {
   }
 }
 
+// D-131
 // The navigation receiver's port stays in error for as long as it cannot be
 // opened, each try reported; the operator can leave with Escape (or by
 // closing the window).
@@ -95,6 +97,7 @@ void OpenPortRetrying(App& app, int number, const std::string& port_name, int ba
 constexpr const char* kDemoCall = "N0DEMO";
 constexpr const char* kDemoPosition = "/3747.40N/12225.10W/ZOLT demo station";
 
+// D-135
 // The port is opened at the number the answer starts with; one the serial
 // driver does not take would be refused only there, the answers so far lost.
 bool IsSerialRate(const std::string& answer) {
@@ -121,6 +124,7 @@ constexpr int kChoicesTop = 3;
 constexpr int kChoicesBottom = 21;
 constexpr int kChoiceWidth = 72;
 
+// D-136
 // The TNC's device: the port question, with the devices to choose from
 // listed above it. 1 (or Enter, or any answer the list does not know) keeps
 // COM1: as it stands and 2 takes COM2:, as the question says; the other
@@ -215,6 +219,7 @@ void AnswerQuestionsForTheDemo(App& app) {
   st.MapCenterLon = 122.35f;
   st.ViewRange = 16;
   RedrawMap(app);
+  // D-132
   // One row of 80 columns: a longer notice would wrap onto the prompt row.
   app.scr.PrintAt(
       22, 1, std::string("Demo: questions answered for you: ") + kDemoCall + ", simulated TNC, VHF, San Francisco");
@@ -323,6 +328,7 @@ void StartUp(App& app, const Options& options) {
   // run in place of the SATNAV receiver the configuration names.
   OpenGpsSource(app);
   if (st.SatnavPort && !GpsOn(app)) OpenPortRetrying(app, 2, "COM2:", 600);
+  // D-142
   // The list's answers were passed over as they came; the whole lines left
   // are the frames heard while the TNC was set up (the start waits seconds
   // for a slow or silent TNC), kept for the received-line handler. The
@@ -343,11 +349,13 @@ void StartUp(App& app, const Options& options) {
 int RunProgram(App& app, const Options& options) {
   app.pf.state_dumper = [&app] { return DumpState(app.st) + "PortDevice=" + app.pf.DeviceFor(app.st.PortName) + "\n"; };
   int status = 0;
+  // D-134
   // A close saves the picture only once there is one: a close during the
   // start-up questions must not replace a good BACKUP.BK with empty lists.
   bool running = false;
   try {
     StartUp(app, options);
+    // D-138
     // On a first start the map waits for the home position (Ins) first; the
     // restored picture follows it.
     if (options.restore && app.st.OwnPositionUnset) {
@@ -368,6 +376,7 @@ int RunProgram(App& app, const Options& options) {
     }
     if (app.unsaved_at_end) status = 1;
     // A picture not yet read back is not replaced by the one before it.
+    // D-134: a close saves BACKUP.BK and ends at once; a failed save ends with status 1.
     if (running && !app.restore_pending && app.pf.CloseRequested() && !SaveBackupOnClose(app)) {
       TellBackupNotSaved(app);
       status = 1;

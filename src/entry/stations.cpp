@@ -30,6 +30,7 @@ void ShowPosEdit(App& app, const std::string& pos_edit) {
 }
 
 // A question on row 23: the text at column 1, the answer read at `column`.
+// K-124: printed over row 23 without clearing it, as the DOS version did.
 std::string AskOnRow23(App& app, const std::string& text, int column) {
   app.scr.PrintAt(23, 1, text);
   app.scr.Locate(23, column);
@@ -42,6 +43,7 @@ std::string ZeroFilled(const std::string& answer, int n) { return Right(std::str
 
 }  // namespace
 
+// D-128: a full list refuses Alt-A and Alt-D before any question.
 bool RefuseAddWhenFull(App& app) {
   const State& st = app.st;
   const char* notice = nullptr;
@@ -93,6 +95,7 @@ void CorrectPosition(App& app) {
   std::string answer = AskOnRow23(app, "Enter new COURSE (" + course + ")" + Spaces(26), 23);
   if (!answer.empty()) course = ZeroFilled(answer, 3);
   SetCols(pos_edit, 45, course + "/");
+  // K-127: letters are stored as typed but count as 0.
   const double course_value = Val(course);
   ShowPosEdit(app, pos_edit);
 
@@ -144,6 +147,7 @@ void CorrectPosition(App& app) {
   LoadStation(app, st.CurrentPosit);
   PlotStation(app);
   LogTrack(app);
+  // K-125: hooked for a moment and released at once ("Cursr@" over "Hooked CALL").
   if (st.LastKey != "FIX") ShowHooked(app);
   if (st.ObjectsOn) {
     st.ObjectPeriod = 0;

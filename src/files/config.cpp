@@ -64,6 +64,7 @@ std::vector<std::string> ConfigLines(const State& st) {
   };
 }
 
+// D-48: a first start keeps its answers and home; a file that is there is left alone.
 void WriteFirstStartConfig(App& app) {
   State& st = app.st;
   if (!app.first_start) return;
@@ -134,6 +135,7 @@ void LoadConfig(App& app) {
   Field(*in, &st.PortName);
   Field(*in, &st.LinkType);
   st.PositList[0].SetCols(11, st.NowStamp);
+  // D-90
   // The call and the path go to the TNC: a byte it cannot take in a
   // command (a control byte, or one above 126) is dropped here, with a
   // notice shown by the map drawing that follows.

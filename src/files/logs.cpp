@@ -28,6 +28,7 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
   app.scr.Locate(24, 1);
   if (count < 1) return;
   if (st.LogOn || st.LogNow) {
+    // D-51
     // The last save's "Complete" goes first: it must not stand beside the
     // notice of a save that fails.
     if (StartsWith(app.scr.RowText(25), kComplete)) {
@@ -42,6 +43,7 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     for (int i = 1; i <= count; ++i) Files::AppendLine(&text, RTrimView(table[i]));
     // Saved in the background where the platform can: the notice comes
     // with the save's result.
+    // D-41: "Complete" only once the file is written; D-47: in the background where the platform can.
     SaveFileText(app, st.BackupName, std::move(text), [&app] { app.scr.PrintAt(25, 1, kComplete); });
   }
   if (count > kKeptLines) {
@@ -61,6 +63,7 @@ std::string Digits(const std::string& text) {
 
 }  // namespace
 
+// D-49: dated names come from the local clock alone, never from a sentence heard.
 std::string FileStamp(App& app) {
   const std::string date = app.pf.DateText();  // "MM-DD-YYYY"
   const std::string time = app.pf.TimeText();  // "HH:MM:SS"
@@ -69,6 +72,7 @@ std::string FileStamp(App& app) {
 
 void LogTrack(App& app) {
   State& st = app.st;
+  // D-74
   // A navigation fix waiting to be logged stays waiting while other
   // stations' records are logged: each fix reaches the track once.
   if (st.CurrentPosit == st.PendingFixIndex) st.PendingFixIndex = 0;

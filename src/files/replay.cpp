@@ -15,6 +15,7 @@ namespace zolt {
 namespace {
 
 // One counting step of the replay's pace.
+// D-45: the pace counts steps of 1 ms in the wait service.
 constexpr double kStepSeconds = 0.001;
 // The pace set when a file replay begins, and by the s and f keys.
 constexpr int kFilePace = 1000;
@@ -59,6 +60,7 @@ void ShowRecord(App& app, const std::string& record) {
   scr.Circle(st.PlotX, st.PlotY, 8, 0);
   scr.Line(st.PlotX, st.PlotY, st.PlotEndX, st.PlotEndY, 0);
   PlotStation(app);
+  // D-46
   if (st.StationLat == 0 && st.StationLon == 0) return;  // no position to leave a trail at
   const ScreenPoint p = ToScreen(st, st.StationLat, st.StationLon);
   scr.Circle(p.x, p.y, 3, 11);
@@ -102,6 +104,7 @@ void TrackReplay(App& app) {
   int warp = 0;
   int index = 1;
   const int track_count = std::clamp(st.TrackCount, 0, TrackMax);
+  // D-46: a file of only its title line replays nothing.
   bool exhausted = from_file ? file->AtEnd() : index > track_count;
   while (!exhausted) {
     std::string record;
@@ -121,6 +124,7 @@ void TrackReplay(App& app) {
         st.MapCenterLat = st.StationLat;
         RedrawMap(app);
       }
+      // K-36: only the lower-case keys act, as on DOS.
       if (key == "s") st.ReplayDelay = kSlowPace;
       if (key == "f") st.ReplayDelay = kFastPace;
       if (key == "q") return;
@@ -133,6 +137,7 @@ void TrackReplay(App& app) {
       // Only a key ends the pause early: received bytes wait at the port.
       if (st.ReplayDelay > 0) app.pf.Wait(st.ReplayDelay * kStepSeconds, kWakeOnKey);
     }
+    // K-36: every record read counts, those the unit filter rejects too.
     warp = -warp;
   }
 }

@@ -106,6 +106,7 @@ void LoadStationRecord(App& app, const Record80& record, int mark) {
   st.StationCall = record.ColsView(1, 9);
   st.StationKind = record.At(18);
   st.ReportTime = record.ColsView(19, 24);
+  // D-60
   // A hemisphere other than S is read as north.
   const float lat = Degrees(record.ColsView(26, 27), record.ColsView(28, 32));
   const char hemisphere = record.At(33);
@@ -142,6 +143,7 @@ void PlotStation(App& app) {
   st.PlotEndY = static_cast<float>(end_y);
   const double row_height = 14 * st.MapYScale;
   if (st.TagsOn && p.y > row_height && p.y < 350 * st.MapYScale && p.x > 8 && p.x < 560) {
+    // D-61: cut at column 80, so a tag never wraps and scrolls the page.
     scr.PrintAtClipped(Round(p.y / row_height), Round(p.x / 8 + 3), RTrim(st.StationCall));
   }
 }

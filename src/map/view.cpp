@@ -64,6 +64,7 @@ Readout MakeReadout(const State& st) {
   float lat_min = 0, lon_min = 0;
   char lat_hemi = 'N', lon_hemi = 'W';
   DegreesAndMinutes(st.CursorLat, 'N', 'S', &lat_deg, &lat_min, &lat_hemi);
+  // D-60
   // West is positive; an east longitude is written with its own letter so
   // that the text keeps its columns.
   DegreesAndMinutes(st.CursorLon, 'W', 'E', &lon_deg, &lon_min, &lon_hemi);
@@ -95,6 +96,7 @@ void RedrawMap(App& app) {
   }
   if (!UsableRange(st.ViewRange)) {
     st.ViewRange = kFallbackRange;
+    // D-56: a range of 0 or below, or one that gives no scale, becomes 64, instead of a division by zero.
     st.MapNotice = "Range set to 64";
   }
   ChooseMap(app);
@@ -141,6 +143,7 @@ void ShowCursorReadout(App& app) {
   scr.Circle(st.CursorX, st.CursorY, 4, 14);
 
   const Readout r = MakeReadout(st);
+  // K-126: the minutes as the readout prints them, blanks and cut digits included.
   st.CursorPosText = "/" + r.lat_deg + r.lat_min + r.lat_hemi + "/" + r.lon_deg + r.lon_min + r.lon_hemi;
   if (!st.FullDisplay) return;
   scr.PrintAt(1, 2, "Rng" + Right("  " + NumText(st.ViewRange), 4) + " Miles  ");

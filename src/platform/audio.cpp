@@ -20,6 +20,7 @@ void ToneQueue::Push(double frequency, double seconds) {
   seconds = std::fmin(seconds, kLongestSeconds);
   const auto samples = static_cast<int64_t>(std::llround(seconds * kSampleRate));
   if (samples <= 0) return;
+  // D-16: tones above 15000 Hz are silence; a tone lasts at most an hour.
   const bool audible = std::isfinite(frequency) && frequency > 0 && frequency <= kHighestTone;
   tones_.push_back({audible ? frequency : 0, samples});
 }

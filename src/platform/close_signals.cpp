@@ -37,6 +37,7 @@ void CloseSignals::Run() {
     if (asked_) {
       static const char kTold[] = "zolt: asked again to end: ending at once\n";
       (void)!::write(2, kTold, sizeof kTold - 1);
+      // D-134: a second signal not yet answered ends the program at once.
       std::_Exit(128 + number);
     }
     asked_ = true;

@@ -35,6 +35,7 @@ constexpr int kShownHeight = 480;
 constexpr double kStuckLinkPause = 0.05;
 // The text cursor blinks as a text screen's did: shown, then hidden, each
 // for this long.
+// D-20: a waiting answer shows a blinking underline; snapshots show no cursor.
 constexpr double kBlinkHalfPeriod = 0.25;
 // The picture's rate when the display does not say its own.
 constexpr double kFramePeriod = 1.0 / 60;
@@ -335,6 +336,7 @@ bool DesktopPlatform::PresentDue() const {
 
 void DesktopPlatform::Present(bool now) {
   if (!PresentDue()) return;
+  // D-28
   // At most one picture a refresh of the display: the page may change
   // thousands of times a second, the eye sees no more than this.
   const double at = Monotonic();
@@ -431,6 +433,7 @@ void DesktopPlatform::PumpEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+// D-21: a close of the window is honoured at every moment, the questions included.
 void DesktopPlatform::ThrowIfClosed() const {
   if (closed_) throw ProgramExit{0};
 }
@@ -589,6 +592,7 @@ bool IsFolder(const std::filesystem::path& path) {
 
 // XDG_PICTURES_DIR as user-dirs.dirs sets it: "$HOME/Pictures" or an
 // absolute path, in double quotes.
+// D-30: Print Screen goes to the desktop's pictures folder.
 std::string UserDirsPictures(const std::string& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::filesystem::path dirs =
@@ -651,6 +655,7 @@ ScreenshotNotice ScreenshotNoticeFor(const std::string& path) {
   return notice;
 }
 
+// D-19: the window's own keys never reach the key table.
 // F11 and Alt-Enter belong to the window (full screen), Print Screen to the
 // screenshot; the program never sees them.
 bool DesktopPlatform::HandleWindowKey(const SDL_Event& event) {

@@ -144,6 +144,7 @@ std::string Files::FindIn(const std::vector<std::string>& dirs, const std::strin
 std::vector<std::string> Files::Places(const std::string& name, FileKind kind) const {
   if (!name.empty() && name[0] == '\\') {
     std::vector<std::string> places = {Join(config_dir_, name.substr(1))};
+    // D-103: the demo looks in the operator's own folder after its own.
     if (kind == FileKind::Shared && !shared_config_dir_.empty() && shared_config_dir_ != config_dir_)
       places.push_back(Join(shared_config_dir_, name.substr(1)));
     return places;
@@ -207,6 +208,7 @@ constexpr const char* kTempSuffix = ".tmp~";
 // The file a save replaces: the path itself, or the end of its chain of
 // symbolic links, so that the save goes through a link and the link stays.
 // "" for a chain that does not end.
+// D-40: a save writes through a symbolic link to its target.
 std::string SaveTarget(const std::string& path) {
   std::string p = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -252,6 +254,7 @@ int CheckSave(const Files& files, const std::string& name, SavePlace* place) {
   // A name already there has its folder; only a new one may need it made.
   // A folder that cannot be made is told as such, not as a missing file.
   if (!there && !MakeDirs(dir))
+    // D-50
     return Refused(kNoFolder, "cannot make the folder " + dir + ": " + std::strerror(errno));
   if (there && !S_ISLNK(at.st_mode)) {
     place->path = link_path;
@@ -295,6 +298,7 @@ int Files::WriteBytes(const std::string& name, const std::string& content) const
   const std::string& path = place.path;
   const struct stat& old = place.old;
   const bool replacing = place.replacing;
+  // D-39; D-40: the stale temporary file goes first.
   // Written beside the old file and renamed over it when complete, so that a
   // failed save leaves the previous file as it was. A temporary file left by
   // a save that was killed goes first; the new one is made afresh, never
@@ -308,6 +312,7 @@ int Files::WriteBytes(const std::string& name, const std::string& content) const
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
       // Only the superuser may give a file away; anyone may keep its group
       // when a member of it. What the system refuses stays the saver's.
+      // D-40: the file's owner, group and mode are kept.
       int kept = ::fchown(fd, old.st_uid, old.st_gid);
       if (kept != 0) kept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
       (void)kept;
@@ -359,6 +364,7 @@ int Files::Remove(const std::string& name) const {
   return 0;
 }
 
+// D-43: without regard to case, as on DOS.
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
   const std::string p = Upper(pattern), n = Upper(name);
   size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
@@ -402,6 +408,7 @@ std::vector<std::string> Matching(const std::string& folder, const std::string& 
 
 std::vector<std::string> Files::List(const std::string& pattern, FileKind kind) const {
   std::vector<std::string> names = Matching(current_dir_, pattern);
+  // D-53: the samples of the data folder are listed too, a name of the current folder first.
   if (kind == FileKind::Sample) {
     for (const std::string& dir : data_dirs_) {
       for (std::string& name : Matching(dir, pattern))

@@ -103,6 +103,7 @@ class GpsdLink : public GpsLink {
       return;
     }
     const gps_fix_t& fix = data.fix;
+    // D-78
     if (fix.mode < MODE_2D || !(set & LATLON_SET) || !std::isfinite(fix.latitude) || !std::isfinite(fix.longitude) ||
         std::fabs(fix.latitude) > 90 || std::fabs(fix.longitude) > 180) {
       ++counts_.no_fix;

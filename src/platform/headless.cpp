@@ -70,6 +70,7 @@ class TxLogWriter {
   void Flush() { out_.flush(); }
 
  private:
+  // D-24
   // Buffered; the runner flushes at every snapshot and state dump and at
   // the end, also when the program stops on a failure.
   void EndLine() {
@@ -183,6 +184,7 @@ std::string Hex(std::string_view bytes) {
 
 // With a real device, a step of the simulated clock lets this part of it
 // pass in real time, and no more than this.
+// D-12: a fiftieth of each step passes in real time while a real KISS device is watched.
 constexpr int64_t kRealPace = 50;
 constexpr int kRealStepLimitMs = 1000;
 
@@ -447,6 +449,7 @@ std::unique_ptr<SaveWriter> HeadlessPlatform::MakeSaver() {
   saver->KeepWaiting(kSavesKeptWaiting);
   // A disk far slower than the run holds it rather than letting what waits
   // for the disk grow with the length of the run.
+  // D-23: at most sixteen saves wait; a slower disk holds the run, whose outcome stays the same.
   saver->LimitWaiting(kMostSavesWaiting);
   return saver;
 }
@@ -573,6 +576,7 @@ void HeadlessPlatform::LogAir(const AirEvent& event) {
   } else {
     for (char c : "(" + event.reason + ")") AppendEscaped(&text, c);
   }
+  // D-10, D-12: air.log, a line for every frame sent.
   air_log_ << Stamp() << ' ' << kind << ' ' << (event.ax25.empty() ? "-" : Hex(event.ax25)) << ' ' << text << '\n';
   air_log_.flush();
 }
@@ -617,6 +621,7 @@ std::unique_ptr<Link> HeadlessPlatform::OpenTnc(const std::string& device, std::
     case TncKind::Raw:
       return OpenSilentLink(device);
     case TncKind::Kiss:
+      // D-12: `tnc kiss` plays a KISS modem under the command layer.
       modem_ = std::make_shared<ScriptedModem>();
       kiss = std::make_unique<KissTncLink>(std::make_unique<FrameLink>("kiss", std::make_unique<ModemLink>(modem_)),
                                            clock);
@@ -782,6 +787,7 @@ void HeadlessPlatform::SaveInBackground(const std::string& name, std::string con
   // minute, and each look would wait behind the writer's rename in the same
   // folder.
   int refused = 0;
+  // D-23: what the program is told of a save is what the checks before writing say, at once.
   if (checked_saves_.count(name) == 0) {
     refused = files_.CheckWrite(name);
     if (checked_saves_.size() >= kCheckedNamesKept) checked_saves_.clear();

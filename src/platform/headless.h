@@ -140,6 +140,7 @@ class HeadlessPlatform : public PlatformBase {
   void FinishSaves(bool all) override;
   // A fixed figure, the room a DOS run had, so that a run's help page is the
   // same every time.
+  // D-99: a fixed figure, so that snapshots repeat.
   long FreeMemory() override { return 60000; }
 
  protected:

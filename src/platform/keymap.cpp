@@ -15,6 +15,7 @@ constexpr int kScanCtrlLeft = 115;
 constexpr int kScanCtrlRight = 116;
 constexpr int kScanCtrlEnd = 117;
 constexpr int kScanCtrlHome = 119;
+// D-18: Shift-Tab, Ctrl with the arrows, Home and End go beyond the DOS version's keys, with their PC codes.
 constexpr int kScanShiftTab = 15;
 
 struct Extended {

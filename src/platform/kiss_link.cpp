@@ -155,6 +155,7 @@ void KissRadio::Send(const ax25::Frame& frame) {
 void KissRadio::SendModemSettings() {
   if (keying_delay_ < 0 || !frames_->IsUp()) return;
   frames_->WriteKiss(kiss::TxDelayFrame(keying_delay_));
+  // D-3: PERSIST 63 with each TXDELAY, as a TNC-2 has no such setting.
   frames_->WriteKiss(kiss::PersistFrame(kKissPersistence));
 }
 
@@ -168,6 +169,7 @@ std::vector<ax25::Frame> KissRadio::Receive() {
   const int waiting = frames_->BytesWaiting();
   if (frames_->Reconnections() != reconnections_seen_) {
     reconnections_seen_ = frames_->Reconnections();
+    // D-3: a modem back from going down gets its TXDELAY and PERSIST again, not the initialisation list.
     SendModemSettings();
   }
   if (waiting <= 0 && frames_->IsUp()) return heard;

@@ -27,6 +27,7 @@ namespace zolt {
 struct KissDevice {
   bool tcp = false;
   std::string target;  // HOST:PORT, or the serial device path
+  // D-3: the device text carries the speed; the first-run baud question does not apply.
   int baud = 9600;
 };
 

@@ -39,6 +39,7 @@ class Link {
   // faster than the program leaves the rest with the device (the kernel's
   // buffer, a TCP window that closes), so that what the program holds stays
   // bounded and each read takes a bounded time.
+  // D-31: at most 16 KB a read; the rest stays with the device.
   static constexpr size_t kReadSlice = 16 * 1024;
   virtual std::string ReadAll() = 0;
   // Writes all of `bytes`; false when the device failed (error 57).
@@ -75,6 +76,7 @@ std::string TakeReadSlice(std::string* pending);
 class SendQueue {
  public:
   // The queue holds at most this many bytes.
+  // D-13: a write never waits; past 16 KB, or stuck 2 s, the oldest text not yet begun is dropped.
   static constexpr size_t kLimit = 16 * 1024;
   // A queue the device has taken nothing from for this long is stuck.
   static constexpr double kStuckAfter = 2.0;

@@ -156,6 +156,7 @@ NmeaResult Gga(const Fields& f, GpsReading* r) {
   const std::string_view quality = FieldAt(f, 6);
   // 1 to 5 and 6 (dead reckoning) are fixes; 7 (entered by hand) and 8
   // (a simulator) are not the receiver's.
+  // D-78: quality 0, 7 and 8 are no fix.
   if (quality.size() != 1 || quality[0] < '1' || quality[0] > '6') return NmeaResult::kNoFix;
   r->kind = GpsReading::Kind::kFix;
   if (!TimeOfDay(FieldAt(f, 1), &r->seconds) || !Position(f, 2, r)) return NmeaResult::kUnused;
@@ -196,6 +197,7 @@ constexpr std::array<SentenceRow, 4> kSentences{{
 NmeaResult DecodeNmea(std::string_view line, GpsReading* reading) {
   if (line.empty() || line.front() != '$') return NmeaResult::kUnused;
   std::string_view body;
+  // D-78: only a real fix moves the own station.
   if (!CheckedBody(line, &body)) return NmeaResult::kBadChecksum;
   const Fields fields = Split(body);
   // The address field: a two-letter talker and the three-letter tag.

@@ -41,6 +41,7 @@ NmeaResult DecodeNmea(std::string_view line, GpsReading* reading);
 // The longest line a receiver prints (82 characters with its line end by the
 // standard, with room for receivers that stretch it); a longer one is
 // overrun garbage and is dropped whole.
+// D-78: a longer line, or one with a byte outside printable ASCII, is dropped.
 inline constexpr size_t kNmeaLineLimit = 160;
 
 // Cuts a receiver's bytes into sentences. Lines end with a line feed (a

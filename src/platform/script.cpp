@@ -24,6 +24,7 @@ int HexValue(char c) {
 }
 
 // The command word and what follows it, without the blanks between them;
+// D-15: the rx and nav lines keep their leading blanks.
 // *verbatim is everything after the one blank that follows the word, so that
 // a line handed on as it stands keeps its leading blanks.
 void SplitVerb(std::string_view line, std::string_view* verb, std::string_view* rest, std::string_view* verbatim) {
@@ -115,6 +116,7 @@ bool ParseSeed(std::string_view s, int64_t* seed) {
 
 // A name of a file in the run's folder: one word, no folder part. A leading
 // backslash (the configuration file) is allowed where `allow_config` says so.
+// D-14: a script cannot write outside its run's folder.
 bool PlainFileName(std::string_view name, bool allow_config) {
   if (allow_config && !name.empty() && name.front() == '\\') name.remove_prefix(1);
   if (name.empty() || name == "." || name == "..") return false;

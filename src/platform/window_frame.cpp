@@ -14,6 +14,7 @@ bool CursorOnRow(const CursorMark& cursor, int y) { return cursor.shown && y >= 
 
 }  // namespace
 
+// D-19: the page at 4:3 as large as the window allows; D-29: full screen at whole multiples.
 PagePlace PlacePage(int width, int height, bool whole_pixels) {
   PagePlace place;
   if (width <= 0 || height <= 0) return place;

@@ -31,6 +31,7 @@ void ShowPageIndicator(App& app, int page, int count, int page_size) {
   if (count <= page_size) return;
   const int number = Floor(static_cast<double>(page + page_size - 2) / page_size) + 1;
   const int pages = Floor(static_cast<double>(count) / page_size) + 1;
+  // K-91: over the dash row, and a 17-station list counts one page too few, as the DOS version did.
   app.scr.PrintAt(5, 69, "Pg" + NumItem(number) + "of" + NumItem(pages));
 }
 
@@ -116,6 +117,7 @@ void OrderLatest(App& app, int count, int hour_columns) {
   count = std::min(count, LatestMax);
   hour_columns = std::min(hour_columns, HourSlots);
   for (int i = 1; i <= count; ++i) {
+    // K-93: an exchange sort, as the DOS version did; it can reorder equal times.
     for (int j = i + 1; j <= count; ++j) {
       if (!(st.LatestList[j].Cols(11, 16) < st.LatestList[i].Cols(11, 16))) continue;
       std::swap(st.LatestList[i], st.LatestList[j]);

@@ -81,6 +81,7 @@ void FindLatest(App& app) {
   State& st = app.st;
   st.CurrentLatest = FindKey(st.LatestList, st.LatestCount, st.CallField);
   const int i = st.CurrentLatest;
+  // D-70
   // The own beacon line is entry 0 for good: it is what goes on the air.
   if (i < 1 || i >= st.LatestCount - kSteadyTail) return;
   MoveToEnd(st.LatestList, i, st.LatestCount);
@@ -99,6 +100,7 @@ void AddLatest(App& app) {
     // The oldest entry goes round to the end, where the new line is stored
     // over it: one move of plain records.
     MoveToEnd(st.LatestList, 1, LatestMax);
+    // K-63: row 80's counts are not cleared: the newcomer inherits them, as on DOS.
     DropFirstCounts(st, LatestMax);
   }
   st.CurrentLatest = st.LatestCount;
@@ -119,9 +121,11 @@ void FindPosit(App& app) {
   State& st = app.st;
   st.CurrentPosit = FindKey(st.PositList, st.PositCount, st.CallField);
   const int i = st.CurrentPosit;
+  // D-70
   // The own position is entry 0 for good, as the own beacon line is.
   if (i < 1 || i >= st.PositCount - kSteadyTail) return;
   MoveToEnd(st.PositList, i, st.PositCount);
+  // D-74
   // A fix waiting to be logged follows its record.
   if (st.PendingFixIndex == i) {
     st.PendingFixIndex = st.PositCount;
@@ -175,6 +179,7 @@ void UpdateBeaconText(App& app) {
   const std::string_view stored = RTrimView(line);
   st.SameText = EndsWith(stored, st.FrameText);
   const bool identification = MidView(st.WorkText, st.FromLen + 2, 3) == "ID:";
+  // K-64: an ID frame with a new text changes nothing, yet the NewBcn notice below still shows.
   const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;
   if (rewrite) {
     StoreStamped(line, st, st.FrameText);
@@ -223,6 +228,7 @@ void HourlyStep(App& app) {
   if (st.HourColumn < HourSlots) ++st.HourColumn;
   st.HeardCounts[st.HourColumn][0] = static_cast<int16_t>(st.HourNumber);
   if (st.HourColumn > kMaxHourColumns) {
+    // K-63: rows beyond LatestCount are not shifted.
     const int last = st.LatestCount < LatestMax ? st.LatestCount : LatestMax;
     for (int t = 1; t <= st.HourColumn && t < HourSlots; ++t)
       std::memmove(st.HeardCounts[t].data(), st.HeardCounts[t + 1].data(),

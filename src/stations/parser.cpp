@@ -33,6 +33,7 @@ bool AcceptedDestination(const State& st) {
 void CountHeard(State& st) {
   if (st.CurrentLatest < 1 || st.CurrentLatest > LatestMax) return;
   int16_t& count = st.HeardCounts[st.HourColumn][st.CurrentLatest];
+  // D-71: hour counts stop at 32767 instead of overflowing.
   if (count < INT16_MAX) ++count;  // a flood holds the count at its top
 }
 
@@ -59,6 +60,7 @@ void HandleNmea(App& app) {
 // of the line, whatever ended it, with StatusTag saying what it was.
 void ProcessLine(App& app) {
   State& st = app.st;
+  // K-108: one prompt is taken off, as the DOS version did (the TNC line reader has dropped them all).
   if (StartsWith(st.WorkText, "cmd:")) st.WorkText = From(st.WorkText, 5);
   if (Length(st.WorkText) > kLongestLine) {
     st.StatusTag = "Long:";
@@ -68,6 +70,7 @@ void ProcessLine(App& app) {
     st.HeaderEnd = 0;
     // The sentence continues the previous frame; that station's key is
     // still in CallField.
+    // D-69: a "$GPVTG," line after such a line is ignored.
     if (!IsOwnKey(st, st.CallField)) VtgHandler(app);
     return;
   }
@@ -104,6 +107,7 @@ void ProcessLine(App& app) {
   // Entry 0 of the lists is the operator's own beacon and position, which
   // go on the air: a sender or object heard under the own call (padded
   // with blanks, say) must not write over them.
+  // D-69: the own call with blanks after it, or an object named like the own station, is "My:".
   if (IsOwnKey(st, st.CallField)) {
     st.StatusTag = "My:";
     return;
@@ -142,6 +146,7 @@ void HandleReceived(App& app) {
   std::string connect_line;
   int lines = 0;
   while (ReceivedWaiting(app)) {
+    // D-68: at most 100 lines a turn, then a waiting key has its turn.
     if (lines == kLinesPerCall) {
       app.received_cut_short = true;
       return;

@@ -59,6 +59,7 @@ void ObjectRewrite(App& app) {
   std::string marker(1, '<');
   marker += Right(st.FromCall, 3);
   marker += '>';
+  // K-65: the mark lands in the object's record and a new object's LATEST text, as on DOS.
   SetCols(st.WorkText, 75, marker);
   st.HeaderEnd = Length(st.CallField) + header_length;
 }

@@ -201,6 +201,7 @@ double Val(std::string_view text) {
   }
   double v = 0;
   if (!FastDecimal(clean, &v)) v = std::strtod(clean.c_str(), nullptr);
+  // D-38: held at the float range's largest value, where the DOS version stopped with an overflow.
   if (!std::isfinite(v) || v > FLT_MAX) v = v < 0 ? -FLT_MAX : FLT_MAX;
   if (v < -FLT_MAX) v = -FLT_MAX;
   return v;

@@ -10,6 +10,7 @@ namespace zolt {
 
 // A blank (or "-") and the shortest decimal form with at most 7 significant
 // digits: " 64", " .5", "-3", " 1.234568E+07". The form STR$ gives.
+// K-1: numbers print as the DOS version printed them, E-form beyond seven digits.
 std::string NumText(double value);
 // NumText without the sign blank of a non-negative number: "64", ".5", "-3".
 std::string NumBare(double value);

@@ -166,6 +166,7 @@ bool Decode(std::string_view bytes, Frame* frame, std::string* why) {
 
 bool IsUi(const Frame& frame) { return (frame.control & ~kPollFinal) == kControlUi; }
 
+// D-3: with no connected mode, only UI frames with PID F0 are shown, MCOM or not.
 bool IsShownUi(const Frame& frame) { return IsUi(frame) && frame.has_pid && frame.pid == kPidNoLayer3; }
 
 bool IsConnectRequest(const Frame& frame) {
@@ -206,6 +207,7 @@ Frame DmAnswer(const Frame& request) {
   return frame;
 }
 
+// D-3: a connect request to MYCALL is answered with DM and never reported.
 bool AnswerConnect(const Frame& heard, const Address& mycall, Frame* dm) {
   if (!IsConnectRequest(heard) || !PathDone(heard)) return false;
   if (heard.destination.call != mycall.call || heard.destination.ssid != mycall.ssid) return false;

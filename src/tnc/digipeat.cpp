@@ -73,6 +73,7 @@ void Digipeater::Offer(const Frame& heard, const Address& mycall, const Address&
   Pending pending;
   if (!Decide(heard, mycall, myalias, now, &pending.frame, &pending.key)) return;
   waiting_.push_back(std::move(pending));
+  // D-9: at most 4 repeats wait; the oldest is given up and counted.
   if (waiting_.size() <= kMostWaiting) return;
   // Never sent: heard again, it may be repeated then. Its stamp is among
   // the newest (only the few waiting and those sent since came after it).
@@ -97,6 +98,7 @@ bool Digipeater::TakeDue(double now, double keying, Frame* out) {
   const double air = AirTime(waiting_.front().frame, keying);
   // (With a little room for rounding, so that the moment NextDue names
   // always finds it.)
+  // D-9: no more than 3 seconds of air handed to the modem ahead.
   if (start > now && start - now + air > kAirAhead + 1e-6) return false;
   *out = std::move(waiting_.front().frame);
   waiting_.pop_front();

@@ -33,6 +33,7 @@ class Digipeater {
   static constexpr size_t kMostWaiting = 4;
   // Frames remembered for the duplicate check at most (the channel repeats
   // far fewer in 30 seconds).
+  // D-9: the duplicate memory is hashed and bounded.
   static constexpr size_t kMostRemembered = 4096;
 
   // Whether to repeat `heard`, heard at `now` (seconds on any steady clock);

@@ -64,6 +64,7 @@ void Deframer::Feed(std::string_view bytes, std::vector<std::string>* frames) {
       } else if (b == kTfesc) {
         frame_.push_back(static_cast<char>(kFesc));
       } else {
+        // D-7: an escape error drops the frame, where the 1986 document goes on assembling it.
         Drop();
         continue;
       }
@@ -73,6 +74,7 @@ void Deframer::Feed(std::string_view bytes, std::vector<std::string>* frames) {
     } else {
       frame_.push_back(c);
     }
+    // D-8: a frame longer than AX.25 allows is dropped and counted.
     if (frame_.size() > kMaxFrame) Drop();
   }
 }

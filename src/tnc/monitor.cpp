@@ -22,6 +22,7 @@ std::string MonitorHeader(std::string_view source, std::string_view destination,
 std::string MonitorLine(const Frame& frame, const MonitorSettings& settings) {
   if (!IsShownUi(frame)) return "";
   std::string text = frame.info;
+  // D-6: one monitor line whatever the text holds, so the air cannot forge a second.
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';

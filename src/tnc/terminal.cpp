@@ -12,6 +12,7 @@ constexpr char kBackspace = 8;
 // The mark left where a character was deleted.
 constexpr char kDeletedMark = 22;
 
+// D-115, D-123
 // The TNC's answer to each Backspace sent (a step back over a blank, or a
 // backslash) is not shown: the deletion is already marked. The answer may
 // come in pieces, over several reads.
@@ -58,6 +59,7 @@ void CursorLeft(Screen& scr) {
 
 }  // namespace
 
+// D-115: received bytes act as a terminal's would.
 void TerminalPrint(App& app, std::string_view bytes) {
   Screen& scr = app.scr;
   size_t run = 0;
@@ -98,6 +100,7 @@ void TerminalMode(App& app) {
   FlushPort(app);
   if (st.DisplayType == "EGA") scr.SetTextColour(15, 1);
 
+  // D-114
   // The idle limit is measured on the clock that never goes back, so that
   // a session left open over midnight still ends on time.
   const double idle_limit = st.HfBand ? 540 : 180;

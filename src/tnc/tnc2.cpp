@@ -236,6 +236,7 @@ Tnc::Tnc(Channel* channel) : channel_(channel) {
 
 void Tnc::SetPace(const Pace& pace) { pace_ = pace; }
 
+// D-10: any simulated TNC can restart.
 void Tnc::Restart() {
   for (const Command& command : kCommands) {
     if (command.kind != Kind::kDisconnect && command.kind != Kind::kConverse && command.kind != Kind::kUnproto)
@@ -273,6 +274,7 @@ double Tnc::NextEventTime() const {
   return std::min({own, NextPrintTime(), NextTakeTime()});
 }
 
+// D-10: the simulator can play a TNC-2 firmware at its own pace.
 void Tnc::RunPace(double now) {
   for (;;) {
     const double print = NextPrintTime();
@@ -579,6 +581,7 @@ void Tnc::Tick(double now) {
   heard_seen_ = heard_;
   if (beacon_changed_ || (heard && !every)) {
     beacon_changed_ = false;
+    // D-4: the TNC beacons by itself; D-3: the first BEACON EVERY n comes n x 10 s after the setting.
     next_beacon_ = period > 0 ? now + period : kNever;
   }
   if (now < next_beacon_) return;

@@ -93,6 +93,7 @@ void ShowSchedule(App& app) {
   } else {
     scr.PrintAt(1, 44, at);
     scr.PrintAt(1, 56, " ToGo:" + Spaces(19));
+    // K-89: very long periods run the text on onto row 2, as they did on DOS.
     scr.PrintAt(1, 62, to_go);
     scr.Box(340, 0, 639, st.CharHeight, 12);
     if (fits) {
@@ -130,6 +131,7 @@ void AdjustIncrement(App& app) {
   State& st = app.st;
   st.HfFactor = st.HfBand ? 4.0f : 1.0f;
   float elapsed = (ClockNow(app) - st.LastAdjustTime) / st.HfFactor;
+  // K-87: a second send in the same cycle, or the first after midnight, sees no load and shrinks the increment.
   if (elapsed == 0) elapsed = 1;
   const float load = static_cast<float>(st.PacketsHeard) / elapsed;
   if (load > 0.2f) st.TxIncrement *= 1.04f;

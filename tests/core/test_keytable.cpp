@@ -203,6 +203,7 @@ TEST(KeyTable, CursorStepsFollowTheScale) {
   EXPECT_FLOAT_EQ(t.st().ListCursorY, 62 + 14);
 }
 
+// K-129
 TEST(KeyTable, QuitScreenGoingBackShowsTheHelpPage) {
   // Enter on the quit screen: QuitCommand leaves "?" in WorkText, which the
   // later help entry of the same table then matches.

@@ -35,6 +35,7 @@ TEST(MainLoop, ReceivedLinesComeBeforeAWaitingKey) {
   EXPECT_EQ(t.st().CurrentScreen, "LATEST");
 }
 
+// D-68
 TEST(MainLoop, AFloodOfLinesStillLetsAKeyThrough) {
   std::string flood = "rxraw \"";
   for (int i = 0; i < 250; ++i) flood += "N0ABC>BEACON:line " + std::to_string(i) + "\\r\\n";

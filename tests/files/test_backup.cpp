@@ -93,6 +93,7 @@ TEST_F(BackupTest, ExitBackupIsTheFixedLayoutByteForByte) {
   size_t ends = 0;
   for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++ends;
   EXPECT_EQ(ends, 8u);
+  // K-35
   // The banner and its "Complete" run on into row 24.
   EXPECT_EQ(s.Row(23),
             "***********  SAVING ALL FILES TO DISK in file name: BACKUP.BK *************"
@@ -133,6 +134,7 @@ TEST_F(BackupTest, DatedBackupForcesBothLogsEvenWithLoggingOff) {
   EXPECT_FALSE(st.LogNow);
 }
 
+// K-33
 TEST_F(BackupTest, RoundTripGivesBackTheListsWithOwnObjectsAsReported) {
   for (int k = 1; k <= 30; ++k) {
     const std::string n = TwoDigits(k);
@@ -169,6 +171,7 @@ TEST_F(BackupTest, RoundTripGivesBackTheListsWithOwnObjectsAsReported) {
   EXPECT_EQ(st.PositMarks, marks);  // the marks are not in the backup and stay as they were
 }
 
+// K-34
 TEST_F(BackupTest, ClearKeepsTheOwnEntriesAllListCountsAndMarks) {
   SmallPicture();
   st.PositMarks[1] = -1;
@@ -196,6 +199,7 @@ TEST_F(BackupTest, ClearKeepsTheOwnEntriesAllListCountsAndMarks) {
 
 // A backup cut short or with counts the tables cannot hold changes nothing
 // and says so; reading straight into the lists would leave them half read.
+// D-42
 TEST_F(BackupTest, DamagedBackupChangesNothing) {
   const std::string good = ReadBytes(kFixture);
   const std::string line1_end = good.substr(0, good.find("\r\n") + 2);
@@ -231,6 +235,7 @@ TEST_F(BackupTest, DamagedBackupChangesNothing) {
   }
 }
 
+// D-42
 TEST_F(BackupTest, MissingBackupIsReportedOnTheLatestScreen) {
   s.Rx("KB6AAA>BEACON:kept");
   const std::vector<std::string> before = PictureLines(st);

@@ -144,6 +144,7 @@ TEST_F(ReplayTest, FixedCentreStaysWhereTheOperatorSetIt) {
   EXPECT_FLOAT_EQ(s->st.MapCenterLon, 122.25f);
 }
 
+// K-36: upper-case S, F, W and Q do nothing.
 TEST_F(ReplayTest, UpperCaseKeysDoNothing) {
   Start("key Enter Enter Enter \"SFWQ\"\n");
   const auto records = Diagonal({"KB6A", "KB6B", "KB6C", "KB6D", "KB6E"});
@@ -169,6 +170,7 @@ TEST_F(ReplayTest, WarpShowsEveryOtherRecordReadAfterIt) {
   EXPECT_EQ(Trails(records), (std::vector<bool>{true, true, false, true, false, true, false}));
 }
 
+// K-36
 TEST_F(ReplayTest, WarpCountsTheRecordsTheFilterRejects) {
   Start("key Enter \"KB6\" Enter Enter \"w\"\n");
   // After the warp on the first record: the 1st, 3rd and 5th read are
@@ -189,6 +191,7 @@ TEST_F(ReplayTest, BlankPausesUntilAKeyAndEndsTheWarp) {
   EXPECT_EQ(s->Row(4), "Any key to cont..");
 }
 
+// D-45
 TEST_F(ReplayTest, SlowPaceIsFourSecondsARecord) {
   Start("key Enter Enter Enter \"s\"\n");
   InMemory(Diagonal({"KB6A", "KB6B", "KB6C"}));
@@ -198,6 +201,7 @@ TEST_F(ReplayTest, SlowPaceIsFourSecondsARecord) {
 
 // The scenario clock counts hundredths, so a pause of 1 ms takes one
 // hundredth there.
+// D-45
 TEST_F(ReplayTest, FastPaceIsAMillisecondARecordAndIsKeptForTheNextReplay) {
   Start("key Enter Enter Enter \"f\" Enter Enter Enter\n");
   InMemory(Diagonal({"KB6A"}));
@@ -226,6 +230,17 @@ TEST_F(ReplayTest, FileReplayShowsTheTitleAndRecordsAfterItASecondEach) {
   EXPECT_EQ(Mid(s->Row(1), 24, 55), "TRACK of " + Left(lines[0], 46));
 }
 
+// D-46: the title line is no record, even when it reads like one: nothing
+// is shown again, no trail is left and no pause is made.
+TEST_F(ReplayTest, ATrackFileOfOnlyItsTitleReplaysNothing) {
+  Start("key \"F\" Enter \"TKTEST.HST\" Enter Enter Enter\n");
+  const auto lines = Diagonal({"TITLE"});
+  TrackFile("TKTEST.HST", lines);
+  EXPECT_NEAR(Replay(), 0, 1e-6);
+  EXPECT_EQ(Trails(lines), std::vector<bool>{false});
+  EXPECT_EQ(Mid(s->Row(1), 24, 55), "TRACK of " + Left(lines[0], 46));
+}
+
 TEST_F(ReplayTest, FileQuestionListsTrackFilesOfAnyCase) {
   Start("key \"f\" Enter\nsnap files\nkey \"NONE.HST\" Enter Enter Enter\n");
   TrackFile("TK151430.HST", {Rec("KB6A", 40, 10)});
@@ -246,6 +261,7 @@ TEST_F(ReplayTest, FileQuestionListsTrackFilesOfAnyCase) {
   EXPECT_EQ(Mid(s->Row(2), 60, 17), "NONE.HST-NotFound");
 }
 
+// D-45
 TEST_F(ReplayTest, AKeyEndsAPauseAtOnce) {
   Start("key \"F\" Enter \"TKTEST.HST\" Enter Enter Enter\nwait 0.25\nkey \"x\"\n");
   TrackFile("TKTEST.HST", Diagonal({"TITLE", "KB6A", "KB6B"}));

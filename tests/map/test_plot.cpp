@@ -34,6 +34,8 @@ TEST(LoadStation, ReadsTheFieldsOfTheRecord) {
       {Posit("SOUTH", '!', "******", "3330.00S", "07030.00W", "Fixed site"), -33.5f, 70.5f, 0, 0, 45, "Fixed site",
        false},
       {Posit("LOWER", '!', "******", "1015.00s", "00515.00W", "x"), -10.25f, 5.25f, 0, 0, 45, "x", false},
+      // D-60: a hemisphere column holding neither N nor S is read as north.
+      {Posit("NOHEMI", '!', "******", "1015.00X", "00515.00W", "x"), 10.25f, 5.25f, 0, 0, 45, "x", false},
       {Posit("ZEROS", '@', "151400", "3800.00N", "12200.00W", "000/000/parked"), 38, 122, 0, 0, 53, "parked", false},
       {Posit("PCT", '@', "151400", "3800.00N", "12200.00W", "09%/015/odd"), 38, 122, 0, 15, 53, "odd", false},
       {Posit("PCT2", '@', "151400", "3800.00N", "12200.00W", "%%%/%%%/odd"), 38, 122, 0, 0, 45, "%%%/%%%/odd", false},
@@ -246,6 +248,7 @@ TEST_F(Plotting, NoTagNearTheEdgesOrOnTheTopRow) {
 // A tag is cut at column 80: a nine-character call near the bottom right
 // would otherwise wrap off row 25 and scroll the whole page at every plot.
 // A call holding a line feed is printed with a blank in its place.
+// D-61
 TEST_F(Plotting, ATagNeverScrollsThePage) {
   const struct {
     const char* call;

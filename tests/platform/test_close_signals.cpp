@@ -13,6 +13,7 @@
 namespace zolt {
 namespace {
 
+// D-134
 TEST(CloseSignals, TheFirstIsHandedOnAndASecondEndsAProgramThatHeldOn) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

@@ -125,6 +125,7 @@ TEST_F(DesktopTest, AKeyEndsOnlyAKeyWait) {
   EXPECT_EQ(platform->ReadKey(), "");
 }
 
+// D-47
 TEST_F(DesktopTest, BackgroundSavesWakeTheLoopAndAreAllMadeBeforeTheEnd) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zolt-desktop-saves";
   std::filesystem::remove_all(dir);
@@ -182,6 +183,7 @@ TEST_F(DesktopTest, ClosingTheWindowEndsTheProgram) {
   EXPECT_THROW(platform->ReadKey(), ProgramExit);
 }
 
+// D-11
 TEST_F(DesktopTest, BytesOnTheTncPortEndALinkWaitAndIdleIsCheap) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -282,6 +284,7 @@ void PushClick(SDL_Window* window, const Screen& screen, double x, double y, int
   SDL_PushEvent(&press);
 }
 
+// D-22
 TEST_F(DesktopTest, AClickMovesTheMapCursorAndADoubleClickHooks) {
   DesktopOptions options;
   options.sound = false;
@@ -357,6 +360,7 @@ int Sounding(const std::vector<int16_t>& samples) {
   return n;
 }
 
+// D-16
 TEST(ToneQueueTest, TonesBellAndTheInaudiblePause) {
   const struct {
     const char* name;

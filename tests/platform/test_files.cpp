@@ -67,6 +67,7 @@ TEST_F(FilesTest, FailuresAreTheErrorNumbers) {
 
 // A save whose folder cannot be made, or its folder gone, is its own error,
 // not a missing file, and says why in words.
+// D-50
 TEST_F(FilesTest, AFolderThatCannotBeMadeIsToldAsSuch) {
   Put(root_ / "plain", "a file, not a folder");
   struct Case {
@@ -113,6 +114,7 @@ TEST_F(FilesTest, WritesCrLfLinesAndReplacesWholeFiles) {
   EXPECT_EQ(Get(root_ / "config" / "CFIG108.ZOL"), "x\r\n");
 }
 
+// D-39
 TEST_F(FilesTest, AFailedSaveLeavesThePreviousFile) {
   Files files = Make();
   ASSERT_EQ(files.WriteLines("BACKUP.BK", {"the old backup"}), 0);
@@ -132,6 +134,7 @@ TEST_F(FilesTest, AFailedSaveLeavesThePreviousFile) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp~"), std::string::npos) << entry.path();
 }
 
+// D-40
 TEST_F(FilesTest, ASaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
   Files files = Make();
   const fs::path path = root_ / "config" / "CFIG108.ZOL";
@@ -155,6 +158,7 @@ TEST_F(FilesTest, ASaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
   EXPECT_EQ(sb.st_mode & 0600, 0600u);
 }
 
+// D-40
 TEST_F(FilesTest, ASaveWritesThroughASymbolicLinkToItsTarget) {
   Files files = Make();
   fs::create_directories(root_ / "elsewhere");
@@ -179,6 +183,7 @@ TEST_F(FilesTest, ASaveWritesThroughASymbolicLinkToItsTarget) {
   EXPECT_TRUE(fs::is_symlink(root_ / "here" / "LOOP1"));
 }
 
+// D-40
 TEST_F(FilesTest, AReadOnlyFileIsRefusedWithTheAccessErrorAndLeftAsItIs) {
   Files files = Make();
   const fs::path path = root_ / "config" / "CFIG108.ZOL";
@@ -196,6 +201,7 @@ TEST_F(FilesTest, AReadOnlyFileIsRefusedWithTheAccessErrorAndLeftAsItIs) {
   EXPECT_EQ(Get(path), "kept\r\n");
 }
 
+// D-40
 TEST_F(FilesTest, AStaleTemporaryFileGoesWithTheNextSaveAndIsNeverListed) {
   Files files = Make();
   // A killed save left its temporary file, and one stands for a file never
@@ -241,6 +247,7 @@ TEST_F(FilesTest, NewestFirstGoesByTheTimeWrittenThenByName) {
             (std::vector<std::string>{"BK010000.BK", "BK030000.BK", "BK020000.BK", "BK300000.BK"}));
 }
 
+// D-43
 TEST(Wildcard, MatchesLikeDos) {
   struct Case {
     const char* pattern;

@@ -31,6 +31,7 @@ Folders Make(const std::string& name) {
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// D-103
 TEST(SharedConfigFiles, TheDemosOwnFolderFirstThenTheOperatorsAndOnlyForSharedFiles) {
   const Folders f = Make("lookup");
   Files files(f.root.string(), f.demo.string(), {});

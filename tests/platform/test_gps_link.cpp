@@ -147,6 +147,7 @@ struct FullListener {
   std::vector<int> fillers;
 };
 
+// D-80
 TEST(GpsLink, GpsdThatDoesNotAnswerNeverHoldsTheProgram) {
   if (!HaveGpsd()) GTEST_SKIP() << "zolt built without libgps";
   FullListener full;

@@ -90,6 +90,7 @@ std::vector<std::string> Frames(FrameLink& link, size_t count) {
   return frames;
 }
 
+// D-3: 9600 when the text gives no speed.
 TEST(KissDevice, DeviceTexts) {
   struct Case {
     const char* text;

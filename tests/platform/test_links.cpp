@@ -162,6 +162,7 @@ TEST_F(PtyTest, DeviceThatGoesAwayMarksTheLinkDown) {
 // to a flood of messages): no write waits; the queue stays bounded, the
 // oldest unsent texts make room and are counted, and when the device reads
 // again the newest texts arrive whole and in order.
+// D-13
 TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
   std::string error;
   std::unique_ptr<Link> link = OpenSerialLink(slave_path_, 9600, &error);
@@ -205,6 +206,7 @@ TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
   EXPECT_EQ(lines + link->DroppedTexts(), 3000u);
 }
 
+// D-13
 TEST(SendQueue, FullOrStuckQueuesDropTheOldestUnsentText) {
   std::string device;
   size_t room = 10;  // what the device takes before it is full
@@ -408,6 +410,7 @@ TEST(TcpLink, RoundTripPeerCloseAndReconnect) {
 
 // A networked TNC that stops reading: as on a serial line, no write waits,
 // the queue stays bounded and the oldest unsent texts make room.
+// D-13
 TEST(TcpLink, WritesToAPeerThatStopsReadingNeverWait) {
   const int listener = Listen(AF_INET, 0);
   ASSERT_GE(listener, 0);

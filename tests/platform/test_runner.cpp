@@ -158,6 +158,7 @@ TEST(Runner, QueuedKeyEndsAKeyWaitAtOnce) {
   EXPECT_EQ(when, (std::vector<double>{0, 0, 7}));
 }
 
+// D-11
 TEST(Runner, ReceivedBytesEndALinkWait) {
   struct Case {
     std::string name;
@@ -273,6 +274,7 @@ TEST(Runner, SoundLogRecordsTonesAndBells) {
   EXPECT_EQ(run.Read("sound.log"), "14:30:00.00 tone 800 2.5\n14:30:00.25 bell\n14:30:00.25 tone 1000 .5\n");
 }
 
+// D-24
 TEST(Runner, LogsAreCompleteAtEverySnapAndStateAndAtTheEnd) {
   // The logs are buffered between these points; what a snapshot or a state
   // dump is compared with is on the disk when it is written.
@@ -395,6 +397,7 @@ TEST(Runner, FileLinesEndWithCrLfInTheRunFolder) {
   EXPECT_EQ(later, "x\r\n");
 }
 
+// D-23
 TEST(Runner, SavesAreToldAtOnceMadeInOrderAndALateDiskFailureFailsTheRun) {
   std::vector<std::pair<int, bool>> results;
   auto note = [&](int error, bool later) { results.emplace_back(error, later); };

@@ -120,6 +120,7 @@ void DrawFineDetail(Screen& scr) {
   scr.PrintAt(10, 10, "ZOLT");
 }
 
+// D-19
 TEST_F(WindowTest, AResizedWindowDrawsThePageAsLargeAsItAllowsWithoutBlur) {
   if (!Start()) return;
   DrawFineDetail(platform->screen());
@@ -164,6 +165,7 @@ std::string NoticeOnScreen(const Screen& scr, int col, size_t size) {
   return text;
 }
 
+// D-30
 TEST_F(WindowTest, PrintScreenWritesWhatTheWindowShowsIntoThePicturesFolderAndSaysWhere) {
   const fs::path pictures = folder_ / "pictures";
   fs::create_directories(pictures);
@@ -211,6 +213,7 @@ TEST_F(WindowTest, PrintScreenWritesWhatTheWindowShowsIntoThePicturesFolderAndSa
   unsetenv("XDG_PICTURES_DIR");
 }
 
+// D-30
 TEST(Screenshots, TheNoticeSaysTheWholePathWhereItFits) {
   const struct {
     size_t path_size;
@@ -225,6 +228,7 @@ TEST(Screenshots, TheNoticeSaysTheWholePathWhereItFits) {
 }
 
 // The folder of a home of its own, with the environment a desktop gives.
+// D-30
 TEST(Screenshots, GoToThePicturesFolderElseToTheFolderZoltStartedFrom) {
   const fs::path home = fs::path(ZOLT_BINARY_DIR) / "screenshot-folders";
   fs::remove_all(home);
@@ -270,6 +274,7 @@ TEST(Screenshots, GoToThePicturesFolderElseToTheFolderZoltStartedFrom) {
   setenv("HOME", saved_home.c_str(), 1);
 }
 
+// D-19
 TEST_F(WindowTest, F11AndAltEnterSwitchFullScreen) {
   if (!Start()) return;
   auto settle = [&](bool want) {
@@ -302,6 +307,7 @@ std::set<uint32_t> CursorCellOverASecond(DesktopPlatform& pf, int row, int col) 
   return seen;
 }
 
+// D-20
 TEST_F(WindowTest, AWaitingAnswerShowsABlinkingUnderlineAtTheCursor) {
   if (!Start()) return;
   Resize(1280, 960);
@@ -354,6 +360,7 @@ void ExpectWholePixelPage(const std::vector<uint32_t>& px, int w, int h, int x0,
 // leaves the window at its size: the picture is drawn for the size it has.
 // A window manager that gives it the whole 1600 x 1200 screen, 2.5 times
 // the page, gets the page at twice its size between black bars.
+// D-29
 TEST_F(WindowTest, FullScreenDrawsWholePixelsForTheSizeTheWindowReallyHas) {
   Xvfb wide("1600x1200x24");
   if (wide.Display().empty()) GTEST_SKIP() << "no Xvfb";
@@ -442,6 +449,7 @@ double CloseAfter(const fs::path& folder, bool demo, double delay, double limit,
   return took <= limit ? took : -1;
 }
 
+// D-21
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAtEveryMoment) {
   // The title and the start-up's first seconds (the TNC being initialised),
   // the demo's first traffic, and the first-run question waiting for its

@@ -38,6 +38,7 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// D-29
 TEST(WindowPlace, ThePageKeepsItsShapeAndFullScreenTakesWholeMultiples) {
   const struct {
     int w, h;
@@ -98,6 +99,7 @@ class WindowFrameTest : public ::testing::Test {
   Screen screen_;
 };
 
+// D-28
 TEST_F(WindowFrameTest, OnlyTheRowsThatChangedAreDrawnAgain) {
   std::vector<FrameRect> rects = frame_.Draw(screen_, {});
   ASSERT_EQ(rects.size(), 1u);
@@ -193,6 +195,7 @@ class WindowPictureTest : public ::testing::Test {
   std::unique_ptr<DesktopPlatform> platform;
 };
 
+// D-28
 TEST_F(WindowPictureTest, PicturesComeAtMostOnceARefreshAndOnlyForAChange) {
   if (!Start()) return;
   Screen& scr = platform->screen();

@@ -152,6 +152,7 @@ TEST(HelpScreens, AnAbandonedQuitShowsThePageNextInTurn) {
   EXPECT_FALSE(run.HasFile("BACKUP.BK"));
 }
 
+// D-100
 TEST(HelpScreens, InformationPage) {
   ScenarioRun run = RunScenarioText(kConfig + "start\nwait 2\nkey \"i\"\nwait 1\nsnap info\nstate info\n", "info_page");
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -238,6 +239,7 @@ std::string AsUtf8(const std::string& cp437) {
   return out;
 }
 
+// K-94: the texts stand over the frame.
 TEST(StatusScreen, AltSDrawsTheSamePageEveryTime) {
   ScenarioRun run = RunScenarioText(kConfig +
                                         "start\nwait 2\nkey Alt-S\nwait 1\nsnap s1\nstate s1\n"

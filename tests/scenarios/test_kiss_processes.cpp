@@ -225,6 +225,7 @@ TEST(KissProcesses, TwoZoltsOnAHubAndADigipeater) {
 // The modem goes away under a running program: the operator is told, keys
 // still work while it is gone, it is reconnected without holding the
 // program, and what it sends after is heard.
+// D-3
 TEST(KissProcesses, AModemThatGoesAwayComesBackAndKeysStillWork) {
   if (!std::filesystem::exists(Program("zolt"))) GTEST_SKIP() << "zolt is not built in " << ZOLT_BINARY_DIR;
   const std::string dir = Folder("kiss_modem_away");

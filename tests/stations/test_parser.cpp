@@ -60,9 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"N0CALL>BEACON:hello", "My:N0CALL>BEACON:hello", 1, false},
         // The own call with blanks after it, or an object named
         // like the own station, must not reach entry 0.
+        // D-69
         HeaderCase{"N0CALL   >BEACON:hello", "My:", 1, false},
         HeaderCase{"KB6AAA>BEACON:N0CALL   *151427/3740.00N/12220.00W/000/000/x", "My:", 1, false},
         HeaderCase{"KB6AAA>BEACON:KB6ZZZ   :hello there", "Msg:KB6AAA>BEACON:KB6ZZZ", 1, false},
+        // K-108: the one prompt before a frame is dropped.
         HeaderCase{"cmd:KB6AAA>BEACON:hello", "New: KB6AAA>BEACON:hello", 1, true}));
 
 INSTANTIATE_TEST_SUITE_P(Long, HeaderTest, ::testing::Values(HeaderCase{kLong.c_str(), "Long:KB6AAA", 0, false}));
@@ -118,6 +120,7 @@ TEST(Parser, LineWithoutCarriageReturnIsTakenAfterOneSecond) {
   EXPECT_EQ(s.st.LatestList[1].Trimmed(), "KB6AAA    151430 never ended");
 }
 
+// D-68
 TEST(Parser, AtMost100LinesPerCall) {
   StationApp s(StationDir());
   std::string burst;
@@ -195,6 +198,7 @@ TEST(Parser, ConnectReportOpensTerminalModeWithTheNotice) {
   EXPECT_EQ(s.st.StatusText, "unchanged");  // only the last line of a burst counts
 }
 
+// D-71
 TEST(Parser, HourCountHoldsAtItsTop) {
   StationApp s(StationDir());
   s.Rx("KB6AAA>BEACON:hello");

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, CommentColumnTest,
                                            CommentCase{"09%/015/x", 53}, CommentCase{"000/%%%/x", 45},
                                            CommentCase{"WX:/000/rain", 45}));
 
+// D-72
 TEST(Records, ScreenTextTurnsLineEndsIntoBlanks) { EXPECT_EQ(ScreenText("a\nb\rc\x01"), "a b c\x01"); }
 
 }  // namespace

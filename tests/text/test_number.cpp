@@ -14,6 +14,7 @@ struct NumberCase {
   const char* text;
 };
 
+// K-1: the number forms of the DOS version.
 TEST(NumberText, ShortestFormWithSignBlank) {
   const NumberCase cases[] = {
       {0.5, " .5"},
@@ -91,6 +92,7 @@ TEST(NumberReader, TakesTheNumberAtTheStart) {
   for (const NumberCase& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
+// D-38
 TEST(NumberReader, HugeExponentsAreHeldAtTheFloatLimit) {
   EXPECT_EQ(Val("1E999"), FLT_MAX);
   EXPECT_EQ(Val("-1E999"), -FLT_MAX);

@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"UiWithoutPid", Hex(kDest + "96 62 82 82 82 40 61  03"), "no PID"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
+// D-3: only UI frames with PID F0 are shown.
 TEST(Decode, FramesThatAreNotShown) {
   struct Case {
     std::string tail;  // control, PID, info after K1AAA>ZOLT

@@ -57,6 +57,7 @@ std::vector<Sent> Flood(Digipeater& digi, int count, double start, double gap, d
   return sent;
 }
 
+// D-9
 TEST(DigipeatFlood, RepeatsNoMoreThanTheChannelCarries) {
   // 64,000 distinct frames at 5,000 a second for 12.8 s, at two keying
   // delays: what is handed to the radio never takes more air than passes,
@@ -95,6 +96,7 @@ TEST(DigipeatFlood, RepeatsNoMoreThanTheChannelCarries) {
   }
 }
 
+// D-9
 TEST(DigipeatFlood, AFrameRepeatedBeforeTheFloodIsStillADuplicateDuringIt) {
   Digipeater digi;
   ax25::Frame out;

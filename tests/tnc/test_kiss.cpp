@@ -69,6 +69,7 @@ TEST(Deframer, OtherCommandsAndPortsAreIgnored) {
   EXPECT_EQ(deframer.Dropped(), 0u);
 }
 
+// D-7
 TEST(Deframer, EscapeErrorsDropTheFrameOnly) {
   struct Case {
     const char* name;
@@ -110,6 +111,7 @@ TEST(Deframer, SixtyFourKilobytesWithoutFendIsDroppedOnce) {
   EXPECT_EQ(deframer.Dropped(), 1u);
 }
 
+// D-8
 TEST(Deframer, AFrameLongerThanAx25AllowsIsDroppedAndCounted) {
   // The longest AX.25 frame: ten addresses, two control bytes, the PID and
   // 256 bytes of information; one byte more is no AX.25 frame. Escaped

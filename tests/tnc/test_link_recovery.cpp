@@ -115,6 +115,7 @@ class LinkRecoveryTest : public ::testing::Test {
 // The TNC's TCP server restarts: the notice says the link is down while it
 // is, the reason goes to stderr once, and the TNC that answers again is
 // given the whole initialisation list before anything else.
+// D-110
 TEST_F(LinkRecoveryTest, TcpTncThatComesBackIsInitialisedBeforeAnythingElse) {
   int listener = Listen(0);
   ASSERT_GE(listener, 0);
@@ -160,6 +161,7 @@ TEST_F(LinkRecoveryTest, TcpTncThatComesBackIsInitialisedBeforeAnythingElse) {
 // The notice stays while the link is down, through redraws of the page, and
 // the page gets back what it covered when the link returns: the LATEST
 // header stays whole.
+// D-116
 TEST_F(LinkRecoveryTest, TheLinkDownNoticeOutlastsRedrawsAndLeavesThePageWhole) {
   int listener = Listen(0);
   ASSERT_GE(listener, 0);
@@ -201,6 +203,7 @@ TEST_F(LinkRecoveryTest, TheLinkDownNoticeOutlastsRedrawsAndLeavesThePageWhole) 
 
 // A USB adaptor unplugged and plugged in again: the same device name, a
 // fresh TNC behind it.
+// D-110
 TEST_F(LinkRecoveryTest, SerialTncThatComesBackIsInitialisedBeforeAnythingElse) {
   const std::filesystem::path name =
       std::filesystem::temp_directory_path() / ("zolt-tnc-tty-" + std::to_string(getpid()));
@@ -234,6 +237,7 @@ TEST_F(LinkRecoveryTest, SerialTncThatComesBackIsInitialisedBeforeAnythingElse) 
 // A serial TNC that stops reading while messages to the operator keep
 // arriving, each answered with an acknowledgement: the program goes on, and
 // a key is answered within a second.
+// D-13
 TEST_F(LinkRecoveryTest, KeysAreAnsweredWithinASecondWhileTheTncStopsReading) {
   std::string path;
   const int master = NewPty(&path);

@@ -47,6 +47,7 @@ TEST(MonitorLine, SettingsShapeTheLine) {
   for (const Case& c : cases) EXPECT_EQ(MonitorLine(c.frame, c.settings), c.printed);
 }
 
+// D-6
 TEST(MonitorLine, LineEndsInTheTextStayOnTheLine) {
   EXPECT_EQ(MonitorLine(Heard({}, "pos\r")), "K1AAA>ZOLT:pos\r");
   EXPECT_EQ(MonitorLine(Heard({}, "pos\r\n\r\n")), "K1AAA>ZOLT:pos\r");
@@ -76,6 +77,7 @@ TEST(MonitorLine, ReadByTheReceivedLineHandler) {
 
 // A frame whose text holds a carriage return and a second header would
 // otherwise reach the handler as a frame from a station that never sent one.
+// D-6
 TEST(MonitorLine, TextCannotForgeASecondFrame) {
   testing::StationApp s(testing::StationDir());
   ASSERT_TRUE(s.ok);

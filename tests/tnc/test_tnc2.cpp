@@ -609,6 +609,7 @@ TEST(TncOnRadio, DigipeatsForItsCallAndAliasOnce) {
 
 // A connect request to MYCALL is answered with DM, as by a TNC with no free
 // stream; one to another station, or to the alias, is not answered.
+// D-3
 TEST(TncOnRadio, ConnectRequestsAreAnsweredWithDm) {
   RadioTnc t;
   ax25::Frame sabm = Heard("K9XYZ>N0CALL:");
@@ -630,6 +631,7 @@ TEST(TncOnRadio, ConnectRequestsAreAnsweredWithDm) {
 
 // BEACON EVERY n sends BTEXT every n x 10 s from the setting; 0 stops it.
 // AFTER n sends it once the channel has been quiet for n x 10 s.
+// D-4, D-3: the first beacon n x 10 s after the setting.
 TEST(TncOnRadio, BeaconEveryAndAfter) {
   RadioTnc t;
   auto beacons_by = [&t](double until) {

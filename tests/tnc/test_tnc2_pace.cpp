@@ -52,6 +52,7 @@ TEST(TncPace, NamesAndTheDefault) {
   EXPECT_EQ(tnc.TakeOutput(), "cmd:");
 }
 
+// D-10
 TEST(TncPace, TheConsolePrintsAtTheTerminalPortsSpeedInBursts) {
   Tnc tnc;
   tnc.SetPace(Pace::Tnc2());
@@ -86,6 +87,7 @@ TEST(TncPace, TheConsolePrintsAtTheTerminalPortsSpeedInBursts) {
   EXPECT_FALSE(tnc.InCommandMode());
 }
 
+// D-117, D-118: what the fixed pauses did on a TNC-2.
 TEST(TncPace, AByte3BehindAConvNotYetTakenIsLostAndWhatFollowsGoesOnTheAir) {
   Tnc tnc;
   tnc.SetPace(Pace::Tnc2());
@@ -170,6 +172,7 @@ TEST(TncPace, AColdStartPrintsItsSignOnAndForgetsEverySetting) {
   }
 }
 
+// D-10
 TEST(TncPace, AScenarioRestartsEveryTncOfTheChannel) {
   Scenario scenario;
   std::string error;

@@ -124,6 +124,7 @@ void FindPosit(App& app) {
   // D-70
   // The own position is entry 0 for good, as the own beacon line is.
   if (i < 1 || i >= st.PositCount - kSteadyTail) return;
+  // K-67: HookedIndex is not moved with the records, as on DOS.
   MoveToEnd(st.PositList, i, st.PositCount);
   // D-74
   // A fix waiting to be logged follows its record.

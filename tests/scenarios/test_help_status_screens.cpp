@@ -83,6 +83,7 @@ void ExpectPageOne(const std::vector<std::string>& snap, bool ega, const std::st
     if (row == 19 && ega) expected += std::string(" ") + kEgaHint;
     EXPECT_EQ(Row(snap, row), expected) << label << " row " << row;
   }
+  // D-99
   // The scenario runner's fixed free memory figure, in the number form
   // from column 55.
   EXPECT_EQ(Row(snap, 24), std::string(54, ' ') + "  Free Memory:  60000") << label;

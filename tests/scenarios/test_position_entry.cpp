@@ -125,6 +125,19 @@ TEST(PositionEntry, TypedAddBuildsTheRecordStepByStepAndSendsTheObject) {
   EXPECT_EQ(pic.At(x + 8, y), 0xFFFF55u);
 }
 
+// K-124: the questions print over row 23 without clearing it first: the
+// end of a comment typed out to column 79 stays beside the next question,
+// which reaches column 78.
+TEST(PositionEntry, AQuestionOnRow23LeavesTheEndOfALongerTextThere) {
+  const std::string comment = "abcdefghijklmnopqrstuvwxy01";  // 27 characters: columns 53 to 79
+  const ScenarioRun run = RunScenarioText(kSetup + TypedAdd("4012.50N", "10530.25W", "LONG1") +
+                                              "key \"45\" Enter \"10\" Enter \"" + comment +
+                                              "\" Enter\nwait 1\nsnap time\n",
+                                          "entry_row23_overprint");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Row(run.Snap("time"), 23), "At what time (CR if now)?" + std::string(78 - 25, ' ') + "1");
+}
+
 TEST(PositionEntry, TypedPositionsAreCheckedOnlyByTheirLength) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               // five characters of latitude: 16 in all

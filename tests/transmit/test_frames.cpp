@@ -234,6 +234,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, SendMessageTest,
                            return std::string(info.param.name);
                          });
 
+// K-81: with no acknowledgement accepted yet the hold time is 0, and the
+// hold compares clock readings: the first 30 seconds after midnight hold
+// the message too.
+TEST(SendMessage, NothingGoesOutInTheFirst30SecondsAfterMidnightUntilAnAckIsTaken) {
+  HeadlessApp h("message_after_midnight", "", "clock 2026-06-30 00:00:10\n");
+  ASSERT_TRUE(h.ok);
+  h.st.OutMessages[1] = "N1ABC    :first{1";
+  h.st.OutMessageCount = 1;
+  h.st.OutMessagePointer = 1;
+  h.st.MessageHoldTime = 0;
+  SendMessage(h.app);
+  EXPECT_TRUE(h.Frames().empty());
+  h.Advance(21);  // 00:00:31
+  SendMessage(h.app);
+  EXPECT_EQ(h.Frames(), std::vector<std::string>{"N1ABC    :first{1"});
+}
+
 TEST(SendPing, NamesThePathWhileTransmissionIsOn) {
   HeadlessApp h("ping");
   ASSERT_TRUE(h.ok);

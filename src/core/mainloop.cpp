@@ -54,6 +54,7 @@ void ToggleLayer(App& app, int code) {
 // taken, so that a receiver faster than a line a pass is held at its port.
 std::string ReadNavLine(App& app, Link* nav) {
   std::string& pending = app.nav_buffer;
+  // D-31: the port is read only once the lines read from it before are taken.
   if (pending.find('\r') == std::string::npos) pending += nav->ReadAll();
   std::string line;
   if (!TakeLine(&pending, &line)) line.swap(pending);

@@ -110,6 +110,7 @@ void TerminalMode(App& app) {
   BackspaceEcho echo;
   while (st.StatusText != std::string(1, kEscape)) {
     Link* link = pf.Port(1);
+    // D-31
     // A read at a time, and then the keys: a TNC that never stops sending
     // must not lock the operator out (Escape included).
     if (link && link->BytesWaiting() > 0) TerminalPrint(app, echo.Pass(link->ReadAll()));

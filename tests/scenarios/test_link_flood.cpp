@@ -133,6 +133,7 @@ const struct {
 // A line longer than any kept, even one whose end comes after a pause
 // longer than the reader's second, is told as "Long:" and its rest up to
 // the line end is no frame; the line after it is.
+// D-31
 TEST(RunnerFlood, ALineLongerThanAnyKeptIsToldAsLongAndItsRestIsNoFrame) {
   ScenarioRun run =
       RunScenarioText(ConfigScript() + "start\nwait 5\nrx K1AAA>BEACON:before\nrxraw \"" + std::string(20000, 'A') +

@@ -359,6 +359,7 @@ int AcceptWithin(int listener, int ms) {
 // bytes hold runs of NUL bytes, the way a TNC's sign-on begins: each is
 // taken for a restart, answered with the list (1.5 s at the shortest gaps,
 // at most three times in the stay) before the echo off.
+// D-31
 TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
   for (const auto& flood : kFloods) {
     const int port = FreeTcpPort();
@@ -408,6 +409,7 @@ TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
 
 // A navigation receiver on COM2 (a pseudo-terminal) that never stops
 // sending: the memory stays where it was and Ctrl-P is answered on COM1.
+// D-31
 TEST_F(WindowFlood, ANavigationReceiverThatNeverStops) {
   for (const auto& flood : kFloods) {
     const int port = FreeTcpPort();

@@ -54,6 +54,24 @@ TEST(MainLoop, AFloodOfLinesStillLetsAKeyThrough) {
   EXPECT_EQ(t.st().LatestList[1].Trimmed().substr(17), "line 249");
 }
 
+// D-75: a burst of receiver lines read in at once is handled a line a
+// pass, the lines already read counting towards the 32 bytes as well as
+// those still at the port: 92 bytes come in one read, and the LAT, LON and
+// SPEED lines take the first three passes, leaving 24 bytes.
+TEST(MainLoop, ABurstOfReceiverLinesIsReadLineByLine) {
+  TestApp t("mainloop_nav_burst",
+            "nav     LAT    37 45.12N\nnav     LON   122 25.34W\n"
+            "nav   SPEED 12.5   HDG 270\nnav   SPEED 12.5   HDG 270\nwait 10\n",
+            "satnav\n");
+  Quiet(t);
+  t.st().SatnavPort = true;
+  std::string error;
+  ASSERT_NE(t.pf().OpenPort(2, "COM2:", 600, &error), nullptr) << error;
+  LetEverythingArrive(t);
+  for (int pass = 0; pass < 3; ++pass) MainLoopPass(t.app());
+  EXPECT_EQ(t.st().PositList[0].Trimmed().substr(25), "3745.12N/12225.34W/270/ 12/SATNAV Fix");
+}
+
 TEST(MainLoop, IdleLoopWaitsForTheNextWholeSecond) {
   TestApp t("mainloop_idle", "wait 10\n");
   Quiet(t);

@@ -31,7 +31,7 @@ void ShowPageIndicator(App& app, int page, int count, int page_size) {
   if (count <= page_size) return;
   const int number = Floor(static_cast<double>(page + page_size - 2) / page_size) + 1;
   const int pages = Floor(static_cast<double>(count) / page_size) + 1;
-  // K-91: over the dash row, and a 17-station list counts one page too few, as the DOS version did.
+  // K-91: over the dash row; the last page of a 17-station list still reads "Pg 1 of 2", as on DOS.
   app.scr.PrintAt(5, 69, "Pg" + NumItem(number) + "of" + NumItem(pages));
 }
 

@@ -246,5 +246,21 @@ TEST_F(BackupTest, MissingBackupIsReportedOnTheLatestScreen) {
   EXPECT_EQ(Mid(s.Row(2), 60, 16), "NONE.BK-NotFound");
 }
 
+// D-37: a backup that keeps failing with a device error is tried three
+// times, a second apart, and then given up with the device error's notice.
+TEST_F(BackupTest, ABackupThatKeepsFailingWithADeviceErrorIsTriedThreeTimesThenGivenUp) {
+  s.Rx("KB6AAA>BEACON:kept");
+  const std::vector<std::string> before = PictureLines(st);
+  // A link to itself: every read fails (ELOOP), which the program takes as
+  // a device error.
+  std::filesystem::create_symlink("LOOP.BK", Path("LOOP.BK"));
+  const double start = s.pf.Monotonic();
+  LoadBackup(s.app, "LOOP.BK");
+  EXPECT_DOUBLE_EQ(s.pf.Monotonic() - start, 3);
+  EXPECT_EQ(st.LastError, 57);
+  EXPECT_EQ(PictureLines(st), before);
+  EXPECT_EQ(Mid(s.Row(2), 60, 17), "  I/O-error-User-");
+}
+
 }  // namespace
 }  // namespace zolt

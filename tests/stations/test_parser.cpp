@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"KB6AAA>BEACON:N0CALL   *151427/3740.00N/12220.00W/000/000/x", "My:", 1, false},
         HeaderCase{"KB6AAA>BEACON:KB6ZZZ   :hello there", "Msg:KB6AAA>BEACON:KB6ZZZ", 1, false},
         // K-108: the one prompt before a frame is dropped.
-        HeaderCase{"cmd:KB6AAA>BEACON:hello", "New: KB6AAA>BEACON:hello", 1, true}));
+        HeaderCase{"cmd:KB6AAA>BEACON:hello", "New: KB6AAA>BEACON:hello", 1, true},
+        // K-108, D-112: and both of two, which the TNC line reader drops.
+        HeaderCase{"cmd:cmd:KB6AAA>BEACON:hello", "New: KB6AAA>BEACON:hello", 1, true}));
 
 INSTANTIATE_TEST_SUITE_P(Long, HeaderTest, ::testing::Values(HeaderCase{kLong.c_str(), "Long:KB6AAA", 0, false}));
 

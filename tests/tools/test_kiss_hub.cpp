@@ -174,6 +174,15 @@ TEST_F(KissHub, TheTncsOnOneModemDoNotHearEachOther) {
     execl(program.c_str(), "zolt-tnc", "--listen", listen.c_str(), "--kiss", modem.c_str(), nullptr);
     _exit(127);
   }
+  // Ended however the test ends, so that a failed check leaves no process.
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      if (pid <= 0) return;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  } reaper{tncs};
   auto open_tnc = [&listen] {
     std::string error;
     std::unique_ptr<Link> link;
@@ -212,6 +221,7 @@ TEST_F(KissHub, TheTncsOnOneModemDoNotHearEachOther) {
   EXPECT_EQ(at_b.find("K1AAA"), std::string::npos) << at_b;
   EXPECT_NE(read_until(*a, "N0CCC>ZOLT:from c").find("N0CCC>ZOLT:from c"), std::string::npos);
 
+  reaper.pid = -1;
   kill(tncs, SIGTERM);
   int status = 0;
   waitpid(tncs, &status, 0);

@@ -42,7 +42,7 @@ void Renew(ScriptCommand* command, ScriptVerb verb, int line) {
   command->centis = 0;
   command->display = DisplayKind::Ega;
   command->tnc = TncKind::Sim;
-  command->pace = "fast";
+  if (command->pace != "fast") command->pace = "fast";
 }
 
 }  // namespace
@@ -167,8 +167,10 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
   while (NextLine(&line)) {
     const int number = static_cast<int>(next_);
     ScriptLine words;
+    std::span<const ScriptVerbEntry> entries = ScriptVerbs();
     // Received lines make up most of a long script: one that starts "rx"
-    // and a blank is split here as SplitVerb would split it.
+    // and a blank is split here as SplitVerb would split it, and goes
+    // straight to its entry.
     if (line.size() >= 3 && line[0] == 'r' && line[1] == 'x' && IsScriptBlank(line[2])) {
       const std::string_view text(line);
       size_t j = 3;
@@ -176,6 +178,7 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
       words.word = text.substr(0, 2);
       words.verbatim = text.substr(3);
       words.rest = text.substr(j);
+      entries = entries.subspan(static_cast<size_t>(ScriptVerb::Rx), 1);
     } else {
       SplitVerb(line, &words.word, &words.rest, &words.verbatim);
     }
@@ -186,7 +189,7 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* command, ScriptError* err
     // the last of them found wrong.
     bool known = false;
     std::string why;
-    for (const ScriptVerbEntry& entry : ScriptVerbs()) {
+    for (const ScriptVerbEntry& entry : entries) {
       if (entry.word != words.word) continue;
       known = true;
       Renew(command, entry.verb, number);

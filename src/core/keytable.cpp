@@ -224,6 +224,7 @@ using enum KeyStage;
 using enum KeyFlow;
 
 constexpr KeyEntry kKeyTable[] = {
+    // A click moves the cursor on the map; elsewhere it does nothing.
     {kPointer, 'M', "MoveCursorToPixel", OnMap, ClickOnMap, kGoOn},
     {kPointer, 'D', "MoveCursorToPixel", OnMap, DoubleClickOnMap, kGoOn},
 
@@ -264,21 +265,21 @@ constexpr KeyEntry kKeyTable[] = {
     {kChar, '8', "CursorFastNorth", nullptr, CursorFastNorth, kGoOn},
     {kChar, '2', "CursorFastSouth", nullptr, CursorFastSouth, kGoOn},
 
-    {kControl, 1, "ToggleAutoDisplay", nullptr, ToggleAutoDisplay, kGoOn},
-    {kControl, 3, "ConfigCommand", nullptr, ConfigCommand, kGoOn},
-    {kControl, 6, "EnterOwnPosition", nullptr, EnterOwnPosition, kGoOn},
-    {kControl, 9, "InitTnc", nullptr, ReinitTnc, kGoOn},
-    {kControl, 12, "ReloadBackup", nullptr, ReloadBackup, kGoOn},
-    {kControl, 16, "SendPing", nullptr, SendPing, kGoOn},
-    {kControl, 17, "SendQuery", nullptr, SendQuery, kGoOn},
-    {kControl, 18, "TrackReplay", nullptr, TrackReplay, kGoOn},
-    {kControl, 19, "SaveBackup", nullptr, SaveDatedBackup, kGoOn},
-    {kControl, 20, "TerminalMode", nullptr, EnterTerminal, kGoOn},
-    {kControl, 21, "ToggleObjects", nullptr, ToggleObjects, kGoOn},
-    {kControl, 22, "ChangePath", nullptr, ChangePath, kGoOn},
-    {kControl, 23, "ToggleCwAlert", nullptr, ToggleCw, kGoOn},
-    {kControl, 24, "ToggleXmt", nullptr, ToggleXmt, kGoOn},
-    {kControl, 26, "ClearLists", nullptr, ClearLists, kGoOn},
+    {kControl, CtrlCode('A'), "ToggleAutoDisplay", nullptr, ToggleAutoDisplay, kGoOn},
+    {kControl, CtrlCode('C'), "ConfigCommand", nullptr, ConfigCommand, kGoOn},
+    {kControl, CtrlCode('F'), "EnterOwnPosition", nullptr, EnterOwnPosition, kGoOn},
+    {kControl, CtrlCode('I'), "InitTnc", nullptr, ReinitTnc, kGoOn},  // Tab
+    {kControl, CtrlCode('L'), "ReloadBackup", nullptr, ReloadBackup, kGoOn},
+    {kControl, CtrlCode('P'), "SendPing", nullptr, SendPing, kGoOn},
+    {kControl, CtrlCode('Q'), "SendQuery", nullptr, SendQuery, kGoOn},
+    {kControl, CtrlCode('R'), "TrackReplay", nullptr, TrackReplay, kGoOn},
+    {kControl, CtrlCode('S'), "SaveBackup", nullptr, SaveDatedBackup, kGoOn},
+    {kControl, CtrlCode('T'), "TerminalMode", nullptr, EnterTerminal, kGoOn},
+    {kControl, CtrlCode('U'), "ToggleObjects", nullptr, ToggleObjects, kGoOn},
+    {kControl, CtrlCode('V'), "ChangePath", nullptr, ChangePath, kGoOn},
+    {kControl, CtrlCode('W'), "ToggleCwAlert", nullptr, ToggleCw, kGoOn},
+    {kControl, CtrlCode('X'), "ToggleXmt", nullptr, ToggleXmt, kGoOn},
+    {kControl, CtrlCode('Z'), "ClearLists", nullptr, ClearLists, kGoOn},
 
     // On the list screens PgUp and PgDn page the list and leave the range.
     {kExtended, kScanPgUp, "PageLatestUp", OnLatest, [](App& app) { PageLatest(app, -18); }, kStop},

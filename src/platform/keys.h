@@ -24,6 +24,9 @@ inline constexpr int kScanIns = 82;
 inline constexpr int kScanDel = 83;
 inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
 
+// The control character of Ctrl and a letter (A..Z): 1 to 26.
+constexpr int CtrlCode(char letter) { return letter - 'A' + 1; }
+
 // Ctrl-PgDn's scan code is the code of "v": the command keys are tested
 // after the key text is upper-cased, which turns it into the code of "V".
 inline constexpr int kScanCtrlPgDnUpperCased = kScanCtrlPgDn - ('a' - 'A');

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/keytable.h"
+#include "core/mainloop.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
 #include "support/test_app.h"
@@ -120,6 +121,55 @@ TEST(KeyTableEntries, NoKeyRunsTwoEntriesOnOneScreenUnlessTheFirstHandsItOn) {
         EXPECT_NE(a.flow, KeyFlow::kGoOn) << a.name << " and " << b.name << " both answer code " << a.code << " on "
                                           << s.screen << (s.hooked ? ", hooked" : "");
       }
+    }
+  }
+}
+
+// A click is a key of its own: on the map it moves the cursor to the pixel
+// (a double click then hooks there, as Return does); elsewhere it does
+// nothing, not even what every other key does after its entries.
+TEST(KeyTableEntries, AClickMovesTheCursorOnTheMapAndDoesNothingElsewhere) {
+  struct Case {
+    const char* key;
+    const char* screen;
+    std::vector<std::string> reached;
+    float lat, lon;  // the cursor after the click
+    bool hooked;     // a station hooked before stays so
+  };
+  // Map centre 40 N 100 W at pixel (320, 175), 10 pixels a degree: pixel
+  // (330, 185) is 1 degree south and 1 degree east of the centre.
+  const std::vector<Case> cases = {
+      {"Click-330,185", "MAP", {"MoveCursorToPixel"}, 39, 99, true},
+      {"Click-330,185", "LATEST", {}, 45, 105, true},
+      {"DoubleClick-330,185", "POSITS", {}, 45, 105, true},
+      // Nothing is hooked there: the double click's Return unhooks.
+      {"DoubleClick-330,185", "MAP", {"HookAtCursor"}, 39, 99, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " on " + c.screen);
+    TestApp t("keytable_click");
+    State& st = t.st();
+    st.CurrentScreen = c.screen;
+    st.MapCenterLat = 40;
+    st.MapCenterLon = 100;
+    st.MapCenterX = 320;
+    st.MapCenterY = 175;
+    st.PixelsPerDegree = 10;
+    st.LonFactor = 1;
+    st.MapYScale = 1;
+    st.CursorLat = 45;
+    st.CursorLon = 105;
+    st.Hooked = true;
+    st.LastKey = "Z";
+    DispatchKeyText(t.app(), KeyTextByName(c.key));
+    EXPECT_EQ(t.app().reached, c.reached);
+    EXPECT_FLOAT_EQ(st.CursorLat, c.lat);
+    EXPECT_FLOAT_EQ(st.CursorLon, c.lon);
+    EXPECT_EQ(st.Hooked, c.hooked);
+    if (c.hooked) {
+      // The click itself is no key a command could see.
+      EXPECT_EQ(st.WorkText, "");
+      EXPECT_EQ(st.LastKey, "Z");
     }
   }
 }

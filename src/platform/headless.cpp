@@ -262,7 +262,7 @@ bool HeadlessPlatform::RunUntilStart() {
         failure_status_ = 2;
         return false;
       case ScriptReader::Result::Command:
-        if (command.verb == ScriptVerb::Start) {
+        if (ScriptVerbOf(command.verb).when == ScriptWhen::kStart) {
           started_ = true;
           return true;
         }

@@ -1,5 +1,6 @@
 #include "core/keytable.h"
 
+#include "core/mainloop.h"
 #include "core/quit.h"
 #include "core/startup.h"
 #include "entry/latlon.h"
@@ -13,11 +14,13 @@
 #include "map/plot.h"
 #include "map/view.h"
 #include "messages/outgoing.h"
+#include "platform/keys.h"
 #include "screens/all.h"
 #include "screens/auto.h"
 #include "screens/help.h"
 #include "screens/lists.h"
 #include "screens/path.h"
+#include "screens/status.h"
 #include "tnc/control.h"
 #include "tnc/terminal.h"
 #include "transmit/beacon_text.h"
@@ -183,97 +186,139 @@ void ToggleLayerAndPlot(App& app, bool State::*flag) {
   ShowControls(app);
 }
 
+void ToggleTags(App& app) { ToggleLayerAndPlot(app, &State::TagsOn); }
+void ToggleLeaders(App& app) { ToggleLayerAndPlot(app, &State::LeadersOn); }
+
+// The map layers redraw the map without them, or with them.
+void ToggleMapLayer(App& app, bool State::*flag) {
+  app.st.*flag = !(app.st.*flag);
+  RedrawMap(app);
+  ShowControls(app);
+}
+
+void ToggleLines(App& app) { ToggleMapLayer(app, &State::LinesOn); }
+void ToggleRoads(App& app) { ToggleMapLayer(app, &State::RoadsOn); }
+void ToggleWater(App& app) { ToggleMapLayer(app, &State::WaterOn); }
+
+// A click on the map moves the cursor there; the click is taken out of
+// WorkText first, as no command is to see it.
+void ClickOnMap(App& app) {
+  PagePointer pointer;
+  ParsePointerKey(app.st.WorkText, &pointer);
+  app.st.WorkText.clear();
+  MoveCursorToPixel(app, pointer.x, pointer.y);
+}
+
+// A double click also hooks what is there, as Return does.
+void DoubleClickOnMap(App& app) {
+  ClickOnMap(app);
+  DispatchKeyText(app, "\r");
+}
+
 void PurgeNotReady(App& app) {
   app.scr.Clear();
   app.scr.PrintAt(22, 1, "Purge not yet ready.  Use O to re-Order the LATEST list and then Hook & Del");
 }
 
-constexpr CharKeyEntry kSingleCharKeys[] = {
-    {'A', "AllScreen", ShowAllScreen},
-    {'B', "ShowBeaconText", ShowBeaconText},
-    {'D', "DeadReckon", DeadReckon},
-    {'E', "EraseOutgoingMessage", EraseOutgoingMessage},
-    {'G', "DrawGrid", DrawGrid},
-    {'L', "ShowLatest", ShowLastLatestPage},
-    {'J', "ReducedMap", ReducedMap},
-    {'P', "ShowPosits", ShowPosits},
-    {'F', "ShowLatestFull", ShowLastLatestPage},
-    {'C', "ShowControls", ShowControls},
-    {'Q', "QuitCommand", QuitCommand},
-    {'H', "HelpPage", ShowHelpPage},
-    {'?', "HelpPage", ShowHelpPage},
-    {'I', "InfoScreen", ShowInfoScreen},
-    {'K', "KillMessage", KillMessage},
-    {'M', "SendMessage", SendAndShowMessage},
-    {'O', "OrderLatest", OrderAndShowLatest},
-    {' ', "FullMap", FullMap},
-    {'#', "MarkedMap", MarkedMap},
-    {'R', "DrawRangeRings", DrawRangeRings},
-    {'S', "ComposeMessage", ComposeMessage},
-    {'T', "TransmitNow", TransmitNow},
-    {'U', "FreeCursor", FreeCursor},
-    {'W', "WhenHeard", ShowWhenHeard},
-    {'X', "BearingLines", BearingLines},
+using enum KeyStage;
+using enum KeyFlow;
+
+constexpr KeyEntry kKeyTable[] = {
+    // A click moves the cursor on the map; elsewhere it does nothing.
+    {kPointer, 'M', "MoveCursorToPixel", OnMap, ClickOnMap, kGoOn},
+    {kPointer, 'D', "MoveCursorToPixel", OnMap, DoubleClickOnMap, kGoOn},
+
+    // One Enter action at most: each may change the screen the next tests.
+    {kEnter, '\r', "HookAtCursor", OnMap, HookAtCursor, kStop},
+    {kEnter, '\r', "LatestMenu", OnLatest, LatestMenu, kStop},
+    {kEnter, '\r', "PositMenu", OnPosits, PositMenu, kStop},
+
+    {kChar, 'A', "AllScreen", nullptr, ShowAllScreen, kGoOn},
+    {kChar, 'B', "ShowBeaconText", nullptr, ShowBeaconText, kGoOn},
+    {kChar, 'D', "DeadReckon", nullptr, DeadReckon, kGoOn},
+    {kChar, 'E', "EraseOutgoingMessage", nullptr, EraseOutgoingMessage, kGoOn},
+    {kChar, 'G', "DrawGrid", nullptr, DrawGrid, kGoOn},
+    {kChar, 'L', "ShowLatest", nullptr, ShowLastLatestPage, kGoOn},
+    {kChar, 'J', "ReducedMap", nullptr, ReducedMap, kGoOn},
+    {kChar, 'P', "ShowPosits", nullptr, ShowPosits, kGoOn},
+    {kChar, 'F', "ShowLatestFull", nullptr, ShowLastLatestPage, kGoOn},
+    {kChar, 'C', "ShowControls", nullptr, ShowControls, kGoOn},
+    {kChar, 'Q', "QuitCommand", nullptr, QuitCommand, kGoOn},
+    {kChar, 'H', "HelpPage", nullptr, ShowHelpPage, kGoOn},
+    {kChar, '?', "HelpPage", nullptr, ShowHelpPage, kGoOn},
+    {kChar, 'I', "InfoScreen", nullptr, ShowInfoScreen, kGoOn},
+    {kChar, 'K', "KillMessage", nullptr, KillMessage, kGoOn},
+    {kChar, 'M', "SendMessage", nullptr, SendAndShowMessage, kGoOn},
+    {kChar, 'O', "OrderLatest", nullptr, OrderAndShowLatest, kGoOn},
+    {kChar, ' ', "FullMap", nullptr, FullMap, kGoOn},
+    {kChar, '#', "MarkedMap", nullptr, MarkedMap, kGoOn},
+    {kChar, 'R', "DrawRangeRings", nullptr, DrawRangeRings, kGoOn},
+    {kChar, 'S', "ComposeMessage", nullptr, ComposeMessage, kGoOn},
+    {kChar, 'T', "TransmitNow", nullptr, TransmitNow, kGoOn},
+    {kChar, 'U', "FreeCursor", nullptr, FreeCursor, kGoOn},
+    {kChar, 'W', "WhenHeard", nullptr, ShowWhenHeard, kGoOn},
+    {kChar, 'X', "BearingLines", nullptr, BearingLines, kGoOn},
     // K-55: on every screen, not the map alone, as the DOS version had it.
-    {'+', "NextStation", NextStation},
-    {'-', "PreviousStation", PreviousStation},
-    {'6', "CursorFastEast", CursorFastEast},
-    {'4', "CursorFastWest", CursorFastWest},
-    {'8', "CursorFastNorth", CursorFastNorth},
-    {'2', "CursorFastSouth", CursorFastSouth},
-};
+    {kChar, '+', "NextStation", nullptr, NextStation, kGoOn},
+    {kChar, '-', "PreviousStation", nullptr, PreviousStation, kGoOn},
+    {kChar, '6', "CursorFastEast", nullptr, CursorFastEast, kGoOn},
+    {kChar, '4', "CursorFastWest", nullptr, CursorFastWest, kGoOn},
+    {kChar, '8', "CursorFastNorth", nullptr, CursorFastNorth, kGoOn},
+    {kChar, '2', "CursorFastSouth", nullptr, CursorFastSouth, kGoOn},
 
-constexpr CharKeyEntry kControlKeys[] = {
-    {1, "ToggleAutoDisplay", ToggleAutoDisplay},
-    {3, "ConfigCommand", ConfigCommand},
-    {6, "EnterOwnPosition", EnterOwnPosition},
-    {9, "InitTnc", ReinitTnc},
-    {12, "ReloadBackup", ReloadBackup},
-    {16, "SendPing", SendPing},
-    {17, "SendQuery", SendQuery},
-    {18, "TrackReplay", TrackReplay},
-    {19, "SaveBackup", SaveDatedBackup},
-    {20, "TerminalMode", EnterTerminal},
-    {21, "ToggleObjects", ToggleObjects},
-    {22, "ChangePath", ChangePath},
-    {23, "ToggleCwAlert", ToggleCw},
-    {24, "ToggleXmt", ToggleXmt},
-    {26, "ClearLists", ClearLists},
-};
+    {kControl, CtrlCode('A'), "ToggleAutoDisplay", nullptr, ToggleAutoDisplay, kGoOn},
+    {kControl, CtrlCode('C'), "ConfigCommand", nullptr, ConfigCommand, kGoOn},
+    {kControl, CtrlCode('F'), "EnterOwnPosition", nullptr, EnterOwnPosition, kGoOn},
+    {kControl, CtrlCode('I'), "InitTnc", nullptr, ReinitTnc, kGoOn},  // Tab
+    {kControl, CtrlCode('L'), "ReloadBackup", nullptr, ReloadBackup, kGoOn},
+    {kControl, CtrlCode('P'), "SendPing", nullptr, SendPing, kGoOn},
+    {kControl, CtrlCode('Q'), "SendQuery", nullptr, SendQuery, kGoOn},
+    {kControl, CtrlCode('R'), "TrackReplay", nullptr, TrackReplay, kGoOn},
+    {kControl, CtrlCode('S'), "SaveBackup", nullptr, SaveDatedBackup, kGoOn},
+    {kControl, CtrlCode('T'), "TerminalMode", nullptr, EnterTerminal, kGoOn},
+    {kControl, CtrlCode('U'), "ToggleObjects", nullptr, ToggleObjects, kGoOn},
+    {kControl, CtrlCode('V'), "ChangePath", nullptr, ChangePath, kGoOn},
+    {kControl, CtrlCode('W'), "ToggleCwAlert", nullptr, ToggleCw, kGoOn},
+    {kControl, CtrlCode('X'), "ToggleXmt", nullptr, ToggleXmt, kGoOn},
+    {kControl, CtrlCode('Z'), "ClearLists", nullptr, ClearLists, kGoOn},
 
-constexpr ExtKeyEntry kExtendedKeys[] = {
-    {73, "PageLatestUp", OnLatest, [](App& app) { PageLatest(app, -18); }, true},
-    {81, "PageLatestDown", OnLatest, [](App& app) { PageLatest(app, 18); }, true},
-    {73, "PagePositsUp", OnPosits, [](App& app) { PagePosits(app, -18); }, true},
-    {81, "PagePositsDown", OnPosits, [](App& app) { PagePosits(app, 18); }, true},
-    {73, "RangeUp", nullptr, [](App& app) { Zoom(app, 2); }, false},
-    {81, "RangeDown", nullptr, [](App& app) { Zoom(app, 0.5); }, false},
-    {132, "RangeUp8", nullptr, [](App& app) { Zoom(app, 8); }, false},
-    {86, "RangeDown8", nullptr, [](App& app) { Zoom(app, 0.125); }, false},
-    {71, "CentreOnCursor", nullptr, CentreOnCursor, false},
-    {77, "CursorEast", nullptr, CursorEast, false},
-    {75, "CursorWest", nullptr, CursorWest, false},
-    {72, "CursorNorth", nullptr, CursorNorth, false},
-    {80, "CursorSouth", nullptr, CursorSouth, false},
-    {82, "CorrectPosition", HookedOrUnset, CorrectHooked, false},
-    {83, "DeletePosit", IsHooked, DeleteHooked, false},
-    {79, "HomeView", nullptr, HomeView, false},
-    {30, "AddStation", OnMap, AddAtCursor, false},
-    {48, "EnterBeaconText", nullptr, EnterBeaconText, false},
-    {46, "ToggleCities", nullptr, ToggleCities, false},
-    {32, "AddTypedStation", nullptr, AddTypedStation, true},
-    {34, "ToggleLog", nullptr, ToggleLog, false},
-    {50, "DrawMapBoxes", nullptr, DrawMapBoxes, false},
-    {24, "ToggleBeaconsOnly", nullptr, ToggleBeaconsOnly, false},
-    {25, "PurgeNotReady", nullptr, PurgeNotReady, false},
-    {20, "ToggleTags", nullptr, [](App& app) { ToggleLayerAndPlot(app, &State::TagsOn); }, false},
-    {38, "ToggleLeaders", nullptr, [](App& app) { ToggleLayerAndPlot(app, &State::LeadersOn); }, false},
+    // On the list screens PgUp and PgDn page the list and leave the range.
+    {kExtended, kScanPgUp, "PageLatestUp", OnLatest, [](App& app) { PageLatest(app, -18); }, kStop},
+    {kExtended, kScanPgDn, "PageLatestDown", OnLatest, [](App& app) { PageLatest(app, 18); }, kStop},
+    {kExtended, kScanPgUp, "PagePositsUp", OnPosits, [](App& app) { PagePosits(app, -18); }, kStop},
+    {kExtended, kScanPgDn, "PagePositsDown", OnPosits, [](App& app) { PagePosits(app, 18); }, kStop},
+    {kExtended, kScanPgUp, "RangeUp", nullptr, [](App& app) { Zoom(app, 2); }, kGoOn},
+    {kExtended, kScanPgDn, "RangeDown", nullptr, [](App& app) { Zoom(app, 0.5); }, kGoOn},
+    {kExtended, kScanCtrlPgUp, "RangeUp8", nullptr, [](App& app) { Zoom(app, 8); }, kGoOn},
+    {kExtended, kScanCtrlPgDnUpperCased, "RangeDown8", nullptr, [](App& app) { Zoom(app, 0.125); }, kGoOn},
+    {kExtended, kScanHome, "CentreOnCursor", nullptr, CentreOnCursor, kGoOn},
+    {kExtended, kScanRight, "CursorEast", nullptr, CursorEast, kGoOn},
+    {kExtended, kScanLeft, "CursorWest", nullptr, CursorWest, kGoOn},
+    {kExtended, kScanUp, "CursorNorth", nullptr, CursorNorth, kGoOn},
+    {kExtended, kScanDown, "CursorSouth", nullptr, CursorSouth, kGoOn},
+    {kExtended, kScanIns, "CorrectPosition", HookedOrUnset, CorrectHooked, kGoOn},
+    {kExtended, kScanDel, "DeletePosit", IsHooked, DeleteHooked, kGoOn},
+    {kExtended, kScanEnd, "HomeView", nullptr, HomeView, kGoOn},
+    {kExtended, AltScanCode('A'), "AddStation", OnMap, AddAtCursor, kGoOn},
+    {kExtended, AltScanCode('B'), "EnterBeaconText", nullptr, EnterBeaconText, kGoOn},
+    {kExtended, AltScanCode('C'), "ToggleCities", nullptr, ToggleCities, kGoOn},
+    {kExtended, AltScanCode('D'), "AddTypedStation", nullptr, AddTypedStation, kStop},
+    {kExtended, AltScanCode('G'), "ToggleLog", nullptr, ToggleLog, kGoOn},
+    {kExtended, AltScanCode('M'), "DrawMapBoxes", nullptr, DrawMapBoxes, kGoOn},
+    {kExtended, AltScanCode('O'), "ToggleBeaconsOnly", nullptr, ToggleBeaconsOnly, kGoOn},
+    {kExtended, AltScanCode('P'), "PurgeNotReady", nullptr, PurgeNotReady, kGoOn},
+    {kExtended, AltScanCode('T'), "ToggleTags", nullptr, ToggleTags, kGoOn},
+    {kExtended, AltScanCode('L'), "ToggleLeaders", nullptr, ToggleLeaders, kGoOn},
+    // The map layers end the dispatch: a station hooked on the map stays
+    // hooked when they are switched from another screen.
+    {kExtended, AltScanCode('N'), "ToggleLines", nullptr, ToggleLines, kReturn},
+    {kExtended, AltScanCode('R'), "ToggleRoads", nullptr, ToggleRoads, kReturn},
+    {kExtended, AltScanCode('W'), "ToggleWater", nullptr, ToggleWater, kReturn},
+    {kExtended, AltScanCode('S'), "ShowStationStatus", nullptr, ShowStationStatus, kGoOn},
 };
 
 }  // namespace
 
-std::span<const CharKeyEntry> SingleCharKeys() { return kSingleCharKeys; }
-std::span<const CharKeyEntry> ControlKeys() { return kControlKeys; }
-std::span<const ExtKeyEntry> ExtendedKeys() { return kExtendedKeys; }
+std::span<const KeyEntry> KeyTable() { return kKeyTable; }
 
 }  // namespace zolt

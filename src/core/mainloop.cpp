@@ -4,48 +4,47 @@
 
 #include "core/keytable.h"
 #include "files/logs.h"
-#include "map/hook.h"
 #include "map/plot.h"
-#include "map/view.h"
 #include "platform/keys.h"
 #include "screens/auto.h"
-#include "screens/status.h"
 #include "stations/gps_fix.h"
 #include "stations/navigation.h"
 #include "stations/parser.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "transmit/controls.h"
 #include "transmit/scheduler.h"
 
 namespace zolt {
 namespace {
 
-constexpr int kAltN = 49, kAltR = 19, kAltW = 17, kAltS = 31;
-
-void RunEntry(App& app, const char* name, void (*run)(App&)) {
-  app.reached.emplace_back(name);
-  run(app);
+void RunEntry(App& app, const KeyEntry& entry) {
+  app.reached.emplace_back(entry.name);
+  entry.run(app);
 }
 
-void RunEnterAction(App& app) {
-  const std::string& screen = app.st.CurrentScreen;
-  if (screen == "MAP") {
-    RunEntry(app, "HookAtCursor", HookAtCursor);
-  } else if (screen == "LATEST") {
-    RunEntry(app, "LatestMenu", LatestMenu);
-  } else if (screen == "POSITS") {
-    RunEntry(app, "PositMenu", PositMenu);
+// What the entries of a stage did with the key.
+enum class StageResult { kNoneRan, kRan, kReturned };
+
+// The code an entry of `stage` is tested against: for single characters
+// the key as it stands at that moment, else the code the stage began with.
+int CodeNow(const App& app, KeyStage stage, int code) {
+  if (stage != KeyStage::kChar && stage != KeyStage::kControl) return code;
+  const std::string& key = app.st.WorkText;
+  return key.size() == 1 ? static_cast<unsigned char>(key[0]) : -1;
+}
+
+// Runs the entries of `stage` that match, in the table's order.
+StageResult RunStage(App& app, KeyStage stage, int code) {
+  StageResult result = StageResult::kNoneRan;
+  for (const KeyEntry& entry : KeyTable()) {
+    if (entry.stage != stage) continue;
+    if (CodeNow(app, stage, code) != entry.code || (entry.applies && !entry.applies(app))) continue;
+    RunEntry(app, entry);
+    result = StageResult::kRan;
+    if (entry.flow == KeyFlow::kReturn) return StageResult::kReturned;
+    if (entry.flow == KeyFlow::kStop) break;
   }
-}
-
-void ToggleLayer(App& app, int code) {
-  State& st = app.st;
-  bool& flag = code == kAltN ? st.LinesOn : code == kAltR ? st.RoadsOn : st.WaterOn;
-  flag = !flag;
-  app.reached.emplace_back(code == kAltN ? "ToggleLines" : code == kAltR ? "ToggleRoads" : "ToggleWater");
-  RedrawMap(app);
-  ShowControls(app);
+  return result;
 }
 
 // One line from the navigation receiver: what has arrived up to its
@@ -70,38 +69,22 @@ void DispatchKeyText(App& app, const std::string& key) {
   if (st.WorkText.empty()) return;
   st.LastKeyTime = static_cast<float>(app.pf.Clock());
   // D-22
-  // A click on the map moves the cursor there; a double click also hooks
-  // what is there, as Return does. Elsewhere a click does nothing.
+  // A click is a key of its own; one that no entry takes does nothing.
   PagePointer pointer;
   if (ParsePointerKey(key, &pointer)) {
-    st.WorkText.clear();
-    if (st.CurrentScreen != "MAP") return;
-    app.reached.emplace_back("MoveCursorToPixel");
-    MoveCursorToPixel(app, pointer.x, pointer.y);
-    if (pointer.double_click) DispatchKeyText(app, "\r");
+    if (RunStage(app, KeyStage::kPointer, pointer.double_click ? 'D' : 'M') == StageResult::kNoneRan)
+      st.WorkText.clear();
     return;
   }
-  if (st.WorkText == "\r") RunEnterAction(app);
+  if (st.WorkText == "\r") RunStage(app, KeyStage::kEnter, '\r');
   st.WorkText = Upper(st.WorkText);
   st.LastKey = st.WorkText;
 
   // K-129: every entry in order, each against WorkText as it stands then.
-  for (const CharKeyEntry& entry : SingleCharKeys())
-    if (st.WorkText.size() == 1 && st.WorkText[0] == entry.key) RunEntry(app, entry.name, entry.run);
-  for (const CharKeyEntry& entry : ControlKeys())
-    if (st.WorkText.size() == 1 && st.WorkText[0] == entry.key) RunEntry(app, entry.name, entry.run);
-
-  int ext = st.WorkText.size() == 2 ? static_cast<unsigned char>(st.WorkText[1]) : -1;
-  for (const ExtKeyEntry& entry : ExtendedKeys()) {
-    if (ext != entry.code || (entry.applies && !entry.applies(app))) continue;
-    RunEntry(app, entry.name, entry.run);
-    if (entry.stop) ext = -1;
-  }
-  if (ext == kAltN || ext == kAltR || ext == kAltW) {
-    ToggleLayer(app, ext);
-    return;
-  }
-  if (ext == kAltS) RunEntry(app, "ShowStationStatus", ShowStationStatus);
+  RunStage(app, KeyStage::kChar, 0);
+  RunStage(app, KeyStage::kControl, 0);
+  const int ext = st.WorkText.size() == 2 ? static_cast<unsigned char>(st.WorkText[1]) : -1;
+  if (RunStage(app, KeyStage::kExtended, ext) == StageResult::kReturned) return;
   if (st.CurrentScreen != "MAP") {
     st.Hooked = false;
     st.FullDisplay = true;

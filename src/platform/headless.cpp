@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "platform/kiss_link.h"
-#include "platform/png.h"
 #include "platform/save_writer.h"
+#include "platform/script_verbs.h"
 #include "text/number.h"
 #include "text/text.h"
 #include "tnc/kiss.h"
@@ -264,7 +264,7 @@ bool HeadlessPlatform::RunUntilStart() {
         failure_status_ = 2;
         return false;
       case ScriptReader::Result::Command:
-        if (command.verb == ScriptVerb::Start) {
+        if (ScriptVerbOf(command.verb).when == ScriptWhen::kStart) {
           started_ = true;
           return true;
         }
@@ -302,135 +302,10 @@ void HeadlessPlatform::RunNextCommand() {
 }
 
 bool HeadlessPlatform::Execute(const ScriptCommand& command) {
-  auto before_start = [&](const char* word) {
-    if (!started_) return true;
-    Fail(command, std::string("'") + word + "' must come before start");
-    return false;
-  };
-  switch (command.verb) {
-    case ScriptVerb::Clock:
-      if (!before_start("clock")) return false;
-      start_day_ = command.number;
-      now_ = origin_ = command.centis;
-      return true;
-    case ScriptVerb::Display:
-      if (!before_start("display")) return false;
-      display_ = command.display;
-      return true;
-    case ScriptVerb::Tnc:
-      if (!before_start("tnc")) return false;
-      tnc_ = command.tnc;
-      tnc_device_ = command.text;
-      tnc2::ParsePace(command.pace, &tnc_pace_);
-      return true;
-    case ScriptVerb::Satnav:
-      if (!before_start("satnav")) return false;
-      satnav_ = true;
-      return true;
-    case ScriptVerb::Seed:
-      if (!before_start("seed")) return false;
-      random_.seed(static_cast<std::mt19937::result_type>(command.number));
-      return true;
-    case ScriptVerb::Start:
-      return Fail(command, "the program has already started");
-    case ScriptVerb::File:
-      if (const int err = files().WriteLines(command.text, command.items))
-        return Fail(command, "cannot write " + command.text + " (error " + NumBare(err) + ")");
-      return true;
-    case ScriptVerb::Key:
-      keys_.insert(keys_.end(), command.items.begin(), command.items.end());
-      return true;
-    case ScriptVerb::Rx:
-      if (tnc_ == TncKind::Kiss) {
-        ax25::Frame frame;
-        std::string why;
-        if (!ax25::ParseMonitorLine(command.text, &frame, &why))
-          return Fail(command, "rx with tnc kiss needs a monitor line SRC>DEST[,DIGI...]:TEXT (" + why + ")");
-        Deliver(1, PortInput{kiss::DataFrame(ax25::Encode(frame)), ""});
-        return true;
-      }
-      if (tnc_ == TncKind::KissDevice) return Fail(command, "rx has no way onto a real KISS device (tnc kiss has)");
-      DeliverBytes(1, command.text, "\r\n");
-      return true;
-    case ScriptVerb::RxRaw:
-      if (tnc_ == TncKind::KissDevice) return Fail(command, "rxraw has no way onto a real KISS device (tnc kiss has)");
-      Deliver(1, PortInput{command.text, ""});
-      return true;
-    case ScriptVerb::Connect:
-      if (tnc_ == TncKind::KissDevice)
-        return Fail(command, "connect has no way onto a real KISS device (tnc kiss has)");
-      if (tnc_ == TncKind::Kiss) {
-        ax25::Address call;
-        if (!ax25::ParseAddress(command.text, &call)) return Fail(command, "connect with tnc kiss needs a callsign");
-      }
-      Deliver(1, PortInput{"", command.text});
-      return true;
-    case ScriptVerb::Restart: {
-      // A power failure of the TNC happens to a TNC that is there.
-      if (!started_ || !ports_[1]) return Fail(command, "restart needs the program's TNC port open");
-      auto* inject = dynamic_cast<InjectLink*>(ports_[1].get());
-      if (tnc2::Tnc* tnc = inject ? inject->Simulator() : nullptr) {
-        tnc->Restart();
-      } else if (inject) {
-        // A silent device prints a TNC's sign-on as it stands.
-        tnc2::Tnc fresh;
-        fresh.Restart();
-        inject->Inject(fresh.TakeOutput());
-      }
-      return true;
-    }
-    case ScriptVerb::Nav:
-      // Without a receiver the line could never be read, and the script would
-      // quietly test nothing.
-      if (!satnav_) return Fail(command, "nav needs satnav before start");
-      DeliverBytes(2, command.text, "\r\n");
-      return true;
-    case ScriptVerb::GpsAttach:
-      if (!before_start("gps")) return false;
-      gps_scripted_ = true;
-      devices_.gps = "script";
-      return true;
-    case ScriptVerb::Gps:
-    case ScriptVerb::GpsRaw:
-    case ScriptVerb::GpsGone:
-    case ScriptVerb::GpsBack:
-      if (!gps_scripted_) return Fail(command, "gps lines need a line 'gps' before start");
-      GiveGps(command.verb, command.verb == ScriptVerb::Gps ? command.text + "\r\n" : command.text);
-      return true;
-    case ScriptVerb::Wait:
-    case ScriptVerb::Until: {
-      int64_t target = now_ + command.centis;
-      if (command.verb == ScriptVerb::Until) {
-        target = now_ - now_ % kCentisPerDay + command.centis;
-        if (target < now_) target += kCentisPerDay;
-      }
-      if (started_) {
-        target_ = target;
-      } else {
-        now_ = target;
-      }
-      return true;
-    }
-    case ScriptVerb::Snap: {
-      FlushLogs();
-      if (!SaveRunFile(command, command.text + ".txt", screen_.SnapshotText())) return false;
-      auto picture = std::make_shared<PagePicture>(PictureOf(screen_));
-      return SaveRunFile(command, command.text + ".png", [picture] { return PngBytes(*picture); });
-    }
-    case ScriptVerb::State: {
-      FlushLogs();
-      return SaveRunFile(command, command.text + ".state", state_dumper ? state_dumper() : std::string());
-    }
-  }
-  return true;
-}
-
-template <typename Content>
-bool HeadlessPlatform::SaveRunFile(const ScriptCommand& command, const std::string& name, Content content) {
-  if (const int refused = files_.CheckWrite(name))
-    return Fail(command, "cannot write " + name + " (error " + NumBare(refused) + ")");
-  Saver().Save(name, std::move(content));
-  return true;
+  const ScriptVerbEntry& entry = ScriptVerbOf(command.verb);
+  if (entry.when == ScriptWhen::kBeforeStart && started_)
+    return Fail(command, "'" + std::string(entry.word) + "' must come before start");
+  return entry.run(*this, command);
 }
 
 namespace {

@@ -148,6 +148,10 @@ class HeadlessPlatform : public PlatformBase {
   std::unique_ptr<Link> OpenDevice(int number, const std::string& device, int baud, std::string* error) override;
 
  private:
+  // The script's verbs (script_verbs.cpp) carry themselves out on the
+  // platform's own parts.
+  friend struct ScriptVerbRun;
+
   // Something a script gave a port that was not open yet.
   struct PortInput {
     std::string bytes;
@@ -169,7 +173,8 @@ class HeadlessPlatform : public PlatformBase {
   // refuse it. `content` is the bytes or a function that makes them there.
   template <typename Content>
   bool SaveRunFile(const ScriptCommand& command, const std::string& name, Content content);
-  // Carries out one command; false, with Failure() set, when it cannot.
+  // Carries out one command through its verb's entry; false, with Failure()
+  // set, when it cannot.
   bool Execute(const ScriptCommand& command);
   // The next command of a running program's script; throws ProgramExit when
   // there is none or it is malformed.

@@ -2,35 +2,9 @@
 // needs it, so that a script can be followed while the program runs.
 //
 //   # comment                 (blank lines and lines starting with # are skipped)
-//   clock YYYY-MM-DD HH:MM:SS start date and time of the simulated clock
-//   display ega|cga|mono      which display modes are accepted
-//   tnc sim|raw|kiss|DEVICE   on port 1: the built-in simulator, a silent device,
-//                             the TNC-2 command layer on a KISS modem made up by
-//                             the script (rx lines become frames heard), or the
-//                             layer on a real KISS device (kiss-tcp:HOST:PORT,
-//                             kiss:DEVICE[@BAUD]); "tnc sim pace=tnc2" plays a
-//                             TNC-2 firmware at its own pace (tnc/tnc2.h)
-//   satnav                    a navigation receiver on port 2
-//   seed N                    the random source
-//   file NAME ... end         the lines up to a line "end" become the file NAME
-//   start                     run the program
-//   key TOKEN ...             queue keys ("text", Enter, Esc, Ctrl-A, Alt-B, F1, Up ...)
-//   rx LINE                   the TNC prints LINE, a carriage return and a line feed
-//   rxraw "TEXT"              the TNC sends these bytes (\r \n \\ \" \xHH)
-//   nav LINE                  the navigation receiver prints LINE
-//                             (for rx and nav, LINE is everything after the one
-//                             blank that follows the word, leading blanks kept)
-//   gps                       (before start) a GPS receiver that the script
-//                             plays is the own-position source, as zolt --gps
-//   gps LINE                  the GPS receiver prints LINE, CR and LF
-//   gpsraw "TEXT"             the GPS receiver sends these bytes (escapes as rxraw)
-//   gpsgone, gpsback          the GPS receiver is unplugged, plugged in again
-//   connect CALL              the simulated TNC reports CALL connected
-//   restart                   the TNC starts afresh, as after a power failure
-//   wait SECONDS              let the program run that long
-//   until HH:MM:SS            let the program run until that time of day
-//   snap NAME                 write NAME.txt and NAME.png
-//   state NAME                write NAME.state
+//   VERB ARGUMENTS            a command: the verbs, each with the form of its
+//                             line, when it may come and what it does, are
+//                             the table of script_verbs.cpp
 //
 // Words are taken as written (lower case), key names as KeyTextByName knows
 // them. A malformed line is reported with its line number and never half
@@ -113,6 +87,9 @@ class ScriptReader {
   // number and what is wrong) for a malformed line. After an Error the
   // reader reads no further: every later call gives End.
   Result Next(ScriptCommand* command, ScriptError* error);
+  // The script's next line as it stands, for a command whose lines follow
+  // its own (file); false at the end of the script.
+  bool NextBodyLine(std::string* line) { return NextLine(line); }
 
  private:
   bool NextLine(std::string* line);

@@ -16,9 +16,9 @@
 #include "platform/save_writer.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
-#include "tnc/tnc2.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

@@ -47,7 +47,7 @@
 // shows it (for a dropped frame, the reason in brackets), escaped as in
 // tx.log. With the simulated TNC, air.log has a "sent" line for every frame
 // it sends.
-// - tnc sim pace=NAME plays the simulated TNC at that pace (tnc/tnc2.h):
+// - tnc sim pace=NAME plays the simulated TNC at that pace (tnc2/tnc2.h):
 //   fast (the default) or tnc2, a TNC-2 firmware at its own pace.
 // - restart makes the TNC start afresh as after a power failure: the
 //   simulated TNC (or a KISS TNC's command layer) prints its sign-on and
@@ -69,7 +69,7 @@
 #include "platform/font.h"
 #include "platform/platform_base.h"
 #include "platform/script.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 

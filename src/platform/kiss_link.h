@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/link.h"
-#include "tnc/ax25.h"
-#include "tnc/kiss.h"
-#include "tnc/tnc2.h"
+#include "tnc2/ax25.h"
+#include "tnc2/kiss.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 

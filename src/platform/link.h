@@ -136,7 +136,7 @@ class InjectLink : public Link {
 // lets several simulated TNCs share the air. `local_time` gives the date and
 // time the scenario's reports are stamped with, as LocalEpochSeconds counts
 // them (the machine's own local time when not given). `pace` is how fast the
-// simulated TNC works (tnc/tnc2.h; fast when not given).
+// simulated TNC works (tnc2/tnc2.h; fast when not given).
 std::unique_ptr<InjectLink> OpenSimLink(std::function<double()> clock, const std::string& scenario,
                                         tnc2::Channel* channel, std::string* error,
                                         std::function<double()> local_time = nullptr);

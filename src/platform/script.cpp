@@ -8,7 +8,7 @@
 #include "platform/keys.h"
 #include "platform/kiss_link.h"
 #include "text/text.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

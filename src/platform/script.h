@@ -9,7 +9,7 @@
 //                             the script (rx lines become frames heard), or the
 //                             layer on a real KISS device (kiss-tcp:HOST:PORT,
 //                             kiss:DEVICE[@BAUD]); "tnc sim pace=tnc2" plays a
-//                             TNC-2 firmware at its own pace (tnc/tnc2.h)
+//                             TNC-2 firmware at its own pace (tnc2/tnc2.h)
 //   satnav                    a navigation receiver on port 2
 //   seed N                    the random source
 //   file NAME ... end         the lines up to a line "end" become the file NAME

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/link.h"
-#include "tnc/scenario.h"
-#include "tnc/tnc2.h"
+#include "tnc2/channel_file.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

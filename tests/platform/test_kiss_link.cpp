@@ -15,8 +15,8 @@
 
 #include "gtest/gtest.h"
 #include "platform/kiss_link.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/link.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

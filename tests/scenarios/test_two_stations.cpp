@@ -17,7 +17,7 @@
 #include "platform/headless.h"
 #include "support/scenario.h"
 #include "text/text.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

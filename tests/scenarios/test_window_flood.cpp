@@ -33,10 +33,10 @@
 #include "support/flood.h"
 #include "support/free_port.h"
 #include "support/xvfb.h"
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 #include "support/processes.h"
 

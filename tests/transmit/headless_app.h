@@ -13,7 +13,7 @@
 
 #include "platform/link.h"
 #include "support/test_app.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt::testing {
 

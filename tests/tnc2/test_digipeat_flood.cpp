@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tnc/digipeat.h"
-#include "tnc/monitor.h"
-#include "tnc/tnc2.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/monitor.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

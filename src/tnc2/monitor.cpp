@@ -1,4 +1,4 @@
-#include "tnc/monitor.h"
+#include "tnc2/monitor.h"
 
 namespace zolt::ax25 {
 

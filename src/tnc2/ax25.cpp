@@ -1,4 +1,4 @@
-#include "tnc/ax25.h"
+#include "tnc2/ax25.h"
 
 #include <algorithm>
 

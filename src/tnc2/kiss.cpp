@@ -1,4 +1,4 @@
-#include "tnc/kiss.h"
+#include "tnc2/kiss.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tnc/ax25.h"
+#include "tnc2/ax25.h"
 
 namespace zolt::ax25 {
 

@@ -7,9 +7,9 @@
 
 #include "stations/station_app.h"
 #include "text/text.h"
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/monitor.h"
 
 namespace zolt::ax25 {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "tnc/ax25.h"
+#include "tnc2/ax25.h"
 
 namespace zolt::ax25 {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tnc/kiss.h"
+#include "tnc2/kiss.h"
 
 namespace zolt::kiss {
 namespace {

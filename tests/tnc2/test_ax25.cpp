@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tnc/ax25.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt::ax25 {
 namespace {

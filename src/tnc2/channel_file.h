@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt::tnc2 {
 

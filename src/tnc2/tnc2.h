@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
 
 namespace zolt::tnc2 {
 

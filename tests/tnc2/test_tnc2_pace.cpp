@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tnc/scenario.h"
-#include "tnc/tnc2.h"
+#include "tnc2/channel_file.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt::tnc2 {
 namespace {

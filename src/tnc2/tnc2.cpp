@@ -1,11 +1,11 @@
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "text/number.h"
 #include "text/text.h"
-#include "tnc/monitor.h"
+#include "tnc2/monitor.h"
 
 namespace zolt::tnc2 {
 namespace {

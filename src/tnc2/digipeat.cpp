@@ -1,4 +1,4 @@
-#include "tnc/digipeat.h"
+#include "tnc2/digipeat.h"
 
 #include <algorithm>
 #include <iterator>

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "tnc/monitor.h"
-#include "tnc/scenario.h"
-#include "tnc/tnc2.h"
+#include "tnc2/monitor.h"
+#include "tnc2/channel_file.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt::tnc2 {
 namespace {

@@ -1,4 +1,4 @@
-#include "tnc/scenario.h"
+#include "tnc2/channel_file.h"
 
 #include <algorithm>
 #include <charconv>

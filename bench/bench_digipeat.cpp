@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/startup.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
 #include "script_runs.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/startup.h"
 #include "corpus.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
 #include "script_runs.h"
 
 namespace {

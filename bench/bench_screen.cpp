@@ -7,7 +7,7 @@
 
 #include "platform/font.h"
 #include "platform/screen.h"
-#include "platform/window_frame.h"
+#include "platform/desktop/window_frame.h"
 
 namespace zolt {
 namespace {

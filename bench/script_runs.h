@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/startup.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
 
 namespace zolt::bench {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "platform/desktop.h"
-#include "platform/gps_link.h"
-#include "platform/kiss_link.h"
-#include "platform/runner.h"
+#include "platform/desktop/desktop.h"
+#include "platform/links/gps_link.h"
+#include "platform/links/kiss_link.h"
+#include "platform/headless/runner.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "kiss_hub.h"
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "tcp_server.h"
 #include "tnc2/monitor.h"
 #include "tnc2/channel_file.h"

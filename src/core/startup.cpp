@@ -16,7 +16,7 @@
 #include "map/title.h"
 #include "map/view.h"
 #include "platform/devices.h"
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "platform/prompt.h"
 #include "stations/gps_fix.h"
 #include "text/number.h"

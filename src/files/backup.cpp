@@ -8,7 +8,7 @@
 #include "core/errors.h"
 #include "files/logs.h"
 #include "files/textfile.h"
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "platform/prompt.h"
 #include "screens/help.h"
 #include "screens/lists.h"

@@ -5,7 +5,7 @@
 
 #include "files/textfile.h"
 #include "map/plot.h"
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "text/text.h"
 
 namespace zolt {

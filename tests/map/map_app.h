@@ -14,7 +14,7 @@
 #include "core/app.h"
 #include "core/state.h"
 #include "map/view.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "text/number.h"
 #include "transmit/scheduler.h"
 

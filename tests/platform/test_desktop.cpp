@@ -19,8 +19,8 @@
 #include "core/mainloop.h"
 #include "core/state.h"
 #include "map/view.h"
-#include "platform/audio.h"
-#include "platform/desktop.h"
+#include "platform/desktop/audio.h"
+#include "platform/desktop/desktop.h"
 #include "support/xvfb.h"
 #include "transmit/scheduler.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "tnc2/kiss.h"
 #include "tnc2/monitor.h"
 

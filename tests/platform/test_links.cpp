@@ -18,7 +18,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "tnc2/tnc2.h"
 
 namespace zolt {

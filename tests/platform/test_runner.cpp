@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
 
 namespace zolt {
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "platform/desktop.h"
-#include "platform/window_frame.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/window_frame.h"
 #include "support/xvfb.h"
 
 namespace zolt {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "platform/gps_link.h"
-#include "platform/runner.h"
+#include "platform/links/gps_link.h"
+#include "platform/headless/runner.h"
 #include "support/free_port.h"
 #include "support/scenario.h"
 

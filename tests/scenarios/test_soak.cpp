@@ -16,7 +16,7 @@
 #include "core/mainloop.h"
 #include "core/startup.h"
 #include "core/state_dump.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/sanitized.h"
 #include "support/scenario.h"
 #include "text/number.h"

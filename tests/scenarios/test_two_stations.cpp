@@ -14,7 +14,7 @@
 #include "core/mainloop.h"
 #include "core/startup.h"
 #include "core/state_dump.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "support/scenario.h"
 #include "text/text.h"
 #include "tnc2/tnc2.h"

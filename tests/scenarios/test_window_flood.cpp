@@ -29,7 +29,7 @@
 #include <thread>
 
 #include "core/startup.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "support/flood.h"
 #include "support/free_port.h"
 #include "support/xvfb.h"

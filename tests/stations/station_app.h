@@ -18,8 +18,8 @@
 
 #include "core/app.h"
 #include "core/state.h"
-#include "platform/headless.h"
-#include "platform/link.h"
+#include "platform/headless/headless.h"
+#include "platform/links/link.h"
 #include "stations/lists.h"
 #include "stations/parser.h"
 #include "transmit/scheduler.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/startup.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
 
 namespace zolt {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "core/mainloop.h"
 #include "core/state.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "screens/lists.h"
 #include "tnc/control.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "support/free_port.h"
 #include "tnc2/ax25.h"
 #include "tnc2/digipeat.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "support/test_app.h"
 #include "tnc2/tnc2.h"
 

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/disk.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/gps_link.h"
+#include "platform/links/gps_link.h"
 
 #include "text/text.h"
 

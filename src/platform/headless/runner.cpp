@@ -1,4 +1,4 @@
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace zolt {
 

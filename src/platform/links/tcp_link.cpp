@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "text/number.h"
 #include "text/text.h"
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "tnc2/ax25.h"
 #include "tnc2/kiss.h"
 #include "tnc2/tnc2.h"

@@ -1,6 +1,6 @@
 // Kept apart: the X11 headers' macros (None, Status, Bool) clash with
 // names elsewhere.
-#include "platform/x11_window.h"
+#include "platform/desktop/x11_window.h"
 
 #ifdef ZOLT_HAVE_X11
 #include <SDL_syswm.h>

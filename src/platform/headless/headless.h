@@ -68,7 +68,7 @@
 
 #include "platform/font.h"
 #include "platform/platform_base.h"
-#include "platform/script.h"
+#include "platform/headless/script.h"
 #include "tnc2/tnc2.h"
 
 namespace zolt {

@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <poll.h>
 
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "platform/png.h"
 #include "platform/save_writer.h"
 #include "text/number.h"

@@ -1,4 +1,4 @@
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 
 #include <algorithm>
 #include <limits>

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/gps_link.h"
+#include "platform/links/gps_link.h"
 
 namespace zolt {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/link.h"
-#include "platform/nmea.h"
+#include "platform/links/link.h"
+#include "platform/links/nmea.h"
 
 namespace zolt {
 

@@ -1,4 +1,4 @@
-#include "platform/close_signals.h"
+#include "platform/desktop/close_signals.h"
 
 #include <unistd.h>
 

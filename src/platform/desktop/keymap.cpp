@@ -1,4 +1,4 @@
-#include "platform/keymap.h"
+#include "platform/desktop/keymap.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/nmea.h"
+#include "platform/links/nmea.h"
 
 #include <array>
 #include <cmath>

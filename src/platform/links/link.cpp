@@ -1,8 +1,8 @@
-#include "platform/link.h"
+#include "platform/links/link.h"
 
 #include <termios.h>
 
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "text/number.h"
 #include "text/text.h"
 

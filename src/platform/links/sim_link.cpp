@@ -3,7 +3,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "tnc2/channel_file.h"
 #include "tnc2/tnc2.h"
 

@@ -1,4 +1,4 @@
-#include "platform/window_frame.h"
+#include "platform/desktop/window_frame.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +20,7 @@
 
 #include "platform/keys.h"
 #include "platform/png.h"
-#include "platform/x11_window.h"
+#include "platform/desktop/x11_window.h"
 #include "text/number.h"
 
 namespace zolt {

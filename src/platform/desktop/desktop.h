@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/close_signals.h"
+#include "platform/desktop/audio.h"
+#include "platform/desktop/close_signals.h"
 #include "platform/font.h"
-#include "platform/keymap.h"
+#include "platform/desktop/keymap.h"
 #include "platform/platform_base.h"
 #include "platform/save_writer.h"
-#include "platform/window_frame.h"
+#include "platform/desktop/window_frame.h"
 
 namespace zolt {
 

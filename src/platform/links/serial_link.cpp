@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/link.h"
+#include "platform/links/link.h"
 
 namespace zolt {
 namespace {

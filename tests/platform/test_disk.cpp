@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/disk.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 //   sim                           the built-in TNC simulator
 //   kiss-tcp:HOST:PORT, kiss:DEVICE[@BAUD]
 //                                 a KISS modem or TNC behind the TNC-2
-//                                 command layer (platform/kiss_link.h)
+//                                 command layer (platform/links/kiss_link.h)
 // A link that drops (an adaptor unplugged, the peer gone) stays an object:
 // it reports itself down, drops what is written meanwhile, and reopens
 // itself when the device comes back (only when asked for its bytes, never

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/disk.h"
 
 namespace zolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/script.h"
+#include "platform/headless/script.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/keys.h"
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "text/text.h"
 #include "tnc2/tnc2.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "platform/headless/runner.h"
 #include "script_runs.h"
 

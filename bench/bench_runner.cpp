@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "corpus.h"
 #include "platform/headless/runner.h"
 #include "script_runs.h"

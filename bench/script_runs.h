@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "platform/headless/runner.h"
 
 namespace zolt::bench {

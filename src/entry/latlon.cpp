@@ -1,6 +1,6 @@
 #include "entry/latlon.h"
 
-#include "core/startup.h"
+#include "core/prompt_box.h"
 #include "entry/stations.h"
 #include "platform/prompt.h"
 #include "text/text.h"

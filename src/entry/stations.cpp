@@ -3,7 +3,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/startup.h"
+#include "core/prompt_box.h"
+#include "files/config.h"
 #include "files/logs.h"
 #include "map/hook.h"
 #include "map/plot.h"

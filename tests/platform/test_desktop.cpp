@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/mainloop.h"
+#include "program/mainloop.h"
 #include "core/state.h"
 #include "map/view.h"
 #include "platform/desktop/audio.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/window_frame.h"
 #include "support/xvfb.h"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "platform/links/gps_link.h"
 #include "platform/headless/runner.h"
 #include "support/free_port.h"

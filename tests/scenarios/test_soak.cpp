@@ -13,8 +13,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/mainloop.h"
-#include "core/startup.h"
+#include "program/mainloop.h"
+#include "program/startup.h"
 #include "core/state_dump.h"
 #include "platform/headless/headless.h"
 #include "support/sanitized.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <tuple>
 
-#include "core/mainloop.h"
-#include "core/startup.h"
+#include "program/mainloop.h"
+#include "program/startup.h"
 #include "core/state_dump.h"
 #include "platform/headless/headless.h"
 #include "support/scenario.h"

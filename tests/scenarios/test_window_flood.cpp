@@ -28,7 +28,7 @@
 #include <string>
 #include <thread>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "platform/desktop/desktop.h"
 #include "support/flood.h"
 #include "support/free_port.h"

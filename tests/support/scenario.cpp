@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "platform/headless/runner.h"
 
 namespace zolt {

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "core/mainloop.h"
+#include "program/mainloop.h"
 #include "core/state.h"
 #include "platform/desktop/desktop.h"
 #include "screens/lists.h"

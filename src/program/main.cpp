@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "program/startup.h"
 #include "platform/desktop/desktop.h"
 #include "platform/links/gps_link.h"
 #include "platform/links/kiss_link.h"

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "program/startup.h"
 
 #include <cstdio>
 #include <iostream>
@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/mainloop.h"
+#include "core/prompt_box.h"
+#include "program/mainloop.h"
 #include "core/state_dump.h"
 #include "files/backup.h"
 #include "files/config.h"
@@ -222,13 +223,6 @@ void AnswerQuestionsForTheDemo(App& app) {
 
 }  // namespace
 
-void OpenPromptBox(App& app) {
-  const int ch = app.st.CharHeight;
-  app.scr.Box(0, 22 * ch - 1, 639, 23 * ch, 11);
-  app.scr.PrintAt(23, 1, Spaces(79));
-  app.scr.Locate(23, 1);
-}
-
 void SendQuery(App& app) {
   if (app.st.XmtOn) TncSendLine(app, "?ZOLT?");
 }
@@ -254,14 +248,6 @@ void AskStartupQuestions(App& app) {
   RedrawMap(app);
   st.HookedIndex = 0;
   app.scr.Locate(25, 1);
-}
-
-void FirstHomeSet(App& app) {
-  WriteFirstStartConfig(app);
-  if (app.restore_pending) {
-    app.restore_pending = false;
-    RestoreBackup(app);
-  }
 }
 
 void StartUp(App& app, const Options& options) {
@@ -382,6 +368,26 @@ int RunProgram(App& app, const Options& options) {
 int RunZoltProgram(Platform& platform, const Options& options) {
   App app(platform);
   return RunProgram(app, options);
+}
+
+void ConfigCommand(App& app) {
+  State& st = app.st;
+  OpenPromptBox(app);
+  st.WorkText = Upper(AskQuestion(app.pf, "Save configuration file or Alter (S or A)"));
+  if (st.WorkText == "S") SaveConfig(app);
+  if (st.WorkText == "A") {
+    st.OpenFileName = st.ConfigFile;
+    const int error = app.pf.files().Remove(st.ConfigFile);
+    if (error != 0) ErrorHandler(app, error);
+    // The devices chosen go with the rest of the configuration.
+    if (app.pf.files().Exists(kDeviceFile)) app.pf.files().Remove(kDeviceFile);
+    app.first_start = false;
+    app.config_on_disk.clear();
+    st.MyCall.clear();
+    app.scr.Clear();
+    AskStartupQuestions(app);
+  }
+  OpenPromptBox(app);
 }
 
 }  // namespace zolt

@@ -2,7 +2,7 @@
 // stops sending still lets the operator's keys through.
 #include <gtest/gtest.h>
 
-#include "core/mainloop.h"
+#include "program/mainloop.h"
 #include "stations/parser.h"
 #include "support/test_app.h"
 

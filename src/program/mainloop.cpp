@@ -1,8 +1,8 @@
-#include "core/mainloop.h"
+#include "program/mainloop.h"
 
 #include <cmath>
 
-#include "core/keytable.h"
+#include "program/keytable.h"
 #include "files/logs.h"
 #include "map/hook.h"
 #include "map/plot.h"

@@ -21,10 +21,9 @@ int RunZoltProgram(Platform& platform, const Options& options);
 
 void StartUp(App& app, const Options& options);
 void AskStartupQuestions(App& app);
-void OpenPromptBox(App& app);
 void SendQuery(App& app);
-// The operator has put the home position, unset since the questions, on the
-// map (Ins).
-void FirstHomeSet(App& app);
+// Ctrl-C: the configuration saved, or altered by the start-up questions
+// asked again.
+void ConfigCommand(App& app);
 
 }  // namespace zolt

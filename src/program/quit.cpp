@@ -1,4 +1,4 @@
-#include "core/quit.h"
+#include "program/quit.h"
 
 #include "files/backup.h"
 #include "files/config.h"

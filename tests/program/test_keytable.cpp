@@ -1,8 +1,8 @@
 // Every key reaches its own entry of the key table, in the table's order.
 #include <gtest/gtest.h>
 
-#include "core/keytable.h"
-#include "core/mainloop.h"
+#include "program/keytable.h"
+#include "program/mainloop.h"
 #include "platform/keys.h"
 #include "support/test_app.h"
 

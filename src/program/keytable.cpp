@@ -1,7 +1,7 @@
-#include "core/keytable.h"
+#include "program/keytable.h"
 
-#include "core/quit.h"
-#include "core/startup.h"
+#include "program/quit.h"
+#include "program/startup.h"
 #include "entry/latlon.h"
 #include "entry/stations.h"
 #include "files/backup.h"

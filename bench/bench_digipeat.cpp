@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "program/startup.h"
 #include "platform/headless/runner.h"
+#include "program/startup.h"
 #include "script_runs.h"
 
 namespace {

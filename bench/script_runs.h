@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "program/startup.h"
 #include "platform/headless/runner.h"
+#include "program/startup.h"
 
 namespace zolt::bench {
 

@@ -31,8 +31,8 @@
 #include "kiss_hub.h"
 #include "platform/links/kiss_link.h"
 #include "tcp_server.h"
-#include "tnc2/monitor.h"
 #include "tnc2/channel_file.h"
+#include "tnc2/monitor.h"
 #include "tnc2/tnc2.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/disk.h"
 #include "platform/prompt.h"
 #include "screens/help.h"
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 #include "text/items.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -208,17 +208,6 @@ void ReloadBackup(App& app) {
     return;
   }
   LoadBackup(app, NameOnDisk(app, name, FileKind::Sample));
-}
-
-void ClearLists(App& app) {
-  State& st = app.st;
-  for (int i = 1; i <= std::clamp(st.LatestCount, 0, LatestMax); ++i) st.LatestList[i] = Record128();
-  for (int i = 1; i <= std::clamp(st.PositCount, 0, PositMax); ++i) st.PositList[i] = Record80();
-  st.LatestCount = 0;
-  st.PositCount = 0;
-  st.PendingFixIndex = 0;  // its record is gone
-  st.LastKey = "L";
-  ShowLatest(app);
 }
 
 bool SaveBackupOnClose(App& app) {

@@ -6,9 +6,9 @@
 #include "core/prompt_box.h"
 #include "files/backup.h"
 #include "files/textfile.h"
-#include "map/plot.h"
 #include "platform/devices.h"
 #include "platform/prompt.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
 

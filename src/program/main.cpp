@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "program/startup.h"
 #include "platform/desktop/desktop.h"
+#include "platform/headless/runner.h"
 #include "platform/links/gps_link.h"
 #include "platform/links/kiss_link.h"
-#include "platform/headless/runner.h"
+#include "program/startup.h"
 
 namespace {
 

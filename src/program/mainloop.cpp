@@ -2,20 +2,20 @@
 
 #include <cmath>
 
-#include "program/keytable.h"
 #include "files/logs.h"
 #include "map/hook.h"
-#include "map/plot.h"
 #include "map/view.h"
 #include "platform/keys.h"
+#include "plot/plot.h"
+#include "program/keytable.h"
+#include "receive/parser.h"
 #include "screens/auto.h"
+#include "screens/controls.h"
 #include "screens/status.h"
 #include "stations/gps_fix.h"
 #include "stations/navigation.h"
-#include "stations/parser.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "transmit/controls.h"
 #include "transmit/scheduler.h"
 
 namespace zolt {

@@ -9,8 +9,8 @@
 
 #include "core/errors.h"
 #include "core/prompt_box.h"
-#include "program/mainloop.h"
 #include "core/state_dump.h"
+#include "core/time_stamps.h"
 #include "files/backup.h"
 #include "files/config.h"
 #include "map/maplist.h"
@@ -19,6 +19,7 @@
 #include "platform/devices.h"
 #include "platform/links/link.h"
 #include "platform/prompt.h"
+#include "program/mainloop.h"
 #include "stations/gps_fix.h"
 #include "text/number.h"
 #include "text/text.h"

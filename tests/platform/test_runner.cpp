@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
 #include "platform/headless/runner.h"
+#include "platform/keys.h"
 
 namespace zolt {
 namespace {

@@ -1,9 +1,9 @@
 // Every key reaches its own entry of the key table, in the table's order.
 #include <gtest/gtest.h>
 
+#include "platform/keys.h"
 #include "program/keytable.h"
 #include "program/mainloop.h"
-#include "platform/keys.h"
 #include "support/test_app.h"
 
 namespace zolt {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "program/mainloop.h"
-#include "stations/parser.h"
+#include "receive/parser.h"
 #include "support/test_app.h"
 
 namespace zolt {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <tuple>
 
-#include "program/mainloop.h"
-#include "program/startup.h"
 #include "core/state_dump.h"
 #include "platform/headless/headless.h"
+#include "program/mainloop.h"
+#include "program/startup.h"
 #include "support/scenario.h"
 #include "text/text.h"
 #include "tnc2/tnc2.h"

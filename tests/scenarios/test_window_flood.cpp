@@ -28,8 +28,8 @@
 #include <string>
 #include <thread>
 
-#include "program/startup.h"
 #include "platform/desktop/desktop.h"
+#include "program/startup.h"
 #include "support/flood.h"
 #include "support/free_port.h"
 #include "support/xvfb.h"

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "map/view.h"
 #include "platform/links/gps_link.h"
+#include "plot/plot.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
 #include "stations/station_app.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "program/startup.h"
 #include "platform/headless/runner.h"
+#include "program/startup.h"
 
 namespace zolt {
 namespace {

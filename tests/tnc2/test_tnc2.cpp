@@ -4,8 +4,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "tnc2/monitor.h"
 #include "tnc2/channel_file.h"
+#include "tnc2/monitor.h"
 #include "tnc2/tnc2.h"
 
 namespace zolt::tnc2 {

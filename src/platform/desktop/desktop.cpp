@@ -18,9 +18,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/desktop/x11_window.h"
 #include "platform/keys.h"
 #include "platform/png.h"
-#include "platform/desktop/x11_window.h"
 #include "text/number.h"
 
 namespace zolt {

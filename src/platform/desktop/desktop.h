@@ -28,11 +28,11 @@
 
 #include "platform/desktop/audio.h"
 #include "platform/desktop/close_signals.h"
-#include "platform/font.h"
 #include "platform/desktop/keymap.h"
+#include "platform/desktop/window_frame.h"
+#include "platform/font.h"
 #include "platform/platform_base.h"
 #include "platform/save_writer.h"
-#include "platform/desktop/window_frame.h"
 
 namespace zolt {
 

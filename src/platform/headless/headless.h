@@ -67,8 +67,8 @@
 #include <vector>
 
 #include "platform/font.h"
-#include "platform/platform_base.h"
 #include "platform/headless/script.h"
+#include "platform/platform_base.h"
 #include "tnc2/tnc2.h"
 
 namespace zolt {

@@ -1,4 +1,4 @@
-#include "map/plot.h"
+#include "plot/plot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,12 @@
 #include "text/text.h"
 
 namespace zolt {
+
+ScreenPoint ToScreen(const State& st, double lat, double lon) {
+  return {st.MapCenterX + (st.MapCenterLon - lon) * st.PixelsPerDegree * st.LonFactor,
+          st.MapCenterY + (st.MapCenterLat - lat) * st.PixelsPerDegree * st.MapYScale};
+}
+
 namespace {
 
 struct Position {

@@ -1,4 +1,4 @@
-#include "files/replay.h"
+#include "map/replay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "files/textfile.h"
-#include "map/plot.h"
 #include "map/view.h"
 #include "platform/prompt.h"
+#include "plot/plot.h"
 #include "text/text.h"
 
 namespace zolt {

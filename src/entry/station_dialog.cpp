@@ -1,20 +1,20 @@
-#include "entry/stations.h"
+#include "entry/station_dialog.h"
 
 #include <string>
 
 #include "core/errors.h"
 #include "core/prompt_box.h"
+#include "core/records.h"
 #include "files/config.h"
 #include "files/logs.h"
 #include "map/hook.h"
-#include "map/plot.h"
 #include "map/view.h"
 #include "platform/prompt.h"
+#include "plot/plot.h"
+#include "screens/controls.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/controls.h"
 
 namespace zolt {
 namespace {

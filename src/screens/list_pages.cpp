@@ -1,9 +1,9 @@
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 
 #include <algorithm>
 #include <string>
 
-#include "stations/records.h"
+#include "core/records.h"
 #include "text/number.h"
 #include "text/text.h"
 

@@ -1,17 +1,17 @@
-#include "stations/parser.h"
+#include "receive/parser.h"
 
 #include <cstdint>
 #include <string>
 
+#include "core/records.h"
 #include "messages/received.h"
+#include "screens/terminal.h"
 #include "stations/lists.h"
 #include "stations/navigation.h"
 #include "stations/positions.h"
-#include "stations/records.h"
 #include "text/number.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "tnc/terminal.h"
 
 namespace zolt {
 namespace {
@@ -160,24 +160,6 @@ void HandleReceived(App& app) {
     st.StatusText = connect_line;
     TerminalMode(app);
   }
-}
-
-void ShowStatusLine(App& app) {
-  State& st = app.st;
-  // Built in one buffer kept from line to line, as it is done for every
-  // line heard.
-  thread_local std::string text;
-  text.assign(st.StatusTag).append(st.WorkText);
-  KeepLeft(&text, 80);
-  LineEndsToBlanks(&text);  // what ScreenText does
-  const int length = Length(text);
-  // Row 25 cleared and the text printed over it, in one pass over the row;
-  // the cursor ends after the text as it would. (Printing only the cells
-  // that differ from the last line's costs more here than it saves: one
-  // heard line differs from the next from its first columns on.)
-  PadInPlace(&text, 80);
-  app.scr.PrintPlainAt(25, 1, text);
-  if (length < 80) app.scr.Locate(25, length + 1);
 }
 
 }  // namespace zolt

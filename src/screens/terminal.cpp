@@ -1,4 +1,4 @@
-#include "tnc/terminal.h"
+#include "screens/terminal.h"
 
 #include "screens/help.h"
 #include "text/text.h"

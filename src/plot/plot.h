@@ -1,10 +1,16 @@
-// Station symbols on the map, dead reckoning and bearing lines.
+// Stations on the map: the projection from latitude and longitude to the
+// screen, station symbols, dead reckoning and bearing lines.
 #pragma once
 
 #include "core/app.h"
-#include "map/view.h"
 
 namespace zolt {
+
+struct ScreenPoint {
+  double x = 0;
+  double y = 0;
+};
+ScreenPoint ToScreen(const State& st, double lat, double lon);
 
 void LoadStation(App& app, int index);
 // Loads a record that is not a list entry (a replayed track line), with the

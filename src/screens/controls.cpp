@@ -1,4 +1,4 @@
-#include "transmit/controls.h"
+#include "screens/controls.h"
 
 #include "text/text.h"
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "screens/controls.h"
 #include "text/text.h"
-#include "transmit/controls.h"
 #include "transmit/headless_app.h"
 
 namespace zolt {

@@ -1,8 +1,8 @@
 // The station key, the line heads and the comment-column rule.
 #include <gtest/gtest.h>
 
+#include "core/records.h"
 #include "core/state.h"
-#include "stations/records.h"
 
 namespace zolt {
 namespace {

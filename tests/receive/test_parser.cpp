@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stations/parser.h"
+#include "receive/parser.h"
 #include "stations/station_app.h"
 #include "text/text.h"
 

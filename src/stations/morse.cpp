@@ -1,4 +1,4 @@
-#include "messages/morse.h"
+#include "stations/morse.h"
 
 #include <array>
 #include <string_view>

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "files/logs.h"
+#include "map/map_app.h"
 #include "map/maplist.h"
-#include "map/plot.h"
 #include "map/view.h"
-#include "map_app.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "messages/morse.h"
+#include "stations/morse.h"
 #include "transmit/headless_app.h"
 
 namespace zolt {

@@ -17,7 +17,5 @@ void HandleReceived(App& app);
 // Whether a line is waiting to be handled: bytes on the port, or a whole
 // line already taken into PortBuffer.
 bool ReceivedWaiting(App& app);
-// Row 25: StatusTag and WorkText, at most 80 characters.
-void ShowStatusLine(App& app);
 
 }  // namespace zolt

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "files/replay.h"
+#include "map/replay.h"
 #include "map/view.h"
+#include "plot/plot.h"
 #include "stations/station_app.h"
 #include "text/number.h"
 #include "text/text.h"

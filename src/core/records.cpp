@@ -1,4 +1,4 @@
-#include "stations/records.h"
+#include "core/records.h"
 
 #include "text/number.h"
 #include "text/text.h"

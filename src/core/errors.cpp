@@ -1,6 +1,6 @@
 #include "core/errors.h"
 
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "platform/prompt.h"
 #include "text/number.h"
 #include "text/text.h"

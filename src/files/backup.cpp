@@ -8,10 +8,10 @@
 #include "core/errors.h"
 #include "files/logs.h"
 #include "files/textfile.h"
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "platform/prompt.h"
 #include "screens/help.h"
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 #include "text/items.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -215,18 +215,6 @@ void ReloadBackup(App& app) {
     return;
   }
   LoadBackup(app, NameOnDisk(app, name, FileKind::Sample));
-}
-
-void ClearLists(App& app) {
-  State& st = app.st;
-  // K-34: the ALL list, the hour counts and the marks are kept; a mark stays with its row.
-  for (int i = 1; i <= std::clamp(st.LatestCount, 0, LatestMax); ++i) st.LatestList[i] = Record128();
-  for (int i = 1; i <= std::clamp(st.PositCount, 0, PositMax); ++i) st.PositList[i] = Record80();
-  st.LatestCount = 0;
-  st.PositCount = 0;
-  st.PendingFixIndex = 0;  // its record is gone
-  st.LastKey = "L";
-  ShowLatest(app);
 }
 
 bool SaveBackupOnClose(App& app) {

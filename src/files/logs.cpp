@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "files/textfile.h"
-#include "map/plot.h"
-#include "platform/files.h"
+#include "platform/disk.h"
+#include "plot/plot.h"
 #include "text/text.h"
 
 namespace zolt {

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/time_stamps.h"
 #include "map/view.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/scheduler.h"
 
 namespace zolt {
 namespace {

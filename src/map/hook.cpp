@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "map/plot.h"
+#include "core/records.h"
 #include "map/view.h"
 #include "platform/keys.h"
 #include "platform/prompt.h"
+#include "plot/plot.h"
 #include "screens/all.h"
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "text/number.h"
 #include "text/text.h"
 

@@ -5,7 +5,7 @@
 #include "map/draw.h"
 #include "map/hook.h"
 #include "map/maplist.h"
-#include "map/plot.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -78,11 +78,6 @@ Readout MakeReadout(const State& st) {
 }
 
 }  // namespace
-
-ScreenPoint ToScreen(const State& st, double lat, double lon) {
-  return {st.MapCenterX + (st.MapCenterLon - lon) * st.PixelsPerDegree * st.LonFactor,
-          st.MapCenterY + (st.MapCenterLat - lat) * st.PixelsPerDegree * st.MapYScale};
-}
 
 void RedrawMap(App& app) {
   State& st = app.st;

@@ -5,11 +5,6 @@
 
 namespace zolt {
 
-struct ScreenPoint {
-  double x = 0;
-  double y = 0;
-};
-ScreenPoint ToScreen(const State& st, double lat, double lon);
 void RedrawMap(App& app);
 void CentreOnCursor(App& app);
 void DrawCursor(App& app);

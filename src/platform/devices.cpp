@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "text/text.h"
 
 namespace zolt {

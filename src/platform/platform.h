@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/gps_link.h"
-#include "platform/link.h"
+#include "platform/disk.h"
+#include "platform/links/gps_link.h"
+#include "platform/links/link.h"
 #include "platform/screen.h"
 
 namespace zolt {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/records.h"
 #include "platform/prompt.h"
-#include "stations/records.h"
+#include "screens/controls.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/controls.h"
 
 namespace zolt {
 namespace {

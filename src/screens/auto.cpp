@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "platform/keys.h"
+#include "screens/controls.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/controls.h"
 
 namespace zolt {
 namespace {

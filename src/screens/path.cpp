@@ -3,9 +3,9 @@
 #include <initializer_list>
 
 #include "platform/prompt.h"
+#include "screens/controls.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "transmit/controls.h"
 
 namespace zolt {
 namespace {

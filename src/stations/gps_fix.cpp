@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "core/errors.h"
-#include "map/plot.h"
+#include "plot/plot.h"
 #include "text/text.h"
 
 namespace zolt {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <utility>
 
+#include "core/records.h"
 #include "files/logs.h"
-#include "messages/morse.h"
+#include "screens/list_pages.h"
+#include "stations/morse.h"
 #include "stations/navigation.h"
-#include "stations/parser.h"
-#include "stations/records.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -237,6 +237,36 @@ void HourlyStep(App& app) {
     --st.HourColumn;
   }
   SatnavWatchdog(app);
+}
+
+void ShowStatusLine(App& app) {
+  State& st = app.st;
+  // Built in one buffer kept from line to line, as it is done for every
+  // line heard.
+  thread_local std::string text;
+  text.assign(st.StatusTag).append(st.WorkText);
+  KeepLeft(&text, 80);
+  LineEndsToBlanks(&text);  // what ScreenText does
+  const int length = Length(text);
+  // Row 25 cleared and the text printed over it, in one pass over the row;
+  // the cursor ends after the text as it would. (Printing only the cells
+  // that differ from the last line's costs more here than it saves: one
+  // heard line differs from the next from its first columns on.)
+  PadInPlace(&text, 80);
+  app.scr.PrintPlainAt(25, 1, text);
+  if (length < 80) app.scr.Locate(25, length + 1);
+}
+
+void ClearLists(App& app) {
+  State& st = app.st;
+  // K-34: the ALL list, the hour counts and the marks are kept; a mark stays with its row.
+  for (int i = 1; i <= std::clamp(st.LatestCount, 0, LatestMax); ++i) st.LatestList[i] = Record128();
+  for (int i = 1; i <= std::clamp(st.PositCount, 0, PositMax); ++i) st.PositList[i] = Record80();
+  st.LatestCount = 0;
+  st.PositCount = 0;
+  st.PendingFixIndex = 0;  // its record is gone
+  st.LastKey = "L";
+  ShowLatest(app);
 }
 
 }  // namespace zolt

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "core/records.h"
+#include "core/time_stamps.h"
 #include "files/logs.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/scheduler.h"
 
 namespace zolt {
 namespace {

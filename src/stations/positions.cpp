@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "core/records.h"
 #include "files/logs.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "text/text.h"
 
 namespace zolt {

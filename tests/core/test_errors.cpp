@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "support/test_app.h"
 
 namespace zolt {

@@ -10,6 +10,7 @@
 
 #include "core/state_dump.h"
 #include "files/backup.h"
+#include "stations/lists.h"
 #include "stations/station_app.h"
 #include "text/number.h"
 #include "text/text.h"

@@ -6,6 +6,7 @@
 #include "map/maplist.h"
 #include "map/view.h"
 #include "map_app.h"
+#include "plot/plot.h"
 #include "text/text.h"
 
 namespace zolt::maptest {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/close_signals.h"
+#include "platform/desktop/close_signals.h"
 
 namespace zolt {
 namespace {

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/mainloop.h"
 #include "core/state.h"
+#include "core/time_stamps.h"
 #include "map/view.h"
-#include "platform/audio.h"
-#include "platform/desktop.h"
+#include "platform/desktop/audio.h"
+#include "platform/desktop/desktop.h"
+#include "plot/plot.h"
+#include "program/mainloop.h"
 #include "support/xvfb.h"
 #include "transmit/scheduler.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gps_link.h"
+#include "platform/links/gps_link.h"
 
 namespace zolt {
 namespace {

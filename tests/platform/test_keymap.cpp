@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keymap.h"
+#include "platform/desktop/keymap.h"
 #include "platform/keys.h"
 
 namespace zolt {

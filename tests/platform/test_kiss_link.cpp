@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/kiss_link.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "platform/links/kiss_link.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt {
 namespace {

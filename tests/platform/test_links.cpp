@@ -18,8 +18,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
-#include "tnc/tnc2.h"
+#include "platform/links/link.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gps_link.h"
-#include "platform/nmea.h"
+#include "platform/links/gps_link.h"
+#include "platform/links/nmea.h"
 
 namespace zolt {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/runner.h"
 #include "platform/keys.h"
-#include "platform/runner.h"
-#include "platform/script_verbs.h"
+#include "platform/headless/script_verbs.h"
 
 namespace zolt {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/headless/script.h"
 
 namespace zolt {
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/script.h"
-#include "platform/script_verbs.h"
+#include "platform/headless/script.h"
+#include "platform/headless/script_verbs.h"
 
 namespace zolt {
 namespace {

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup.h"
-#include "platform/desktop.h"
-#include "platform/window_frame.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/window_frame.h"
+#include "program/startup.h"
 #include "support/png_read.h"
 #include "support/xvfb.h"
 

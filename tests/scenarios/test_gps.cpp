@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup.h"
-#include "platform/gps_link.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
+#include "platform/links/gps_link.h"
+#include "program/startup.h"
 #include "support/free_port.h"
 #include "support/scenario.h"
 

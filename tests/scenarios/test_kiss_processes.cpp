@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "support/free_port.h"
 #include "support/scenario.h"
 #include "text/text.h"
-#include "tnc/ax25.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 #include "support/processes.h"
 

@@ -11,9 +11,9 @@
 
 #include "support/scenario.h"
 #include "text/text.h"
-#include "tnc/ax25.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt {
 namespace {

@@ -28,15 +28,15 @@
 #include <string>
 #include <thread>
 
-#include "core/startup.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
+#include "program/startup.h"
 #include "support/flood.h"
 #include "support/free_port.h"
 #include "support/xvfb.h"
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 #include "support/processes.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 #include "stations/station_app.h"
 #include "text/number.h"
 #include "text/text.h"

@@ -10,7 +10,8 @@
 
 #include "core/errors.h"
 #include "map/view.h"
-#include "platform/gps_link.h"
+#include "platform/links/gps_link.h"
+#include "plot/plot.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
 #include "stations/station_app.h"

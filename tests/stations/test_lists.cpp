@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "files/backup.h"
 #include "map/hook.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "stations/station_app.h"
 #include "text/number.h"
 #include "text/text.h"

@@ -12,7 +12,7 @@
 #include "support/test_app.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <thread>
 
-#include "core/mainloop.h"
 #include "core/state.h"
-#include "platform/desktop.h"
-#include "screens/lists.h"
+#include "platform/desktop/desktop.h"
+#include "program/mainloop.h"
+#include "screens/list_pages.h"
 #include "tnc/control.h"
 
 #include "support/processes.h"

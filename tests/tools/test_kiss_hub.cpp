@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "support/free_port.h"
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt {
 namespace {

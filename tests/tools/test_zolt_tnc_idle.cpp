@@ -19,7 +19,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "support/flood.h"
 #include "support/free_port.h"
 

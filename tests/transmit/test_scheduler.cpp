@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/time_stamps.h"
 #include "transmit/headless_app.h"
 #include "transmit/scheduler.h"
 

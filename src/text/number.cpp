@@ -206,6 +206,8 @@ double Val(std::string_view text) {
   return v;
 }
 
+double FieldValue(std::string_view field) { return field.find('%') != std::string_view::npos ? 0 : Val(field); }
+
 int Floor(double value) {
   if (std::isnan(value)) return 0;
   if (value >= INT_MAX) return INT_MAX;

@@ -91,6 +91,16 @@ TEST(NumberReader, TakesTheNumberAtTheStart) {
   for (const NumberCase& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
+TEST(NumberReader, CourseAndSpeedFieldsReadAsNumbersUnlessTheyHoldAPercent) {
+  const NumberCase cases[] = {
+      {45, "045"}, {0, "000"}, {12.5, "12.5"}, {7, " 7 "}, {0, "   "}, {0, "abc"}, {-5, "-05"},
+      {0, "%"},    {0, "%12"}, {0, "12%"},     {0, "1%2"}, {0, "%%%"}, {300, "3E2"},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(FieldValue(c.text), c.value) << c.text;
+  // Val itself stops at the "%" and keeps the digits before it.
+  EXPECT_EQ(Val("12%"), 12);
+}
+
 TEST(NumberReader, HugeExponentsAreHeldAtTheFloatLimit) {
   EXPECT_EQ(Val("1E999"), FLT_MAX);
   EXPECT_EQ(Val("-1E999"), -FLT_MAX);

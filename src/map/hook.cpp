@@ -24,9 +24,6 @@ constexpr int kPromptColour = 11;  // light cyan: packet handling waits
 // key; the answer is then no key at all.
 constexpr double kMenuWaitSeconds = 30;
 
-int TopOfRow(const State& st, int row) { return (row - 1) * st.CharHeight; }
-int BottomOfRow(const State& st, int row) { return row * st.CharHeight - 1; }
-
 void EraseHookCircle(App& app) { app.scr.Circle(app.st.HookX, app.st.HookY, kHookRadius, 0); }
 
 std::string MenuKey(App& app) { return Upper(WaitForKeyFor(app.pf, kMenuWaitSeconds)); }

@@ -19,8 +19,6 @@ constexpr float kFallbackRange = 64;
 
 bool UsableRange(float range) { return range > 0 && std::isfinite(12000.0f / range); }
 
-int TopOfRow(const State& st, int row) { return (row - 1) * st.CharHeight; }
-
 // Minutes as exactly five characters, cut and never rounded: "29.11",
 // "30   ", "05.25", "00.5 ", "00.05".
 std::string MinuteText(float m) {

@@ -30,11 +30,6 @@ std::string MinuteText(float m) {
   return Left(u, 5);
 }
 
-std::string ThreeDigits(int value) {
-  const std::string digits = TwoDigits(value);
-  return value >= 0 && value < 100 ? "0" + digits : digits;
-}
-
 struct Readout {
   std::string lat_deg, lat_min, lat_hemi;
   std::string lon_deg, lon_min, lon_hemi;

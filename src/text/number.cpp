@@ -222,4 +222,13 @@ std::string TwoDigits(int value) {
   return buf;
 }
 
+std::string ThreeDigits(int value) {
+  if (value >= 0 && value <= 999)
+    return {static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
+            static_cast<char>('0' + value % 10)};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", value);
+  return buf;
+}
+
 }  // namespace zolt

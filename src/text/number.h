@@ -38,5 +38,9 @@ inline int Round(double value) {
 int Floor(double value);
 // Two digits with a leading zero, for time and degree fields ("05").
 std::string TwoDigits(int value);
+// Three digits with leading zeros, for degrees of longitude, a course or a
+// speed ("005", "359"); a number outside 0 to 999 is printed as printf's
+// %03d prints it ("-05", "1000").
+std::string ThreeDigits(int value);
 
 }  // namespace zolt

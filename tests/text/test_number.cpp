@@ -125,6 +125,19 @@ TEST(Rounding, HalvesAwayFromZeroAndHeldInRange) {
   EXPECT_EQ(TwoDigits(23), "23");
 }
 
+TEST(NumberText, ThreeDigitsWithLeadingZerosAndPrintfBeyond) {
+  const struct {
+    int value;
+    const char* text;
+  } cases[] = {
+      {0, "000"}, {7, "007"}, {42, "042"}, {100, "100"}, {359, "359"}, {999, "999"},
+      // Outside 0..999 as %03d prints it: a minus and two digits, or more
+      // than three digits, never cut.
+      {1000, "1000"}, {-5, "-05"}, {-42, "-42"}, {-359, "-359"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThreeDigits(c.value), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace zolt
 

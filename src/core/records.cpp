@@ -4,12 +4,6 @@
 #include "text/text.h"
 
 namespace zolt {
-namespace {
-
-// A course or speed field as the map reads it: a "%" anywhere makes it 0.
-double FieldValue(const std::string& field) { return Find(field, "%") > 0 ? 0 : Val(field); }
-
-}  // namespace
 
 std::string CallFieldOf(std::string_view call) { return Pad(call, kKeyWidth) + " "; }
 

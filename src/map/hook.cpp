@@ -25,9 +25,6 @@ constexpr int kPromptColour = 11;  // light cyan: packet handling waits
 // D-101: the menus and the off-screen question give up after 30 seconds without a key.
 constexpr double kMenuWaitSeconds = 30;
 
-int TopOfRow(const State& st, int row) { return (row - 1) * st.CharHeight; }
-int BottomOfRow(const State& st, int row) { return row * st.CharHeight - 1; }
-
 void EraseHookCircle(App& app) { app.scr.Circle(app.st.HookX, app.st.HookY, kHookRadius, 0); }
 
 std::string MenuKey(App& app) { return Upper(WaitForKeyFor(app.pf, kMenuWaitSeconds)); }

@@ -19,8 +19,6 @@ constexpr float kFallbackRange = 64;
 
 bool UsableRange(float range) { return range > 0 && std::isfinite(12000.0f / range); }
 
-int TopOfRow(const State& st, int row) { return (row - 1) * st.CharHeight; }
-
 // Minutes as exactly five characters, cut and never rounded: "29.11",
 // "30   ", "05.25", "00.5 ", "00.05".
 std::string MinuteText(float m) {
@@ -30,11 +28,6 @@ std::string MinuteText(float m) {
   if (m < 1) return Left("00" + u, 5);
   if (m < 10) return Left("0" + u, 5);
   return Left(u, 5);
-}
-
-std::string ThreeDigits(int value) {
-  const std::string digits = TwoDigits(value);
-  return value >= 0 && value < 100 ? "0" + digits : digits;
 }
 
 struct Readout {

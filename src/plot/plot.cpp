@@ -48,11 +48,6 @@ double FieldNumber(std::string_view field) {
   return static_cast<double>(digits) / kPowers[after];
 }
 
-// VAL of a course or speed field; a "%" anywhere in it stands for nothing.
-float FieldValue(std::string_view field) {
-  return field.find('%') != std::string_view::npos ? 0 : static_cast<float>(FieldNumber(field));
-}
-
 // "WX:" in either case.
 bool IsWeatherMark(std::string_view field) {
   return field.size() == 3 && (field[0] | 0x20) == 'w' && (field[1] | 0x20) == 'x' && field[2] == ':';
@@ -120,8 +115,8 @@ void LoadStationRecord(App& app, const Record80& record, int mark) {
   st.StationLon = Degrees(record.ColsView(35, 37), record.ColsView(38, 42));
   st.CourseText = record.ColsView(45, 47);
   st.SpeedText = record.ColsView(49, 51);
-  st.StationCourse = FieldValue(st.CourseText);
-  st.StationSpeed = FieldValue(st.SpeedText);
+  st.StationCourse = static_cast<float>(FieldValue(st.CourseText));
+  st.StationSpeed = static_cast<float>(FieldValue(st.SpeedText));
   const bool has_course_speed =
       st.StationCourse != 0 || st.StationSpeed != 0 || (st.CourseText == "000" && st.SpeedText == "000");
   st.CommentColumn = has_course_speed ? 53 : 45;

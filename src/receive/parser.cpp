@@ -19,7 +19,6 @@ namespace {
 constexpr int kLongestLine = 128;
 constexpr int kLongestHeader = 21;
 
-char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
 std::string_view TextMid(const State& st, int n, int count) { return MidView(st.WorkText, st.HeaderEnd + n, count); }
 
 bool AcceptedDestination(const State& st) {

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "plot/plot.h"
+#include "text/number.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -27,20 +28,13 @@ std::string AngleText(double minutes, int degree_digits, char positive, char neg
   return text;
 }
 
-// Three digits of a whole number of degrees or knots.
-std::string ThreeDigits(long value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%03ld", value);
-  return text;
-}
-
 std::string CourseText(const GpsReading& fix) {
-  return fix.has_course ? ThreeDigits(std::lround(fix.course) % 360) : "000";
+  return fix.has_course ? ThreeDigits(static_cast<int>(std::lround(fix.course) % 360)) : "000";
 }
 
 std::string SpeedText(const GpsReading& fix) {
   if (!fix.has_speed) return "000";
-  return ThreeDigits(std::clamp(std::lround(fix.knots), 0L, 999L));
+  return ThreeDigits(static_cast<int>(std::clamp(std::lround(fix.knots), 0L, 999L)));
 }
 
 // D-79

@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kRecordWidth = Record80::kWidth;
 
-// Text character n of the frame.
-char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
 // The frame's text from its character n on.
 std::string_view TextFrom(const State& st, int n) { return FromView(st.WorkText, st.HeaderEnd + n); }
 

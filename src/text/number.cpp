@@ -207,6 +207,8 @@ double Val(std::string_view text) {
   return v;
 }
 
+double FieldValue(std::string_view field) { return field.find('%') != std::string_view::npos ? 0 : Val(field); }
+
 int Floor(double value) {
   if (std::isnan(value)) return 0;
   if (value >= INT_MAX) return INT_MAX;
@@ -218,6 +220,15 @@ std::string TwoDigits(int value) {
   if (value >= 0 && value <= 99) return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", value);
+  return buf;
+}
+
+std::string ThreeDigits(int value) {
+  if (value >= 0 && value <= 999)
+    return {static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
+            static_cast<char>('0' + value % 10)};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", value);
   return buf;
 }
 

@@ -14,7 +14,9 @@ constexpr uint8_t kExtensionBit = 0x01;
 
 bool CallCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool ValidCall(std::string_view call) {
+// A callsign without its SSID, as an address field carries it: 1 to 6
+// capital letters and digits.
+bool ValidBareCall(std::string_view call) {
   return !call.empty() && call.size() <= kCallLength && std::all_of(call.begin(), call.end(), CallCharacter);
 }
 
@@ -60,7 +62,7 @@ bool ParseAddress(std::string_view text, Address* address) {
   const std::string upper = Upper(text);
   const size_t dash = upper.find('-');
   const std::string call = upper.substr(0, dash);
-  if (!ValidCall(call)) return false;
+  if (!ValidBareCall(call)) return false;
   int ssid = 0;
   if (dash != std::string::npos) {
     const std::string digits = upper.substr(dash + 1);

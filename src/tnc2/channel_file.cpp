@@ -104,10 +104,9 @@ std::string Coordinate(double degrees, bool latitude, const char* separator) {
   return Fixed(format.c_str(), whole, minutes, fraction, hemisphere);
 }
 
-std::string ThreeDigits(double value) {
-  const int n = std::clamp(Round(value), 0, 999);
-  return TwoDigits(n / 10) + NumBare(n % 10);
-}
+// A course, speed or rate rounded and held to what three digits can carry,
+// so that a template's field keeps its width.
+std::string HeldThreeDigits(double value) { return ThreeDigits(std::clamp(Round(value), 0, 999)); }
 
 std::string NmeaChecksum(const std::string& sentence) {
   size_t start = sentence.rfind('$');
@@ -438,9 +437,9 @@ void ScenarioPlayer::Fire(size_t event) {
   fields["LON"] = Coordinate(fix.lon, false, "");
   fields["NMEALAT"] = Coordinate(fix.lat, true, ",");
   fields["NMEALON"] = Coordinate(fix.lon, false, ",");
-  fields["CCC"] = ThreeDigits(std::fmod(Round(fix.course), 360));
-  fields["SSS"] = ThreeDigits(fix.knots);
-  fields["KMH"] = ThreeDigits(fix.knots * kKmhPerKnot);
+  fields["CCC"] = HeldThreeDigits(std::fmod(Round(fix.course), 360));
+  fields["SSS"] = HeldThreeDigits(fix.knots);
+  fields["KMH"] = HeldThreeDigits(fix.knots * kKmhPerKnot);
   fields["COMMENT"] = track.comment;
   const std::string text = ExpandTokens(track.text.empty() ? kTrackReportText : track.text, fields);
   if (channel_) channel_->Transmit(nullptr, track.call, track.destination, track.path, text);

@@ -1,7 +1,6 @@
 #include "tnc2/tnc2.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "text/number.h"
 #include "text/text.h"
@@ -97,20 +96,12 @@ bool ParseNumber(const std::string& value, int low, int high, std::string* out) 
   return true;
 }
 
-}  // namespace
-
-bool ValidCall(const std::string& call) {
-  const int dash = Find(call, "-");
-  const std::string base = dash ? Left(call, dash - 1) : call;
-  if (base.empty() || base.size() > 6) return false;
-  for (unsigned char c : base)
-    if (!std::isalnum(c)) return false;
-  if (!dash) return true;
-  const std::string ssid = From(call, dash + 1);
-  return AllDigits(ssid) && ssid.size() <= 2 && Val(ssid) <= 15;
+// A call setting or a call of the UNPROTO path takes what a frame's address
+// can carry: "CALL" or "CALL-n", n from 0 to 15, in any case.
+bool AddressCall(const std::string& call) {
+  ax25::Address unused;
+  return ax25::ParseAddress(call, &unused);
 }
-
-namespace {
 
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
@@ -130,7 +121,7 @@ std::vector<std::string> Words(const std::string& text) {
 // "DEST", "DEST VIA DIGI1,DIGI2" or "DEST V DIGI1 DIGI2".
 bool ParseUnproto(const std::string& value, std::string* destination, std::vector<std::string>* path) {
   const std::vector<std::string> words = Words(Upper(value));
-  if (words.empty() || !ValidCall(words[0])) return false;
+  if (words.empty() || !AddressCall(words[0])) return false;
   std::vector<std::string> digis;
   if (words.size() > 1) {
     if (words[1] != "VIA" && words[1] != "V") return false;
@@ -138,7 +129,7 @@ bool ParseUnproto(const std::string& value, std::string* destination, std::vecto
   }
   if (digis.size() > kMaxDigipeaters) return false;
   for (const std::string& digi : digis)
-    if (!ValidCall(digi)) return false;
+    if (!AddressCall(digi)) return false;
   *destination = words[0];
   *path = digis;
   return true;
@@ -497,7 +488,7 @@ void Tnc::CommandLine(const std::string& typed) {
       break;
     case Kind::kCall:
       now = Upper(value);
-      good = ValidCall(now);
+      good = AddressCall(now);
       break;
     case Kind::kBeacon:
       good = ParseBeacon(value, command->high, &now);

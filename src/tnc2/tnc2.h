@@ -80,10 +80,6 @@ class Channel {
   std::vector<Tnc*> members_;
 };
 
-// A callsign as AX.25 carries it: 1 to 6 letters and digits, and an SSID of
-// 0 to 15 after a dash.
-bool ValidCall(const std::string& call);
-
 struct SentFrame {
   std::string source;
   std::string destination;

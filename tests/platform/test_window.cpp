@@ -21,6 +21,7 @@
 #include "platform/desktop/window_frame.h"
 #include "program/startup.h"
 #include "support/png_read.h"
+#include "support/sockets.h"
 #include "support/xvfb.h"
 
 namespace zolt {
@@ -28,15 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!EnsureXServer()) GTEST_SKIP() << "no X server";
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!PrepareX11Window()) GTEST_SKIP() << "no X server";
     folder_ =
         fs::path(ZOLT_BINARY_DIR) / "window-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder_);
@@ -293,8 +289,8 @@ TEST_F(WindowTest, F11AndAltEnterSwitchFullScreen) {
 // Samples the underline place of the cursor's cell for a second.
 std::set<uint32_t> CursorCellOverASecond(DesktopPlatform& pf, int row, int col) {
   std::set<uint32_t> seen;
-  const double end = Now() + 1.0;
-  while (Now() < end) {
+  const double end = Seconds() + 1.0;
+  while (Seconds() < end) {
     pf.Wait(0.05, kWakeOnTime);
     int w = 0, h = 0;
     const std::vector<uint32_t> pixels = pf.ReadWindowPixels(&w, &h);
@@ -429,11 +425,11 @@ double CloseAfter(const fs::path& folder, bool demo, double delay, double limit,
   std::atomic<bool> done{false};
   std::thread closer([&] {
     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-    sent = Now();
+    sent = Seconds();
     SendCloseRequest(window);
     // A second request if the first went unheard, so the test always ends.
-    const double end = Now() + limit;
-    while (!done && Now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double end = Seconds() + limit;
+    while (!done && Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!done) SendCloseRequest(window);
     while (!done) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -443,7 +439,7 @@ double CloseAfter(const fs::path& folder, bool demo, double delay, double limit,
   Options program;
   program.demo = demo;
   *status = RunZoltProgram(*pf, program);
-  const double took = Now() - sent;
+  const double took = Seconds() - sent;
   done = true;
   closer.join();
   return took <= limit ? took : -1;

@@ -31,19 +31,10 @@
 #include "tnc2/monitor.h"
 
 #include "support/processes.h"
+#include "support/sockets.h"
 
 namespace zolt {
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-void Pause(int ms) { poll(nullptr, 0, ms); }
-
-int AcceptWithin(int listener, int ms) {
-  pollfd p{listener, POLLIN, 0};
-  if (poll(&p, 1, ms) <= 0) return -1;
-  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-}
 
 // A program running with its standard error in a file.
 class Child {
@@ -139,17 +130,6 @@ std::unique_ptr<Link> ConnectSoon(int port) {
   return nullptr;
 }
 
-std::string ReadUntil(Link& link, const std::string& wanted, double seconds = 5) {
-  std::string got;
-  const double end = Seconds() + seconds;
-  while (got.find(wanted) == std::string::npos && Seconds() < end) {
-    pollfd p{link.PollFd(), POLLIN, 0};
-    poll(&p, 1, 50);
-    got += link.ReadAll();
-  }
-  return got;
-}
-
 // Two ZOLT programs on one KISS channel: each hears the other's beacon and
 // position, each message is stored and acknowledged; a third client, a
 // TNC-2 on the channel through zolt-tnc --kiss, digipeats as RELAY, each
@@ -170,7 +150,7 @@ TEST(KissProcesses, TwoZoltsOnAHubAndADigipeater) {
   std::unique_ptr<Link> host = ConnectSoon(digi_port);
   ASSERT_TRUE(host);
   ASSERT_TRUE(host->Write("\x03\rEcho off\rMRPT on\rHEaderln off\rMYCALL DIGI\rMYA RELAY\rDIGi on\rconv\r"));
-  ASSERT_NE(ReadUntil(*host, "MYALIAS  was").find("MYALIAS  was"), std::string::npos);
+  ASSERT_NE(ReadUntil(*host, "MYALIAS  was", 5).find("MYALIAS  was"), std::string::npos);
 
   const std::string a_dir = Folder("kiss_hub_zolt_a"), b_dir = Folder("kiss_hub_zolt_b");
   std::unique_ptr<Child> a =

@@ -25,24 +25,16 @@
 #include "tnc/control.h"
 
 #include "support/processes.h"
+#include "support/sockets.h"
 
 namespace zolt {
 namespace {
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-int PortOf(int fd) {
-  sockaddr_in address{};
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  return ntohs(address.sin_port);
-}
-
 // Everything the far end receives within `seconds`, or until `until` is in it.
 std::string Receive(int fd, const std::string& until, double seconds = 4) {
   std::string got;
-  const double end = Now() + seconds;
-  while (got.find(until) == std::string::npos && Now() < end) {
+  const double end = Seconds() + seconds;
+  while (got.find(until) == std::string::npos && Seconds() < end) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
     char chunk[4096];
@@ -90,8 +82,8 @@ class LinkRecoveryTest : public ::testing::Test {
   // What the main loop does about the link on each pass, until `done`.
   template <typename Done>
   bool RunLinkPasses(Done done, double seconds) {
-    const double end = Now() + seconds;
-    while (!done() && Now() < end) {
+    const double end = Seconds() + seconds;
+    while (!done() && Seconds() < end) {
       TncLinkCheck(*app_);
       TncBytesWaiting(*app_);
       platform_->Wait(0.05, kWakeOnLink);
@@ -267,23 +259,23 @@ TEST_F(LinkRecoveryTest, KeysAreAnsweredWithinASecondWhileTheTncStopsReading) {
   });
 
   double pushed = 0, answered = 0;
-  const double start = Now();
-  while (Now() - start < 6 && !answered) {
-    if (!pushed && Now() - start > 2) {
+  const double start = Seconds();
+  while (Seconds() - start < 6 && !answered) {
+    if (!pushed && Seconds() - start > 2) {
       SDL_Event event{};
       event.type = SDL_TEXTINPUT;
       std::strcpy(event.text.text, "`");
       SDL_PushEvent(&event);
-      pushed = Now();
+      pushed = Seconds();
     }
     MainLoopPass(*app_);
-    if (pushed && app_->st.LastKey == "`") answered = Now();
+    if (pushed && app_->st.LastKey == "`") answered = Seconds();
   }
   stop = true;
   flood.join();
   close(filler);
   ASSERT_GT(pushed, 0);
-  ASSERT_GT(answered, 0) << "the key was not answered within " << Now() - pushed << " s";
+  ASSERT_GT(answered, 0) << "the key was not answered within " << Seconds() - pushed << " s";
   EXPECT_LT(answered - pushed, 1.0);
   // The acknowledgements met a full device and wait in its queue; once the
   // queue overflows, that is reported and the oldest are dropped.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "text/text.h"
 #include "tnc2/channel_file.h"
 #include "tnc2/monitor.h"
 #include "tnc2/tnc2.h"
@@ -126,6 +127,31 @@ TEST(TncCommands, UnknownCommandsAndBadValuesChangeNothing) {
     if (*c.setting) {
       EXPECT_EQ(tnc.Setting(c.setting), c.kept) << c.sent;
     }
+  }
+}
+
+// MYCALL and the UNPROTO path take exactly the calls a frame's address
+// carries, the rule of ParseAddress: 1 to 6 letters and digits in any case,
+// and an SSID of one or two digits up to 15.
+TEST(TncCommands, CallSettingsTakeWhatAnAddressCarries) {
+  const struct {
+    const char* call;
+    bool ok;
+  } cases[] = {
+      {"N0CALL", true},     {"n0call", true},     {"K1A-01", true},    {"N0CALL-15", true}, {"A", true},
+      {"N0CALL-16", false}, {"ABCDEFG", false},   {"K1A-", false},     {"-1", false},       {"K1*A", false},
+      {"K1A-1-2", false},   {"K1A-123", false},   {"K1A-x", false},    {"K1\xC4" "A", false},
+  };
+  for (const auto& c : cases) {
+    ax25::Address address;
+    EXPECT_EQ(ax25::ParseAddress(c.call, &address), c.ok) << c.call;
+    Tnc tnc;
+    Say(tnc, "\003Echo off\r");
+    const std::string answer = Say(tnc, std::string("MYCALL ") + c.call + "\r");
+    EXPECT_EQ(answer, c.ok ? "MYCALL   was NOCALL\r\ncmd:" : "?bad\r\ncmd:") << c.call;
+    EXPECT_EQ(tnc.Setting("MYCALL"), c.ok ? Upper(c.call) : "NOCALL") << c.call;
+    const std::string path = Say(tnc, std::string("UN ZOLT via RELAY,") + c.call + "\r");
+    EXPECT_EQ(path, c.ok ? "UNPROTO  was CQ\r\ncmd:" : "?bad\r\ncmd:") << c.call;
   }
 }
 
@@ -416,6 +442,21 @@ TEST_F(ScenarioTest, TrackTextTemplatesMakeNmeaSentences) {
   const std::string printed = At(100);
   EXPECT_EQ(printed.rfind("K0GPS>ZOLT:$GPGGA,143000,3930.00,N,10430.00,W,1,04,1.0,0,M,,,,*", 0), 0u) << printed;
   EXPECT_NE(printed.find("\r$GPVTG,090,T,090,M,010,N,019,K*"), std::string::npos) << printed;
+}
+
+// A track's course, speed and rate fields are rounded and held to three
+// digits, so that a sentence built from them keeps its columns: 600 knots is
+// 1111.2 km/h, shown as 999.
+TEST_F(ScenarioTest, TrackFieldsAreRoundedAndHeldToThreeDigits) {
+  Start(
+      "track K0JET\n"
+      "  every 10 from 0\n"
+      "  speed 600 kt\n"
+      "  text {CCC}/{SSS}/{KMH}\n"
+      "  point 39.5 -104.5\n"
+      "  point 39.5 -90.0\n"
+      "end\n");
+  EXPECT_EQ(At(100), "K0JET>ZOLT:090/600/999\r");
 }
 
 TEST_F(ScenarioTest, ReceiverTimeIsLocalTimeLessTheGpsOffset) {

@@ -17,6 +17,7 @@
 #include "gtest/gtest.h"
 #include "platform/links/kiss_link.h"
 #include "support/free_port.h"
+#include "support/sockets.h"
 #include "tnc2/ax25.h"
 #include "tnc2/digipeat.h"
 #include "tnc2/kiss.h"
@@ -24,8 +25,6 @@
 
 namespace zolt {
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Frames from the link until `count` have come or `seconds` pass.
 std::vector<std::string> Frames(FrameLink& link, size_t count, double seconds = 3) {

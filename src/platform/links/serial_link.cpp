@@ -4,11 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
+#include "platform/links/fd_link.h"
 #include "platform/links/link.h"
 
 namespace zolt {
@@ -16,11 +15,9 @@ namespace {
 
 constexpr double kReopenInterval = 1.0;
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 // The errors a serial device gives once it is gone (an adaptor unplugged, the
 // far end of a pty closed).
-bool DeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+bool SerialDeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
 // Raw 8N1 at `speed`, modem-control lines ignored, no flow control, and reads
 // that never wait.
@@ -52,85 +49,41 @@ int OpenConfigured(const std::string& device, speed_t speed, std::string* error)
   return fd;
 }
 
-class SerialLink : public Link {
+class SerialLink : public FdLink {
  public:
-  SerialLink(std::string device, speed_t speed, int fd) : device_(std::move(device)), speed_(speed), fd_(fd) {}
-  ~SerialLink() override {
-    if (fd_ >= 0) close(fd_);
-  }
+  SerialLink(std::string device, speed_t speed, int fd) : FdLink(std::move(device), fd), speed_(speed) {}
 
   int BytesWaiting() override {
-    if (fd_ < 0) TryReopen();
-    if (fd_ >= 0) CheckHangup();
-    if (fd_ >= 0 && queue_.Bytes() > 0) Drain();
+    if (!IsUp()) TryReopen();
+    if (IsUp()) CheckHangup();
+    if (IsUp() && Unsent() > 0) Drain();
     int waiting = 0;
-    if (fd_ >= 0 && ioctl(fd_, FIONREAD, &waiting) != 0) {
-      if (DeviceGone(errno)) MarkDown(std::strerror(errno));
+    if (IsUp() && ioctl(Fd(), FIONREAD, &waiting) != 0) {
+      const int error = errno;
+      if (DeviceGone(error)) MarkDown(std::strerror(error));
       waiting = 0;
     }
-    return waiting + static_cast<int>(buffered_.size());
+    return waiting + static_cast<int>(Buffered());
   }
 
   std::string ReadAll() override {
-    if (fd_ >= 0) {
+    if (IsUp()) {
       ReadWaiting();
-      if (fd_ >= 0) CheckHangup();
+      if (IsUp()) CheckHangup();
     }
-    std::string out;
-    out.swap(buffered_);
-    return out;
+    return TakeBuffered();
   }
-
-  bool Write(std::string_view bytes) override {
-    if (fd_ < 0) return false;
-    const bool room = queue_.Add(bytes, Now());
-    Drain();
-    return room && fd_ >= 0;
-  }
-
-  void Drain() override {
-    if (fd_ < 0) return;
-    const bool ok = queue_.Drain(
-        [this](const char* data, size_t size) -> long {
-          for (;;) {
-            const ssize_t n = write(fd_, data, size);
-            if (n >= 0) return static_cast<long>(n);
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-            return -1;
-          }
-        },
-        Now());
-    if (!ok) MarkDown(std::strerror(errno));
-  }
-
-  unsigned Opens() const override { return opens_; }
-  std::string DownReason() const override { return fd_ < 0 ? reason_ : std::string(); }
-  size_t Unsent() const override { return queue_.Bytes(); }
-  size_t DroppedTexts() const override { return queue_.Dropped(); }
-  bool IsUp() const override { return fd_ >= 0; }
-  const std::string& Name() const override { return device_; }
-  int PollFd() const override { return fd_; }
 
  private:
-  void ReadWaiting() {
-    char chunk[4096];
-    while (fd_ >= 0 && buffered_.size() < kReadSlice) {
-      const ssize_t n = read(fd_, chunk, std::min(sizeof chunk, kReadSlice - buffered_.size()));
-      if (n > 0) {
-        buffered_.append(chunk, static_cast<size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && DeviceGone(errno)) MarkDown(std::strerror(errno));
-      // With VMIN and VTIME 0 a read of nothing returns 0 rather than EAGAIN;
-      // a hang-up shows in poll.
-      return;
-    }
-  }
+  ssize_t ReadSome(char* data, size_t size) override { return read(Fd(), data, size); }
+  ssize_t WriteSome(const char* data, size_t size) override { return write(Fd(), data, size); }
+  bool DeviceGone(int error) const override { return SerialDeviceGone(error); }
+  // With VMIN and VTIME 0 a read of nothing returns 0 rather than EAGAIN;
+  // a hang-up shows in poll.
+  void ReadNothing() override {}
 
   void CheckHangup() {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{Fd(), POLLIN, 0};
     if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       // What arrived before the device went is still the host's to read.
       ReadWaiting();
@@ -138,30 +91,13 @@ class SerialLink : public Link {
     }
   }
 
-  void MarkDown(const std::string& reason) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    last_attempt_ = Now();
-    reason_ = reason;
-    queue_.Clear();
-  }
-
   void TryReopen() {
-    const double now = Now();
-    if (now - last_attempt_ < kReopenInterval) return;
-    last_attempt_ = now;
-    fd_ = OpenConfigured(device_, speed_, nullptr);
-    if (fd_ >= 0) ++opens_;
+    if (!AttemptDue(LinkClock(), kReopenInterval)) return;
+    const int fd = OpenConfigured(Name(), speed_, nullptr);
+    if (fd >= 0) Reopened(fd);
   }
 
-  std::string device_;
   speed_t speed_;
-  int fd_;
-  double last_attempt_ = 0;
-  std::string buffered_;
-  unsigned opens_ = 1;
-  std::string reason_;
-  SendQueue queue_;
 };
 
 }  // namespace

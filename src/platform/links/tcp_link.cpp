@@ -6,13 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "platform/links/fd_link.h"
 #include "platform/links/link.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -22,8 +21,6 @@ namespace {
 
 constexpr double kConnectLimit = 3.0;
 constexpr double kReconnectInterval = 1.0;
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 int Millis(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000)); }
 
@@ -100,101 +97,44 @@ void NoDelay(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-class TcpLink : public Link {
+class TcpLink : public FdLink {
  public:
   TcpLink(std::string name, std::vector<Address> addresses, int fd)
-      : name_(std::move(name)), addresses_(std::move(addresses)), fd_(fd) {}
+      : FdLink(std::move(name), fd), addresses_(std::move(addresses)) {}
   ~TcpLink() override {
-    if (fd_ >= 0) close(fd_);
     if (connecting_ >= 0) close(connecting_);
   }
 
   int BytesWaiting() override {
     Reconnect();
-    if (fd_ < 0) return static_cast<int>(buffered_.size());
-    if (queue_.Bytes() > 0) Drain();
-    if (fd_ < 0) return static_cast<int>(buffered_.size());
-    pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+    if (!IsUp()) return static_cast<int>(Buffered());
+    if (Unsent() > 0) Drain();
+    if (!IsUp()) return static_cast<int>(Buffered());
+    pollfd p{Fd(), POLLIN | POLLRDHUP, 0};
     if (poll(&p, 1, 0) > 0) {
       int waiting = 0;
-      if (ioctl(fd_, FIONREAD, &waiting) != 0) waiting = 0;
-      if (waiting > 0) return waiting + static_cast<int>(buffered_.size());
+      if (ioctl(Fd(), FIONREAD, &waiting) != 0) waiting = 0;
+      if (waiting > 0) return waiting + static_cast<int>(Buffered());
       // Readable with nothing to read: the peer has closed.
       if (p.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) ReadWaiting();
     }
-    return static_cast<int>(buffered_.size());
+    return static_cast<int>(Buffered());
   }
-
-  std::string ReadAll() override {
-    if (fd_ >= 0) ReadWaiting();
-    std::string out;
-    out.swap(buffered_);
-    return out;
-  }
-
-  bool Write(std::string_view bytes) override {
-    if (fd_ < 0) return false;
-    const bool room = queue_.Add(bytes, Now());
-    Drain();
-    return room && fd_ >= 0;
-  }
-
-  void Drain() override {
-    if (fd_ < 0) return;
-    int error = 0;
-    const bool ok = queue_.Drain(
-        [this, &error](const char* data, size_t size) -> long {
-          for (;;) {
-            const ssize_t n = send(fd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n >= 0) return static_cast<long>(n);
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-            error = errno;
-            return -1;
-          }
-        },
-        Now());
-    if (!ok) MarkDown(std::strerror(error));
-  }
-
-  unsigned Opens() const override { return opens_; }
-  std::string DownReason() const override { return fd_ < 0 ? reason_ : std::string(); }
-  size_t Unsent() const override { return queue_.Bytes(); }
-  size_t DroppedTexts() const override { return queue_.Dropped(); }
-  bool IsUp() const override { return fd_ >= 0; }
-  const std::string& Name() const override { return name_; }
-  int PollFd() const override { return fd_; }
 
  private:
-  void ReadWaiting() {
-    char chunk[4096];
-    while (fd_ >= 0 && buffered_.size() < kReadSlice) {
-      const ssize_t n = recv(fd_, chunk, std::min(sizeof chunk, kReadSlice - buffered_.size()), MSG_DONTWAIT);
-      if (n > 0) {
-        buffered_.append(chunk, static_cast<size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n == 0) MarkDown("the TNC closed the connection");
-      if (n < 0 && SocketGone(errno)) MarkDown(std::strerror(errno));
-      return;
-    }
+  ssize_t ReadSome(char* data, size_t size) override { return recv(Fd(), data, size, MSG_DONTWAIT); }
+  ssize_t WriteSome(const char* data, size_t size) override {
+    return send(Fd(), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
   }
-
-  void MarkDown(const std::string& reason) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    last_attempt_ = Now();
-    reason_ = reason;
-    queue_.Clear();
-  }
+  bool DeviceGone(int error) const override { return SocketGone(error); }
+  void ReadNothing() override { MarkDown("the TNC closed the connection"); }
 
   // While down: one connection attempt at a time, started at most once a
   // second and never waited for, so that a TNC that has gone away does not
   // hold the program.
   void Reconnect() {
-    if (fd_ >= 0 || addresses_.empty()) return;
-    const double now = Now();
+    if (IsUp() || addresses_.empty()) return;
+    const double now = LinkClock();
     if (connecting_ >= 0) {
       pollfd p{connecting_, POLLOUT, 0};
       if (poll(&p, 1, 0) > 0) {
@@ -210,8 +150,7 @@ class TcpLink : public Link {
       }
       return;
     }
-    if (now - last_attempt_ < kReconnectInterval) return;
-    last_attempt_ = now;
+    if (!AttemptDue(now, kReconnectInterval)) return;
     const Address& address = addresses_[next_address_++ % addresses_.size()];
     bool done = false;
     const int fd = StartConnect(address, &done);
@@ -226,21 +165,13 @@ class TcpLink : public Link {
 
   void Connected(int fd) {
     NoDelay(fd);
-    fd_ = fd;
-    ++opens_;
+    Reopened(fd);
   }
 
-  std::string name_;
   std::vector<Address> addresses_;
-  int fd_;
   int connecting_ = -1;
   double connect_started_ = 0;
-  double last_attempt_ = 0;
   size_t next_address_ = 0;
-  std::string buffered_;
-  unsigned opens_ = 1;
-  std::string reason_;
-  SendQueue queue_;
 };
 
 }  // namespace
@@ -271,7 +202,7 @@ std::unique_ptr<Link> OpenTcpLink(const std::string& host_port, std::string* err
   }
   freeaddrinfo(found);
 
-  const double deadline = Now() + kConnectLimit;
+  const double deadline = LinkClock() + kConnectLimit;
   std::string last = "no address";
   for (const Address& address : addresses) {
     bool done = false;
@@ -282,7 +213,7 @@ std::unique_ptr<Link> OpenTcpLink(const std::string& host_port, std::string* err
     }
     if (!done) {
       pollfd p{fd, POLLOUT, 0};
-      const int ready = poll(&p, 1, Millis(deadline - Now()));
+      const int ready = poll(&p, 1, Millis(deadline - LinkClock()));
       const int result = ready > 0 ? ConnectResult(fd) : ETIMEDOUT;
       if (result != 0) {
         last = std::strerror(result);

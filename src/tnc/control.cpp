@@ -99,10 +99,12 @@ bool IsAnswerForm(const App& app, const std::string& line) {
   if (IsSettingAnswer(line)) return true;
   for (const char* form : {"?EH", "?bad", "?too many", "Link state is:", "UNPROTO "})
     if (StartsWith(line, form)) return true;
-  // The TNC's echo of what ZOLT sent it in this stay.
-  const std::string text = RTrim(line);
+  // The TNC's echo of what ZOLT sent it in this stay. Every heard line
+  // comes here, so the texts are compared in place.
+  const std::string_view text = RTrimView(line);
+  if (text.empty()) return false;
   for (const std::string& sent : app.tnc.recent)
-    if (!text.empty() && RTrim(sent) == text) return true;
+    if (RTrimView(sent) == text) return true;
   return false;
 }
 

@@ -93,6 +93,7 @@ class LoggedLink : public InjectLink {
 
   int BytesWaiting() override { return inner_->BytesWaiting(); }
   std::string ReadAll() override { return inner_->ReadAll(); }
+  void ReadInto(std::string* out) override { inner_->ReadInto(out); }
   bool Write(std::string_view bytes) override {
     if (log_) log_->Add(bytes);
     return inner_->Write(bytes);

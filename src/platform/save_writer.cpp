@@ -75,7 +75,9 @@ void SaveWriter::LimitWaiting(size_t saves) {
 
 std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
   // Asked between every two passes of a busy loop: nothing to take is told
-  // without waiting for the writer to let go of the lock.
+  // without waiting for the writer to let go of the lock, also while the
+  // results there are wait for an earlier save (one kept waiting for its
+  // minute) to be made.
   if (!results_waiting_.load(std::memory_order_acquire)) return {};
   std::lock_guard<std::mutex> lock(mutex_);
   // A save that replaced an earlier one gives both their results at once,
@@ -92,7 +94,7 @@ std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
   }
   std::vector<Result> taken(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
   results_.erase(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
-  results_waiting_.store(!results_.empty(), std::memory_order_release);
+  results_waiting_.store(!results_.empty() && results_.front().id == next_result_, std::memory_order_release);
   outstanding_ -= taken.size();
   return taken;
 }
@@ -141,7 +143,8 @@ void SaveWriter::Run() {
     lock.lock();
     for (const uint64_t id : job.ids) results_.push_back(Result{id, error, job.name});
     results_sorted_ = false;
-    results_waiting_.store(true, std::memory_order_release);
+    const bool next_here = std::any_of(results_.begin(), results_.end(), [this](const Result& r) { return r.id == next_result_; });
+    results_waiting_.store(next_here, std::memory_order_release);
     busy_ = false;
     if (finished_) finished_();
     idle_.notify_all();

@@ -83,7 +83,7 @@ class SaveWriter {
   std::deque<Job> jobs_;
   std::vector<Result> results_;
   bool results_sorted_ = true;
-  std::atomic<bool> results_waiting_{false};  // results_ is not empty
+  std::atomic<bool> results_waiting_{false};  // results_ holds the one with id next_result_
   uint64_t next_id_ = 1;
   uint64_t next_result_ = 1;  // the id of the next result to give out
   uint64_t skipped_ = 0;

@@ -470,7 +470,11 @@ namespace {
 bool FillPortBuffer(App& app, double left) {
   Link* link = app.pf.Port(1);
   if (link && link->BytesWaiting() > 0) {
-    app.st.PortBuffer += link->ReadAll();
+    // Read through one buffer kept from read to read: a busy channel
+    // brings a read for nearly every line.
+    thread_local std::string read;
+    link->ReadInto(&read);
+    app.st.PortBuffer += read;
     return true;
   }
   app.pf.Wait(left, kWakeOnLink);

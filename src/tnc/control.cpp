@@ -103,8 +103,12 @@ bool IsAnswerForm(const App& app, const std::string& line) {
   // comes here, so the texts are compared in place.
   const std::string_view text = RTrimView(line);
   if (text.empty()) return false;
-  for (const std::string& sent : app.tnc.recent)
-    if (RTrimView(sent) == text) return true;
+  // The text ends in no blank, so a sent line trimmed is the same text
+  // exactly when it begins with it and only blanks follow.
+  for (const std::string& sent : app.tnc.recent) {
+    if (sent.size() < text.size() || std::string_view(sent).substr(0, text.size()) != text) continue;
+    if (RTrimView(std::string_view(sent).substr(text.size())).empty()) return true;
+  }
   return false;
 }
 

@@ -778,18 +778,28 @@ Files& HeadlessPlatform::files() {
 // itself is left to the writer thread. A disk that fails the writer
 // afterwards is told at the end of the run, which then fails.
 void HeadlessPlatform::SaveInBackground(const std::string& name, std::string content, SaveDone done) {
+  const int refused = CheckSave(name);
+  if (refused == 0) Saver().Save(name, std::move(content));
+  if (done) done(refused, false);
+}
+
+void HeadlessPlatform::SaveMadeInBackground(const std::string& name, std::function<std::string()> make,
+                                            SaveDone done) {
+  const int refused = CheckSave(name);
+  if (refused == 0) Saver().Save(name, std::move(make));
+  if (done) done(refused, false);
+}
+
+int HeadlessPlatform::CheckSave(const std::string& name) {
   // A name the checks passed before needs no second look while nothing but
   // its own saves touch the files: a dated log is saved a dozen times in its
   // minute, and each look would wait behind the writer's rename in the same
   // folder.
-  int refused = 0;
-  if (checked_saves_.count(name) == 0) {
-    refused = files_.CheckWrite(name);
-    if (checked_saves_.size() >= kCheckedNamesKept) checked_saves_.clear();
-    if (refused == 0) checked_saves_.insert(name);
-  }
-  if (refused == 0) Saver().Save(name, std::move(content));
-  if (done) done(refused, false);
+  if (checked_saves_.count(name) != 0) return 0;
+  const int refused = files_.CheckWrite(name);
+  if (checked_saves_.size() >= kCheckedNamesKept) checked_saves_.clear();
+  if (refused == 0) checked_saves_.insert(name);
+  return refused;
 }
 
 void HeadlessPlatform::FinishSaves(bool all) {

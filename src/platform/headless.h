@@ -137,6 +137,7 @@ class HeadlessPlatform : public PlatformBase {
   // Every save asked for is made before a file is read, listed or written.
   Files& files() override;
   void SaveInBackground(const std::string& name, std::string content, SaveDone done) override;
+  void SaveMadeInBackground(const std::string& name, std::function<std::string()> make, SaveDone done) override;
   void FinishSaves(bool all) override;
   // A fixed figure, the room a DOS run had, so that a run's help page is the
   // same every time.
@@ -244,6 +245,8 @@ class HeadlessPlatform : public PlatformBase {
   std::unique_ptr<TxLogWriter> tx_log_;
   std::vector<std::string> save_failures_;
   std::unordered_set<std::string> checked_saves_;  // names the checks passed since the files were last touched
+  // What the checks before writing say of a save to `name` (0: it may go).
+  int CheckSave(const std::string& name);
 };
 
 }  // namespace zolt

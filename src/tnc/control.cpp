@@ -83,8 +83,11 @@ void DropLeadingControls(std::string* text) {
 // "MRPT     was ON", "BTEXT    was": a setting's name (letters and digits),
 // blanks, and "was".
 bool IsSettingAnswer(const std::string& line) {
+  // Letters and digits as isalnum takes them in the C locale, the one ZOLT
+  // runs in, looked at in place: every heard line comes here.
+  auto letter_or_digit = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
   size_t name = 0;
-  while (name < line.size() && std::isalnum(static_cast<unsigned char>(line[name]))) ++name;
+  while (name < line.size() && letter_or_digit(line[name])) ++name;
   if (name == 0 || name > 9) return false;
   size_t was = name;
   while (was < line.size() && line[was] == ' ') ++was;

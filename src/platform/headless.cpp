@@ -151,6 +151,18 @@ int64_t DurationCentis(double seconds) {
 
 std::string TimeOfDay(int64_t centis_of_day, bool with_hundredths) {
   const int64_t seconds = centis_of_day / 100;
+  // A time within the day, the stamp of every line of sound.log and tx.log:
+  // its digits put in place.
+  if (centis_of_day >= 0 && centis_of_day < kCentisPerDay) {
+    const int fields[] = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                          static_cast<int>(seconds % 60), static_cast<int>(centis_of_day % 100)};
+    char text[] = "00:00:00.00";
+    for (int k = 0; k < 4; ++k) {
+      text[3 * k] = static_cast<char>('0' + fields[k] / 10);
+      text[3 * k + 1] = static_cast<char>('0' + fields[k] % 10);
+    }
+    return std::string(text, with_hundredths ? 11 : 8);
+  }
   std::string text = TwoDigits(static_cast<int>(seconds / 3600)) + ":" +
                      TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" + TwoDigits(static_cast<int>(seconds % 60));
   if (with_hundredths) text += "." + TwoDigits(static_cast<int>(centis_of_day % 100));

@@ -715,7 +715,15 @@ std::string HeadlessPlatform::ReadKey() {
 
 bool HeadlessPlatform::KeyWaiting() { return !keys_.empty(); }
 
-double HeadlessPlatform::Clock() { return static_cast<double>(now_ % kCentisPerDay) / 100.0; }
+double HeadlessPlatform::Clock() {
+  // Asked several times a line: the day's start is kept from call to call,
+  // so that the time of day costs no division while the day lasts.
+  if (now_ < clock_day_start_ || now_ - clock_day_start_ >= kCentisPerDay) {
+    if (now_ < 0) return static_cast<double>(now_ % kCentisPerDay) / 100.0;
+    clock_day_start_ = now_ - now_ % kCentisPerDay;
+  }
+  return static_cast<double>(now_ - clock_day_start_) / 100.0;
+}
 
 std::string HeadlessPlatform::DateText() {
   int year = 0, month = 0, day = 0;

@@ -716,13 +716,16 @@ std::string HeadlessPlatform::ReadKey() {
 bool HeadlessPlatform::KeyWaiting() { return !keys_.empty(); }
 
 double HeadlessPlatform::Clock() {
-  // Asked several times a line: the day's start is kept from call to call,
-  // so that the time of day costs no division while the day lasts.
-  if (now_ < clock_day_start_ || now_ - clock_day_start_ >= kCentisPerDay) {
-    if (now_ < 0) return static_cast<double>(now_ % kCentisPerDay) / 100.0;
-    clock_day_start_ = now_ - now_ % kCentisPerDay;
-  }
-  return static_cast<double>(now_ - clock_day_start_) / 100.0;
+  // Asked several times a line, mostly at the same hundredth: the reading
+  // is kept with the hundredth it was made at, and the day's start from
+  // reading to reading, so that the time of day costs no division while
+  // the day lasts.
+  if (now_ < 0) return static_cast<double>(now_ % kCentisPerDay) / 100.0;
+  if (now_ == clock_read_at_) return clock_reading_;
+  if (now_ < clock_day_start_ || now_ - clock_day_start_ >= kCentisPerDay) clock_day_start_ = now_ - now_ % kCentisPerDay;
+  clock_read_at_ = now_;
+  clock_reading_ = static_cast<double>(now_ - clock_day_start_) / 100.0;
+  return clock_reading_;
 }
 
 std::string HeadlessPlatform::DateText() {

@@ -205,6 +205,8 @@ class HeadlessPlatform : public PlatformBase {
   // as days since 1970-01-01; the reading Monotonic() counts from.
   int64_t now_ = 0;
   int64_t clock_day_start_ = 0;  // where now_'s day began, as Clock last found it
+  int64_t clock_read_at_ = -1;   // the now_ of Clock's last reading (-1: none yet)
+  double clock_reading_ = 0;
   int64_t start_day_ = 0;
   int64_t origin_ = 0;
   std::optional<int64_t> target_;  // a pending wait or until

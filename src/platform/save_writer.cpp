@@ -20,6 +20,12 @@ SaveWriter::~SaveWriter() {
   thread_.join();
 }
 
+bool SaveWriter::WorkDue() const {
+  const bool full = most_waiting_ > 0 && jobs_.size() >= most_waiting_;
+  const bool due = jobs_.size() > kept_waiting_ || full || waiting_for_all_ > 0 || stopping_;
+  return !jobs_.empty() && !held_ && due;
+}
+
 uint64_t SaveWriter::Save(std::string name, std::string content) {
   return Queue(std::move(name), std::move(content), nullptr);
 }
@@ -50,8 +56,13 @@ uint64_t SaveWriter::Queue(std::string name, std::string content, std::function<
     }
     jobs_.push_back(Job{{id}, std::move(name), std::move(content), std::move(make)});
   }
+  // The writer is woken only when it has something to do now: a save that
+  // went into one already waiting, or one kept waiting for its minute,
+  // would only wake it to sleep again (a busy channel saves a log several
+  // times a second).
+  const bool wake = WorkDue();
   lock.unlock();
-  work_.notify_one();
+  if (wake) work_.notify_one();
   return id;
 }
 
@@ -128,11 +139,7 @@ void SaveWriter::Run() {
   pthread_setname_np(pthread_self(), "zolt-saver");
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [this] {
-      const bool full = most_waiting_ > 0 && jobs_.size() >= most_waiting_;
-      const bool due = jobs_.size() > kept_waiting_ || full || waiting_for_all_ > 0 || stopping_;
-      return (!jobs_.empty() && !held_ && due) || (stopping_ && jobs_.empty());
-    });
+    work_.wait(lock, [this] { return WorkDue() || (stopping_ && jobs_.empty()); });
     if (jobs_.empty()) return;  // stopping, and nothing is left to save
     Job job = std::move(jobs_.front());
     jobs_.pop_front();

@@ -74,6 +74,8 @@ class SaveWriter {
   uint64_t Queue(std::string name, std::string content, std::function<std::string()> make);
 
   void Run();
+  // Whether the writer has a save to begin now (with mutex_ held).
+  bool WorkDue() const;
 
   const Files& files_;
   std::function<void()> finished_;

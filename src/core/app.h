@@ -47,13 +47,14 @@ struct App {
   // The device each port name ("COM1:", "COM2:") stands for, as the
   // operator chose it at the questions or the device file holds it.
   std::map<std::string, std::string> devices;
-  // The local clock's stamp as UpdateTimeStamps last made it, and the clock
-  // second and the monotonic second it was made in: it is made again only
-  // when either has moved on.
+  // The local clock's stamp as UpdateTimeStamps last made it, the date it
+  // was made on, and the clock second and the monotonic second it was last
+  // looked at in: it is made again only when the date or the minute has
+  // changed, or the two clocks have not gone on together.
   struct ClockStamp {
     double second = -1;
     double monotonic = -1;
-    std::string day, hour, minute, stamp, stamp_sp;
+    std::string date, day, hour, minute, stamp, stamp_sp;
     int day_number = 0, hour_number = 0, minute_number = 0;
   } clock_stamp;
   // What ShowNewBeacon last printed on row 24 outside the LATEST screen,

@@ -1,5 +1,6 @@
 #include "files/logs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,23 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     }
     app.scr.Print(banner + st.BackupName + " +++++++++++++");
     st.LogNow = false;
-    std::string text;
-    text.reserve(static_cast<size_t>(count) * (sizeof table[1] + 2));
-    for (int i = 1; i <= count; ++i) Files::AppendLine(&text, RTrimView(table[i]));
     // Saved in the background where the platform can: the notice comes
     // with the save's result.
     // D-41: "Complete" only once the file is written; D-47: in the background where the platform can.
-    SaveFileText(app, st.BackupName, std::move(text), [&app] { app.scr.PrintAt(25, 1, kComplete); });
+    // The file's text is made where the save is
+    // made, from a copy of the lines: a log saved again within its minute
+    // is written once, its last time, and its earlier texts are never made.
+    using Line = typename Table::value_type;
+    auto lines = std::make_shared<const std::vector<Line>>(table.begin() + 1, table.begin() + count + 1);
+    SaveMadeText(
+        app, st.BackupName,
+        [lines] {
+          std::string text;
+          text.reserve(lines->size() * (sizeof(Line) + 2));
+          for (const Line& line : *lines) Files::AppendLine(&text, RTrimView(line));
+          return text;
+        },
+        [&app] { app.scr.PrintAt(25, 1, kComplete); });
   }
   if (count > kKeptLines) {
     for (int k = 1; k <= kKeptLines; ++k) table[k] = table[count - kKeptLines + k];

@@ -58,9 +58,11 @@ bool WriteTextFile(App& app, const std::string& name, const std::vector<std::str
 
 namespace {
 
-void SaveAttempt(App& app, const std::string& name, std::shared_ptr<const std::string> content,
+// `make` makes the file's bytes, the same each time it is called: a repeat
+// asks for them again.
+void SaveAttempt(App& app, const std::string& name, std::shared_ptr<const std::function<std::string()>> make,
                  std::function<void()> saved, int attempt) {
-  app.pf.SaveInBackground(name, *content, [&app, name, content, saved, attempt](int error, bool later) {
+  app.pf.SaveMadeInBackground(name, *make, [&app, name, make, saved, attempt](int error, bool later) {
     // A result that comes later finds the screen in other hands: what it
     // prints leaves the cursor and colours where they were.
     const Screen::TextPlace place = app.scr.Place();
@@ -73,7 +75,7 @@ void SaveAttempt(App& app, const std::string& name, std::shared_ptr<const std::s
       app.st.OpenFileName = name;
       if (ErrorHandler(app, error) == ErrorAction::Repeat && attempt + 1 < kDeviceRetries) {
         if (!later) app.pf.Wait(1, kWakeOnTime);
-        SaveAttempt(app, name, content, saved, attempt + 1);
+        SaveAttempt(app, name, make, saved, attempt + 1);
       }
     }
     if (later) app.scr.Restore(place);
@@ -88,8 +90,13 @@ void SaveTextFile(App& app, const std::string& name, const std::vector<std::stri
 }
 
 void SaveFileText(App& app, const std::string& name, std::string text, std::function<void()> saved) {
+  auto content = std::make_shared<const std::string>(std::move(text));
+  SaveMadeText(app, name, [content] { return *content; }, std::move(saved));
+}
+
+void SaveMadeText(App& app, const std::string& name, std::function<std::string()> make, std::function<void()> saved) {
   app.st.OpenFileName = name;
-  SaveAttempt(app, name, std::make_shared<const std::string>(std::move(text)), std::move(saved), 0);
+  SaveAttempt(app, name, std::make_shared<const std::function<std::string()>>(std::move(make)), std::move(saved), 0);
 }
 
 std::string NameOnDisk(App& app, const std::string& name, FileKind kind) {

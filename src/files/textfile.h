@@ -51,6 +51,9 @@ void SaveTextFile(App& app, const std::string& name, const std::vector<std::stri
                   std::function<void()> saved);
 // The same with the file's bytes made already (Files::LinesText's form).
 void SaveFileText(App& app, const std::string& name, std::string text, std::function<void()> saved);
+// The same with the bytes made by `make` where the platform saves (the
+// writer's thread), from what it holds: a copy of the lines as they stood.
+void SaveMadeText(App& app, const std::string& name, std::function<std::string()> make, std::function<void()> saved);
 
 // The name a file typed by the operator has on disk: DOS names were the same
 // in any case, so "bk151430.bk" finds BK151430.BK when no file has the name

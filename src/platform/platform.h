@@ -102,6 +102,12 @@ class Platform {
     const int error = files().WriteBytes(name, content);
     if (done) done(error, false);
   }
+  // The same with the bytes made by `make`, on the writer's thread where
+  // there is one: a save that a later one of the same file replaces before
+  // it is made is never made at all.
+  virtual void SaveMadeInBackground(const std::string& name, std::function<std::string()> make, SaveDone done) {
+    SaveInBackground(name, make(), std::move(done));
+  }
   // Calls `done` of the background saves finished since the last call;
   // with `all`, first waits until every save asked for is made (at exit).
   virtual void FinishSaves(bool all) { (void)all; }

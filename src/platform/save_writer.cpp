@@ -20,6 +20,12 @@ SaveWriter::~SaveWriter() {
   thread_.join();
 }
 
+bool SaveWriter::WorkDue() const {
+  const bool full = most_waiting_ > 0 && jobs_.size() >= most_waiting_;
+  const bool due = jobs_.size() > kept_waiting_ || full || waiting_for_all_ > 0 || stopping_;
+  return !jobs_.empty() && !held_ && due;
+}
+
 uint64_t SaveWriter::Save(std::string name, std::string content) {
   return Queue(std::move(name), std::move(content), nullptr);
 }
@@ -50,8 +56,13 @@ uint64_t SaveWriter::Queue(std::string name, std::string content, std::function<
     }
     jobs_.push_back(Job{{id}, std::move(name), std::move(content), std::move(make)});
   }
+  // The writer is woken only when it has something to do now: a save that
+  // went into one already waiting, or one kept waiting for its minute,
+  // would only wake it to sleep again (a busy channel saves a log several
+  // times a second).
+  const bool wake = WorkDue();
   lock.unlock();
-  work_.notify_one();
+  if (wake) work_.notify_one();
   return id;
 }
 
@@ -75,7 +86,9 @@ void SaveWriter::LimitWaiting(size_t saves) {
 
 std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
   // Asked between every two passes of a busy loop: nothing to take is told
-  // without waiting for the writer to let go of the lock.
+  // without waiting for the writer to let go of the lock, also while the
+  // results there are wait for an earlier save (one kept waiting for its
+  // minute) to be made.
   if (!results_waiting_.load(std::memory_order_acquire)) return {};
   std::lock_guard<std::mutex> lock(mutex_);
   // A save that replaced an earlier one gives both their results at once,
@@ -92,7 +105,7 @@ std::vector<SaveWriter::Result> SaveWriter::TakeResults() {
   }
   std::vector<Result> taken(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
   results_.erase(results_.begin(), results_.begin() + static_cast<std::ptrdiff_t>(ready));
-  results_waiting_.store(!results_.empty(), std::memory_order_release);
+  results_waiting_.store(!results_.empty() && results_.front().id == next_result_, std::memory_order_release);
   outstanding_ -= taken.size();
   return taken;
 }
@@ -126,11 +139,7 @@ void SaveWriter::Run() {
   pthread_setname_np(pthread_self(), "zolt-saver");
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [this] {
-      const bool full = most_waiting_ > 0 && jobs_.size() >= most_waiting_;
-      const bool due = jobs_.size() > kept_waiting_ || full || waiting_for_all_ > 0 || stopping_;
-      return (!jobs_.empty() && !held_ && due) || (stopping_ && jobs_.empty());
-    });
+    work_.wait(lock, [this] { return WorkDue() || (stopping_ && jobs_.empty()); });
     if (jobs_.empty()) return;  // stopping, and nothing is left to save
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
@@ -141,7 +150,8 @@ void SaveWriter::Run() {
     lock.lock();
     for (const uint64_t id : job.ids) results_.push_back(Result{id, error, job.name});
     results_sorted_ = false;
-    results_waiting_.store(true, std::memory_order_release);
+    const bool next_here = std::any_of(results_.begin(), results_.end(), [this](const Result& r) { return r.id == next_result_; });
+    results_waiting_.store(next_here, std::memory_order_release);
     busy_ = false;
     if (finished_) finished_();
     idle_.notify_all();

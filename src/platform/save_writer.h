@@ -74,6 +74,8 @@ class SaveWriter {
   uint64_t Queue(std::string name, std::string content, std::function<std::string()> make);
 
   void Run();
+  // Whether the writer has a save to begin now (with mutex_ held).
+  bool WorkDue() const;
 
   const Files& files_;
   std::function<void()> finished_;
@@ -83,7 +85,7 @@ class SaveWriter {
   std::deque<Job> jobs_;
   std::vector<Result> results_;
   bool results_sorted_ = true;
-  std::atomic<bool> results_waiting_{false};  // results_ is not empty
+  std::atomic<bool> results_waiting_{false};  // results_ holds the one with id next_result_
   uint64_t next_id_ = 1;
   uint64_t next_result_ = 1;  // the id of the next result to give out
   uint64_t skipped_ = 0;

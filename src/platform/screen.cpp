@@ -512,9 +512,29 @@ void Screen::PrintBlanked(std::string_view text) {
 }
 
 void Screen::PrintBlankedUnder(int row, int col, std::string_view text, uint16_t kept) {
+  const int first = col - 1, last = col - 1 + static_cast<int>(text.size()) - 1;
+  if (!text.empty() && row >= 1 && row <= kRows && first >= 0 && last < kCols) {
+    // A text that ends on the row (the new-beacon row, every line heard):
+    // its cells are put in with the kept rows left out and as showing more
+    // than their characters at once, as printing it and then dropping
+    // those rows would leave them.
+    Locate(row, col);
+    const size_t r = static_cast<size_t>(row - 1);
+    const uint16_t lines = static_cast<uint16_t>(((1u << char_height_) - 1) & ~static_cast<unsigned>(kept));
+    static constexpr unsigned char kBlank = ' ';
+    for (;;) {
+      const size_t end = LineEndAt(text);
+      PutCellsUnder(r, reinterpret_cast<const unsigned char*>(text.data()), end, lines);
+      if (end == text.size()) break;
+      PutCellsUnder(r, &kBlank, 1, lines);
+      text.remove_prefix(end + 1);
+      if (text.empty()) break;
+    }
+    dirty = true;
+    return;
+  }
   PrintBlankedAt(row, col, text);
   if (text.empty() || row_ != row) return;
-  const int first = col - 1, last = col - 1 + static_cast<int>(text.size()) - 1;
   if (first < 0 || last >= kCols) return;
   // As a level run over those rows would leave the cells: the kept rows
   // need no painting, and the cells show more than their characters.
@@ -560,6 +580,22 @@ void Screen::PutChar(unsigned char c) {
   }
   ++col_;
   dirty = true;
+}
+
+void Screen::PutCellsUnder(size_t r, const unsigned char* text, size_t n, uint16_t lines) {
+  if (n == 0) return;
+  const size_t k0 = static_cast<size_t>(col_ - 1);
+  std::memcpy(&grid_[r][k0], text, n);
+  std::memset(&cell_fg_[r][k0], ColourIndex(fg_), n);
+  std::fill_n(&cell_lines_[r][k0], n, lines);
+  const CellBits run = ColumnBits(static_cast<int>(k0), static_cast<int>(k0 + n - 1));
+  for (size_t half = 0; half < 2; ++half) {
+    cell_shows_[r][half] &= ~run[half];
+    cell_waiting_[r][half] |= run[half];
+  }
+  rows_waiting_ |= uint32_t{1} << r;
+  ++row_changes_[r];
+  col_ += static_cast<int>(n);
 }
 
 void Screen::PutRun(const unsigned char* text, size_t n) {

@@ -151,6 +151,9 @@ class Screen {
   void PutChar(unsigned char c);
   // PutChar for each of n characters (no line ends among them).
   void PutRun(const unsigned char* text, size_t n);
+  // PrintBlankedUnder's run of n cells from the cursor on row r+1, which
+  // ends on the row: `lines` are the pixel rows of each still to paint.
+  void PutCellsUnder(size_t r, const unsigned char* text, size_t n, uint16_t lines);
   void Scroll();
   void ClipPlot(int x, int y, int colour);
   void HorizontalRun(int x1, int x2, int y, int colour);

@@ -29,15 +29,14 @@ int LastPosit(const State& st) { return std::clamp(st.PositCount, -1, static_cas
 // goes to Val.
 double FieldNumber(std::string_view field) {
   uint64_t digits = 0;
-  int count = 0, after = 0;
-  bool point = false;
+  int count = 0, before = -1;  // the digits before the point, -1 without one
   for (const char c : field) {
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    if (digit <= 9) {
+      digits = digits * 10 + digit;
       ++count;
-      if (point) ++after;
-    } else if (c == '.' && !point) {
-      point = true;
+    } else if (c == '.' && before < 0) {
+      before = count;
     } else {
       return Val(field);
     }
@@ -45,7 +44,7 @@ double FieldNumber(std::string_view field) {
   static constexpr double kPowers[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (count == 0 || count > 15) return Val(field);
-  return static_cast<double>(digits) / kPowers[after];
+  return static_cast<double>(digits) / kPowers[before < 0 ? 0 : count - before];
 }
 
 // "WX:" in either case.

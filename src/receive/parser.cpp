@@ -73,7 +73,7 @@ void ProcessLine(App& app) {
     if (!IsOwnKey(st, st.CallField)) VtgHandler(app);
     return;
   }
-  st.FromLen = Find(st.WorkText, ">", 4) - 1;
+  st.FromLen = Find(st.WorkText, '>', 4) - 1;
   if (st.FromLen < 3 || st.FromLen > 9) {
     st.StatusTag = "No>:";
     return;
@@ -92,7 +92,7 @@ void ProcessLine(App& app) {
     st.StatusTag = "To?:";
     return;
   }
-  st.HeaderEnd = Find(st.WorkText, ":", 7);
+  st.HeaderEnd = Find(st.WorkText, ':', 7);
   if (st.HeaderEnd > kLongestHeader || st.HeaderEnd > Length(st.WorkText) - 3) {
     st.StatusTag = "Hdr?:";
     return;

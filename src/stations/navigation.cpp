@@ -18,7 +18,7 @@ constexpr int kRecordWidth = Record80::kWidth;
 // D-73
 // A field of a sentence at its fixed columns. A sentence shorter than its
 // columns gives blanks there, so that the record keeps its own columns.
-std::string Field(const std::string& text, int column, int width) { return Pad(Mid(text, column, width), width); }
+std::string Field(const std::string& text, int column, int width) { return Pad(MidView(text, column, width), width); }
 std::string TextField(const State& st, int n, int width) { return Field(st.WorkText, st.HeaderEnd + n, width); }
 
 // D-73: the GPS hour offset is applied modulo 24.

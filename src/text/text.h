@@ -40,6 +40,14 @@ std::string Lower(std::string_view s);
 std::string Spaces(int n);
 // Position (1-based) of the first `needle` at or after column `start`, 0 when none.
 int Find(std::string_view s, std::string_view needle, int start = 1);
+// The same for a needle of one character, as the received-line checks look
+// for one on every line heard.
+inline int Find(std::string_view s, char needle, int start = 1) {
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start) > s.size() + 1) return 0;
+  const size_t pos = s.find(needle, static_cast<size_t>(start - 1));
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
 inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
 // Mid, From and Left as views into s, for comparing and copying without a
 // text of their own (valid while s is); inline, as they are taken for

@@ -85,8 +85,11 @@ void DropLeadingControls(std::string* text) {
 // "MRPT     was ON", "BTEXT    was": a setting's name (letters and digits),
 // blanks, and "was".
 bool IsSettingAnswer(const std::string& line) {
+  // Letters and digits as isalnum takes them in the C locale, the one ZOLT
+  // runs in, looked at in place: every heard line comes here.
+  auto letter_or_digit = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
   size_t name = 0;
-  while (name < line.size() && std::isalnum(static_cast<unsigned char>(line[name]))) ++name;
+  while (name < line.size() && letter_or_digit(line[name])) ++name;
   if (name == 0 || name > 9) return false;
   size_t was = name;
   while (was < line.size() && line[was] == ' ') ++was;
@@ -102,10 +105,16 @@ bool IsAnswerForm(const App& app, const std::string& line) {
   if (IsSettingAnswer(line)) return true;
   for (const char* form : {"?EH", "?bad", "?too many", "Link state is:", "UNPROTO "})
     if (StartsWith(line, form)) return true;
-  // The TNC's echo of what ZOLT sent it in this stay.
-  const std::string text = RTrim(line);
-  for (const std::string& sent : app.tnc.recent)
-    if (!text.empty() && RTrim(sent) == text) return true;
+  // The TNC's echo of what ZOLT sent it in this stay. Every heard line
+  // comes here, so the texts are compared in place.
+  const std::string_view text = RTrimView(line);
+  if (text.empty()) return false;
+  // The text ends in no blank, so a sent line trimmed is the same text
+  // exactly when it begins with it and only blanks follow.
+  for (const std::string& sent : app.tnc.recent) {
+    if (sent.size() < text.size() || std::string_view(sent).substr(0, text.size()) != text) continue;
+    if (RTrimView(std::string_view(sent).substr(text.size())).empty()) return true;
+  }
   return false;
 }
 
@@ -485,7 +494,11 @@ namespace {
 bool FillPortBuffer(App& app, double left) {
   Link* link = app.pf.Port(1);
   if (link && link->BytesWaiting() > 0) {
-    app.st.PortBuffer += link->ReadAll();
+    // Read through one buffer kept from read to read: a busy channel
+    // brings a read for nearly every line.
+    thread_local std::string read;
+    link->ReadInto(&read);
+    app.st.PortBuffer += read;
     return true;
   }
   app.pf.Wait(left, kWakeOnLink);

@@ -123,6 +123,9 @@ class LaterSaves : public HeadlessPlatform {
   void SaveInBackground(const std::string& name, std::string content, SaveDone done) override {
     waiting.push_back(Job{name, std::move(content), std::move(done)});
   }
+  void SaveMadeInBackground(const std::string& name, std::function<std::string()> make, SaveDone done) override {
+    waiting.push_back(Job{name, make(), std::move(done)});
+  }
   void FinishSaves(bool) override {
     std::vector<Job> jobs;
     jobs.swap(waiting);

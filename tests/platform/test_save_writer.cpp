@@ -135,6 +135,56 @@ TEST_F(SaveWriterTest, AWaitingSaveOfTheSameFileIsReplacedAndTheResultsComeInOrd
   EXPECT_FALSE(writer.ResultsReady());
 }
 
+// The loop asks for results between every two passes and takes the lock
+// only when the next one in order is there: a result that waits for an
+// earlier save must still come once that save is made.
+TEST_F(SaveWriterTest, AResultWaitingForAnEarlierSaveComesOnceThatSaveIsMade) {
+  SaveWriter writer(files, {}, /*held=*/true);
+  std::promise<void> go;
+  std::shared_future<void> going = go.get_future().share();
+  writer.Save("BL301200.LOG", "first");
+  writer.Save("TK301200.HST", std::function<std::string()>([going] {
+    going.wait();
+    return std::string("track");
+  }));
+  writer.Save("BL301200.LOG", "second");  // into the first's save: 1 and 3 come together
+  writer.Release();
+  auto take_within = [&writer](std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    std::vector<SaveWriter::Result> results;
+    while (results.empty() && std::chrono::steady_clock::now() < until) {
+      results = writer.TakeResults();
+      if (results.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return results;
+  };
+  EXPECT_EQ(Ids(take_within(std::chrono::seconds(10))), (std::vector<uint64_t>{1}));
+  // 3 is made, but 2 is still being made.
+  EXPECT_TRUE(writer.TakeResults().empty());
+  go.set_value();
+  EXPECT_EQ(Ids(take_within(std::chrono::seconds(10))), (std::vector<uint64_t>{2, 3}));
+  EXPECT_EQ(Content("TK301200.HST"), "track");
+  EXPECT_EQ(Content("BL301200.LOG"), "second");
+  EXPECT_EQ(writer.Outstanding(), 0u);
+}
+
+// Text made where the save is made: a made save that a later one replaces
+// before it is begun is never made.
+TEST_F(SaveWriterTest, AMadeSaveReplacedBeforeItIsBegunIsNeverMade) {
+  SaveWriter writer(files);
+  writer.KeepWaiting(2);
+  std::atomic<int> made{0};
+  for (int k = 1; k <= 20; ++k)
+    writer.Save("BL301200.LOG", std::function<std::string()>([&made, k] {
+                  ++made;
+                  return "version " + std::to_string(k);
+                }));
+  writer.WaitAll();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(Content("BL301200.LOG"), "version 20");
+  EXPECT_EQ(writer.TakeResults().size(), 20u);
+}
+
 TEST_F(SaveWriterTest, FailuresComeBackAsTheErrorNumbersOfASave) {
   std::filesystem::create_directory(dir + "/BL301200.LOG");  // a folder in the way
   { std::ofstream(dir + "/kept.txt") << "as it was"; }

@@ -179,7 +179,9 @@ TEST_F(ScreenTest, TextPrintedUnderKeptRowsEndsAsIfTheRowsWereDrawnAgain) {
   const struct {
     int col;
     const char* text;
-  } cases[] = {{8, "changed"}, {1, "from the first column"}, {60, "to the last column .."}, {30, ""}, {5, "a\nb"}};
+  } cases[] = {{8, "changed"},           {1, "from the first column"}, {60, "to the last column .."},
+               {30, ""},                 {5, "a\nb"},                   {10, "ends in a line end\r"},
+               {12, "\r\nline ends first"}};
   for (const auto& c : cases) {
     Screen under, again;
     for (Screen* s : {&under, &again}) {

@@ -267,8 +267,9 @@ TEST(TransmitCycle, MidnightMakesEachKindDueItsPeriodAfterIt) {
   EXPECT_EQ(h.Frames()[0], "@151430/ZOLT1.14 on line.");
 }
 
-// The stamp is made once a clock second and put back after a fix's own
-// time stood in it; a day later at the same time of day is another stamp.
+// The stamp follows the clock (made again when its minute has changed) and
+// is put back after a fix's own time stood in it; a day later at the same
+// time of day is another stamp.
 TEST(TimeStamps, FollowTheClockThroughSecondsMinutesAndDays) {
   HeadlessApp h("time_stamps");
   ASSERT_TRUE(h.ok);
@@ -289,6 +290,19 @@ TEST(TimeStamps, FollowTheClockThroughSecondsMinutesAndDays) {
       {"a day on", 86400, false},
       {"a fix, a day on", 86400, true},
       {"an hour on", 3600, false},
+      // Seconds on, within a minute and into the next (the stamp is made
+      // again only when its minute has changed).
+      {"7 s on (1)", 7, false},
+      {"7 s on (2)", 7, false},
+      {"7 s on (3)", 7, false},
+      {"7 s on (4)", 7, false},
+      {"7 s on (5)", 7, false},
+      {"7 s on (6)", 7, false},
+      {"7 s on (7)", 7, false},
+      {"7 s on (8)", 7, false},
+      {"7 s on (9)", 7, false},
+      {"7 s on (10)", 7, false},
+      {"a fix, 7 s on", 7, true},
   };
   for (const auto& step : steps) {
     h.Advance(step.advance);

@@ -490,6 +490,12 @@ void DesktopPlatform::SaveInBackground(const std::string& name, std::string cont
   if (done) save_done_.emplace(id, std::move(done));
 }
 
+void DesktopPlatform::SaveMadeInBackground(const std::string& name, std::function<std::string()> make,
+                                           SaveDone done) {
+  const uint64_t id = Saver().Save(name, std::move(make));
+  if (done) save_done_.emplace(id, std::move(done));
+}
+
 void DesktopPlatform::FinishSaves(bool all) {
   // A result's `done` may ask for another save (a retry): with `all`, the
   // results are taken until nothing is left to wait for.

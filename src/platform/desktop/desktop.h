@@ -103,6 +103,7 @@ class DesktopPlatform : public PlatformBase {
   void Bell() override;
   bool CloseRequested() const override { return closed_; }
   void SaveInBackground(const std::string& name, std::string content, SaveDone done) override;
+  void SaveMadeInBackground(const std::string& name, std::function<std::string()> make, SaveDone done) override;
   void FinishSaves(bool all) override;
 
   // Shows the page if it changed or the window needs it (waits do this),

@@ -95,6 +95,7 @@ class LoggedLink : public InjectLink {
 
   int BytesWaiting() override { return inner_->BytesWaiting(); }
   std::string ReadAll() override { return inner_->ReadAll(); }
+  void ReadInto(std::string* out) override { inner_->ReadInto(out); }
   bool Write(std::string_view bytes) override {
     if (log_) log_->Add(bytes);
     return inner_->Write(bytes);
@@ -152,6 +153,18 @@ int64_t DurationCentis(double seconds) {
 
 std::string TimeOfDay(int64_t centis_of_day, bool with_hundredths) {
   const int64_t seconds = centis_of_day / 100;
+  // A time within the day, the stamp of every line of sound.log and tx.log:
+  // its digits put in place.
+  if (centis_of_day >= 0 && centis_of_day < kCentisPerDay) {
+    const int fields[] = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                          static_cast<int>(seconds % 60), static_cast<int>(centis_of_day % 100)};
+    char text[] = "00:00:00.00";
+    for (int k = 0; k < 4; ++k) {
+      text[3 * k] = static_cast<char>('0' + fields[k] / 10);
+      text[3 * k + 1] = static_cast<char>('0' + fields[k] % 10);
+    }
+    return std::string(text, with_hundredths ? 11 : 8);
+  }
   std::string text = TwoDigits(static_cast<int>(seconds / 3600)) + ":" +
                      TwoDigits(static_cast<int>(seconds / 60 % 60)) + ":" + TwoDigits(static_cast<int>(seconds % 60));
   if (with_hundredths) text += "." + TwoDigits(static_cast<int>(centis_of_day % 100));
@@ -583,7 +596,18 @@ std::string HeadlessPlatform::ReadKey() {
 
 bool HeadlessPlatform::KeyWaiting() { return !keys_.empty(); }
 
-double HeadlessPlatform::Clock() { return static_cast<double>(now_ % kCentisPerDay) / 100.0; }
+double HeadlessPlatform::Clock() {
+  // Asked several times a line, mostly at the same hundredth: the reading
+  // is kept with the hundredth it was made at, and the day's start from
+  // reading to reading, so that the time of day costs no division while
+  // the day lasts.
+  if (now_ < 0) return static_cast<double>(now_ % kCentisPerDay) / 100.0;
+  if (now_ == clock_read_at_) return clock_reading_;
+  if (now_ < clock_day_start_ || now_ - clock_day_start_ >= kCentisPerDay) clock_day_start_ = now_ - now_ % kCentisPerDay;
+  clock_read_at_ = now_;
+  clock_reading_ = static_cast<double>(now_ - clock_day_start_) / 100.0;
+  return clock_reading_;
+}
 
 std::string HeadlessPlatform::DateText() {
   int year = 0, month = 0, day = 0;
@@ -658,19 +682,29 @@ Files& HeadlessPlatform::files() {
 // itself is left to the writer thread. A disk that fails the writer
 // afterwards is told at the end of the run, which then fails.
 void HeadlessPlatform::SaveInBackground(const std::string& name, std::string content, SaveDone done) {
+  const int refused = CheckSave(name);
+  if (refused == 0) Saver().Save(name, std::move(content));
+  if (done) done(refused, false);
+}
+
+void HeadlessPlatform::SaveMadeInBackground(const std::string& name, std::function<std::string()> make,
+                                            SaveDone done) {
+  const int refused = CheckSave(name);
+  if (refused == 0) Saver().Save(name, std::move(make));
+  if (done) done(refused, false);
+}
+
+int HeadlessPlatform::CheckSave(const std::string& name) {
   // A name the checks passed before needs no second look while nothing but
   // its own saves touch the files: a dated log is saved a dozen times in its
   // minute, and each look would wait behind the writer's rename in the same
   // folder.
-  int refused = 0;
   // D-23: what the program is told of a save is what the checks before writing say, at once.
-  if (checked_saves_.count(name) == 0) {
-    refused = files_.CheckWrite(name);
-    if (checked_saves_.size() >= kCheckedNamesKept) checked_saves_.clear();
-    if (refused == 0) checked_saves_.insert(name);
-  }
-  if (refused == 0) Saver().Save(name, std::move(content));
-  if (done) done(refused, false);
+  if (checked_saves_.count(name) != 0) return 0;
+  const int refused = files_.CheckWrite(name);
+  if (checked_saves_.size() >= kCheckedNamesKept) checked_saves_.clear();
+  if (refused == 0) checked_saves_.insert(name);
+  return refused;
 }
 
 void HeadlessPlatform::FinishSaves(bool all) {

@@ -137,6 +137,7 @@ class HeadlessPlatform : public PlatformBase {
   // Every save asked for is made before a file is read, listed or written.
   Files& files() override;
   void SaveInBackground(const std::string& name, std::string content, SaveDone done) override;
+  void SaveMadeInBackground(const std::string& name, std::function<std::string()> make, SaveDone done) override;
   void FinishSaves(bool all) override;
   // A fixed figure, the room a DOS run had, so that a run's help page is the
   // same every time.
@@ -209,6 +210,9 @@ class HeadlessPlatform : public PlatformBase {
   // Hundredths of a second since midnight of the start date; the start date
   // as days since 1970-01-01; the reading Monotonic() counts from.
   int64_t now_ = 0;
+  int64_t clock_day_start_ = 0;  // where now_'s day began, as Clock last found it
+  int64_t clock_read_at_ = -1;   // the now_ of Clock's last reading (-1: none yet)
+  double clock_reading_ = 0;
   int64_t start_day_ = 0;
   int64_t origin_ = 0;
   std::optional<int64_t> target_;  // a pending wait or until
@@ -250,6 +254,8 @@ class HeadlessPlatform : public PlatformBase {
   std::unique_ptr<TxLogWriter> tx_log_;
   std::vector<std::string> save_failures_;
   std::unordered_set<std::string> checked_saves_;  // names the checks passed since the files were last touched
+  // What the checks before writing say of a save to `name` (0: it may go).
+  int CheckSave(const std::string& name);
 };
 
 }  // namespace zolt

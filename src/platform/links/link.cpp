@@ -1,5 +1,7 @@
 #include "platform/links/link.h"
 
+#include <algorithm>
+
 #include <termios.h>
 
 #include "platform/links/kiss_link.h"
@@ -58,6 +60,12 @@ std::string TakeReadSlice(std::string* pending) {
     pending->erase(0, Link::kReadSlice);
   }
   return out;
+}
+
+void TakeReadSliceInto(std::string* pending, std::string* out) {
+  const size_t n = std::min(pending->size(), Link::kReadSlice);
+  out->assign(*pending, 0, n);
+  pending->erase(0, n);
 }
 
 bool SendQueue::Add(std::string_view text, double now) {

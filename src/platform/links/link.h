@@ -42,6 +42,9 @@ class Link {
   // D-31: at most 16 KB a read; the rest stays with the device.
   static constexpr size_t kReadSlice = 16 * 1024;
   virtual std::string ReadAll() = 0;
+  // What ReadAll gives, into *out (replacing what it held), so that a
+  // reader taking a line at a time keeps one buffer from read to read.
+  virtual void ReadInto(std::string* out) { *out = ReadAll(); }
   // Writes all of `bytes`; false when the device failed (error 57).
   virtual bool Write(std::string_view bytes) = 0;
   // False while the device is gone.
@@ -69,6 +72,8 @@ class Link {
 
 // Up to Link::kReadSlice bytes from the front of `pending`, taken out of it.
 std::string TakeReadSlice(std::string* pending);
+// The same into *out, `pending` keeping its room for the next bytes.
+void TakeReadSliceInto(std::string* pending, std::string* out);
 
 // The send queue of a link: texts in the order written, the first perhaps
 // partly sent. `write` gives the device bytes and returns how many it took

@@ -88,6 +88,7 @@ class SilentLink : public InjectLink {
     return static_cast<int>(std::min<size_t>(pending_.size(), std::numeric_limits<int>::max()));
   }
   std::string ReadAll() override { return TakeReadSlice(&pending_); }
+  void ReadInto(std::string* out) override { TakeReadSliceInto(&pending_, out); }
   bool Write(std::string_view) override { return true; }
   bool IsUp() const override { return true; }
   const std::string& Name() const override { return name_; }

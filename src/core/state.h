@@ -376,6 +376,9 @@ struct State {
   std::string FrameText;
   std::string NewPositLine;
   bool SameText = false;
+  // The LATEST entry just added for the line being read is not written yet:
+  // it reads as the line "NEW" until its text is known, and is written once.
+  bool LatestTextToCome = false;
 
   // --- Navigation and errors -------------------------------------------------
   int PendingFixIndex = 0;

@@ -1,6 +1,7 @@
 #include "platform/png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -41,6 +42,10 @@ bool Encode(const PagePicture& picture, std::vector<png_byte>* row, std::string*
   // Rows of colour indices are alike from one to the next only where they
   // are the same; no filter is the smallest and the quickest.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // A page is long runs of one colour: runs alone are coded at less than
+  // half the work of the usual search for earlier matches, for files a
+  // tenth or a fifth larger.
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   const size_t width = static_cast<size_t>(picture.width);
   for (int y = 0; y < picture.height; ++y) {

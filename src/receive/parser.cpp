@@ -116,6 +116,7 @@ void ProcessLine(App& app) {
   CountHeard(st);
 
   if (TextAt(st, 1) == '$') {
+    StoreNewLatest(app);
     HandleNmea(app);
     return;
   }
@@ -124,12 +125,15 @@ void ProcessLine(App& app) {
   st.NewPositLine.clear();
   if (TextAt(st, 1) == '@' || TextAt(st, 1) == '*') TimedDecoder(app);
   if (TextAt(st, 1) == '!') UntimedDecoder(app);
-  if (!st.NewPositLine.empty()) return;
+  if (!st.NewPositLine.empty() || TextMid(st, 1, 6) == "Ping! ") {
+    StoreNewLatest(app);
+    return;
+  }
   if (TextMid(st, 1, 6) == "?ZOLT?") {
+    StoreNewLatest(app);
     AnswerQuery(app);
     return;
   }
-  if (TextMid(st, 1, 6) == "Ping! ") return;
   UpdateBeaconText(app);
 }
 

@@ -104,7 +104,22 @@ void AddLatest(App& app) {
     DropFirstCounts(st, LatestMax);
   }
   st.CurrentLatest = st.LatestCount;
-  StoreStamped(st.LatestList[st.CurrentLatest], st, "NEW");
+  // Nearly every line heard from a new station gives it its text at once:
+  // the line "NEW" is written only for those that do not.
+  st.LatestTextToCome = true;
+}
+
+void StoreNewLatest(App& app) {
+  State& st = app.st;
+  if (!st.LatestTextToCome) return;
+  st.LatestTextToCome = false;
+  if (st.CurrentLatest >= 0 && st.CurrentLatest <= st.LatestCount)
+    StoreStamped(st.LatestList[st.CurrentLatest], st, "NEW");
+}
+
+bool LatestReadsNew(const State& st) {
+  if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return false;
+  return st.LatestTextToCome || EndsWith(RTrimView(st.LatestList[st.CurrentLatest]), "NEW");
 }
 
 void LatestOfPosit(App& app) {
@@ -175,13 +190,26 @@ void MarkLeaders(App& app) {
 
 void UpdateBeaconText(App& app) {
   State& st = app.st;
-  if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) return;
+  if (st.CurrentLatest < 0 || st.CurrentLatest > st.LatestCount) {
+    st.LatestTextToCome = false;
+    return;
+  }
   Record128& line = st.LatestList[st.CurrentLatest];
-  const std::string_view stored = RTrimView(line);
-  st.SameText = EndsWith(stored, st.FrameText);
+  const bool added = st.LatestTextToCome;
+  st.LatestTextToCome = false;
+  bool reads_new;
+  if (added) {
+    // The entry's line as the line "NEW" would have been written.
+    st.SameText = EndsWithJoined({st.CallField, st.NowStampSp, "NEW"}, st.FrameText);
+    reads_new = true;
+  } else {
+    const std::string_view stored = RTrimView(line);
+    st.SameText = EndsWith(stored, st.FrameText);
+    reads_new = EndsWith(stored, "NEW");
+  }
   const bool identification = MidView(st.WorkText, st.FromLen + 2, 3) == "ID:";
   // K-64: an ID frame with a new text changes nothing, yet the NewBcn notice below still shows.
-  const bool rewrite = !identification || EndsWith(stored, "NEW") || st.SameText;
+  const bool rewrite = !identification || reads_new || st.SameText;
   if (rewrite) {
     StoreStamped(line, st, st.FrameText);
     if (st.BeaconsOnly && !st.SameText) {

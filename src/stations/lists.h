@@ -10,7 +10,14 @@
 namespace zolt {
 
 void FindLatest(App& app);
+// Adds the entry of CallField at the end of the LATEST list, its line left
+// to be written once its text is known (LatestTextToCome).
 void AddLatest(App& app);
+// Writes the line "NEW" of an entry added for the line being read and still
+// without its text; a line that gives the station no text leaves it so.
+void StoreNewLatest(App& app);
+// Whether the current LATEST line ends in "NEW", as a new entry's does.
+bool LatestReadsNew(const State& st);
 void LatestOfPosit(App& app);
 void FindPosit(App& app);
 void PositOfLatest(App& app);

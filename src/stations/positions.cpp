@@ -31,8 +31,7 @@ void StorePosition(App& app, const std::string& prefix, int comment_start) {
     stored = fresh;
     LogTrack(app);
   }
-  if (st.CurrentLatest >= 0 && st.CurrentLatest <= st.LatestCount &&
-      EndsWith(RTrimView(st.LatestList[st.CurrentLatest]), "NEW")) {
+  if (LatestReadsNew(st)) {
     // The frame is not read again in between: its comment is still where
     // it was.
     st.FrameText.assign(prefix).append(TextFrom(st, comment_start));

@@ -80,6 +80,20 @@ inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.s
 inline bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
+// EndsWith of the parts joined, without joining them.
+inline bool EndsWithJoined(std::initializer_list<std::string_view> parts, std::string_view suffix) {
+  size_t total = 0;
+  for (const std::string_view part : parts) total += part.size();
+  if (suffix.size() > total) return false;
+  size_t left = suffix.size();
+  for (const std::string_view* part = parts.end(); left > 0 && part != parts.begin();) {
+    --part;
+    const size_t n = part->size() < left ? part->size() : left;
+    if (part->substr(part->size() - n) != suffix.substr(left - n, n)) return false;
+    left -= n;
+  }
+  return true;
+}
 // s without its trailing blanks, as a view into s.
 inline std::string_view RTrimView(std::string_view s) {
   // The blank tail of a fixed record, eight blanks at a time.

@@ -169,6 +169,52 @@ TEST(Parser, PingIsHeardButNotStored) {
   EXPECT_EQ(s.st.AllCount, 1);
 }
 
+// A new station's LATEST line as its first line leaves it: the line "NEW"
+// for a line that gives it no text, its text otherwise, a text that is the
+// end of the line "NEW" counting as the same text (no new beacon), whether
+// the entry is the next free one or an overflowing list's oldest, reused.
+TEST(Parser, ANewStationsFirstLineLeavesItsLineWrittenOnce) {
+  struct Case {
+    const char* line;
+    const char* latest;
+    int logged;  // lines added to the beacon log's list
+  };
+  const Case cases[] = {
+      {"KB6AAA>BEACON:Ping! 1 2 3", "KB6AAA    151430 NEW", 0},
+      {"KB6AAA>ZOLT:?ZOLT?", "KB6AAA    151430 NEW", 0},
+      {"KB6AAA>BEACON:$GPXYZ,1,2,3", "KB6AAA    151430 NEW", 0},
+      {"KB6AAA>BEACON:first text", "KB6AAA    151430 first text", 1},
+      {"KB6AAA>ID:KB6AAA identification", "KB6AAA    151430 KB6AAA identification", 1},
+      {"KB6AAA>BEACON:NEW", "KB6AAA    151430 NEW", 0},
+      {"KB6AAA>BEACON:0 NEW", "KB6AAA    151430 0 NEW", 0},
+      {"KB6AAA>BEACON:1 NEW", "KB6AAA    151430 1 NEW", 1},
+      {"KB6AAA>ZOLT:@151430/3745.00N/12225.00W/comment", "KB6AAA    151430 @151430/comment", 1},
+      {"KB6AAA>ZOLT:!3745.00N/12225.00W/fixed", "KB6AAA    151430 fixed", 1},
+      {"KB6AAA>ZOLT:@151430 no position", "KB6AAA    151430 @151430 no position", 1},
+  };
+  for (const bool full : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.line) + (full ? " (list full)" : ""));
+      StationApp s(StationDir());
+      if (full) {
+        for (int i = 1; i <= LatestMax; ++i) s.Rx("W" + std::to_string(i) + "ZZ>BEACON:text of " + std::to_string(i));
+        ASSERT_EQ(s.st.LatestCount, LatestMax);
+      }
+      const int before = s.st.AllCount;
+      s.Rx(c.line);
+      EXPECT_EQ(s.st.LatestList[s.st.LatestCount].Trimmed(), c.latest);
+      EXPECT_EQ(s.st.CurrentLatest, s.st.LatestCount);
+      EXPECT_EQ(s.st.AllCount - before, c.logged);
+      EXPECT_FALSE(s.st.LatestTextToCome);
+      // The station is found again under its own line, and a second line of
+      // the same text is no new beacon.
+      s.Rx(c.line);
+      EXPECT_EQ(s.st.LatestList[s.st.LatestCount].Trimmed(), c.latest);
+      EXPECT_EQ(s.st.AllCount - before, c.logged);
+    }
+  }
+}
+
 TEST(Parser, ConnectReportOpensTerminalModeWithTheNotice) {
   StationApp s(StationDir());
   const double before = s.pf.Clock();

@@ -145,6 +145,33 @@ TEST(Columns, InPlaceFormsGiveWhatTheCopyingOnesGive) {
   }
 }
 
+TEST(Columns, EndsWithJoinedAnswersAsTheJoinedTextWould) {
+  // Parts with empty ones among them; every tail of the joined text, each
+  // with one character changed (on each side of a part boundary), and texts
+  // longer than it.
+  const std::vector<std::vector<std::string>> cases = {
+      {"W6ABC-9   ", "301200 ", "NEW"}, {"", "ab", "", "c"}, {"abc", "", ""}, {"", "", ""}, {"x"}};
+  for (const auto& parts : cases) {
+    std::string joined;
+    for (const std::string& part : parts) joined += part;
+    auto ends = [&parts](std::string_view suffix) {
+      if (parts.size() == 1) return EndsWithJoined({parts[0]}, suffix);
+      if (parts.size() == 3) return EndsWithJoined({parts[0], parts[1], parts[2]}, suffix);
+      return EndsWithJoined({parts[0], parts[1], parts[2], parts[3]}, suffix);
+    };
+    for (size_t n = 0; n <= joined.size(); ++n) {
+      const std::string tail = joined.substr(joined.size() - n);
+      EXPECT_TRUE(ends(tail)) << joined << " / " << tail;
+      for (size_t k = 0; k < tail.size(); ++k) {
+        std::string changed = tail;
+        changed[k] = '#';
+        EXPECT_FALSE(ends(changed)) << joined << " / " << changed;
+      }
+      EXPECT_FALSE(ends("#" + joined)) << joined;
+    }
+  }
+}
+
 TEST(Records, JoinStoresWhatTheJoinedTextWouldStore) {
   const std::string long_text(100, 'x');
   const struct {

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/startup.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
+#include "program/startup.h"
 #include "script_runs.h"
 
 namespace {

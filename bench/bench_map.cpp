@@ -13,7 +13,7 @@
 #include "core/state.h"
 #include "map/maplist.h"
 #include "map/view.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "text/number.h"
 #include "text/text.h"
 

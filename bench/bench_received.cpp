@@ -16,7 +16,7 @@
 
 #include "../tests/stations/station_app.h"
 #include "corpus.h"
-#include "stations/parser.h"
+#include "receive/parser.h"
 
 namespace {
 

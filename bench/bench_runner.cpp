@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/startup.h"
 #include "corpus.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
+#include "program/startup.h"
 #include "script_runs.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/window_frame.h"
 #include "platform/font.h"
 #include "platform/screen.h"
-#include "platform/window_frame.h"
 
 namespace zolt {
 namespace {

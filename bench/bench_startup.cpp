@@ -9,7 +9,7 @@
 #include "core/app.h"
 #include "core/state.h"
 #include "map/title.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/startup.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
+#include "program/startup.h"
 
 namespace zolt::bench {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 struct FolderHarness {
   explicit FolderHarness(const std::string& name)

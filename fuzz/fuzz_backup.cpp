@@ -11,8 +11,8 @@
 #include "core/state.h"
 #include "files/backup.h"
 #include "folder_harness.h"
-#include "map/plot.h"
 #include "map/view.h"
+#include "plot/plot.h"
 #include "text/items.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../tests/stations/station_app.h"
-#include "platform/gps_link.h"
+#include "platform/links/gps_link.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
 #include "text/text.h"

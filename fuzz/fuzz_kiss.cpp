@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
-#include "tnc/tnc2.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
+#include "tnc2/tnc2.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "folder_harness.h"
 #include "map/draw.h"
 #include "map/maplist.h"
-#include "map/plot.h"
 #include "map/view.h"
+#include "plot/plot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FolderHarness harness("fuzz-maps");

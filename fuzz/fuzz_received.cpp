@@ -12,9 +12,9 @@
 #include <string>
 
 #include "../tests/stations/station_app.h"
+#include "receive/parser.h"
 #include "screens/all.h"
-#include "screens/lists.h"
-#include "stations/parser.h"
+#include "screens/list_pages.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "tcp_server.h"
-#include "tnc/ax25.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt::tools {
 namespace {

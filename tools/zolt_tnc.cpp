@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "kiss_hub.h"
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "tcp_server.h"
-#include "tnc/monitor.h"
-#include "tnc/scenario.h"
-#include "tnc/tnc2.h"
+#include "tnc2/channel_file.h"
+#include "tnc2/monitor.h"
+#include "tnc2/tnc2.h"
 
 namespace {
 

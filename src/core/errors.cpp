@@ -1,12 +1,13 @@
 #include "core/errors.h"
 
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "platform/prompt.h"
 #include "text/number.h"
 #include "text/text.h"
 
 namespace zolt {
 
+// D-130: the place is blanked up to column 80 first.
 void ClearNotice(App& app) { app.scr.PrintAt(2, 60, Spaces(21)); }
 
 void ShowNotice(App& app, const std::string& text) {
@@ -41,6 +42,7 @@ ErrorAction ErrorHandler(App& app, int number) {
     case kNoFolder:
       // The file's folder could not be made or written in: said so rather
       // than as a missing file.
+      // D-50
       ShowNotice(app, st.OpenFileName + "-NoFolder");
       app.scr.NewLine();
       return ErrorAction::Skip;
@@ -65,6 +67,7 @@ void CrashExit(App& app, int number) {
   try {
     AskQuestion(app.pf, "Program crashed.  Sorry.  Hit RETURN to return to DOS");
   } catch (const ProgramExit&) {
+    // D-133
     // Ended while the operator was being told (the window closed, the
     // scenario ran out): still a crash, not a clean end.
   }

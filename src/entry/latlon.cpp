@@ -1,7 +1,7 @@
 #include "entry/latlon.h"
 
-#include "core/startup.h"
-#include "entry/stations.h"
+#include "core/prompt_box.h"
+#include "entry/station_dialog.h"
 #include "platform/prompt.h"
 #include "text/text.h"
 

@@ -8,10 +8,10 @@
 #include "core/errors.h"
 #include "files/logs.h"
 #include "files/textfile.h"
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "platform/prompt.h"
 #include "screens/help.h"
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 #include "text/items.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -80,12 +80,14 @@ bool ReadPicture(std::string content, Picture* p) {
     for (int i = 0; i <= p->latest_count; ++i) {
       double value = 0;
       if (!in.ReadNumber(&value)) return false;
+      // D-42: hour counts beyond the 16-bit range are held at its limits.
       column.push_back(static_cast<int16_t>(std::clamp(Round(value), -32768, 32767)));
     }
   }
   return true;
 }
 
+// K-33: rows beyond the counts keep what they held, and own objects come back as reported ones.
 // The lists take the picture; entries beyond its counts keep what they held.
 void TakePicture(State& st, const Picture& p) {
   st.LatestCount = p.latest_count;
@@ -115,6 +117,7 @@ bool WriteBackupFile(App& app, const std::string& name, const std::string& conte
   for (int attempt = 0;; ++attempt) {
     const int error = app.pf.files().WriteBytes(name, content);
     if (error == 0) return true;
+    // D-37
     if (ErrorHandler(app, error) != ErrorAction::Repeat || attempt + 1 >= kDeviceRetries) return false;
     app.pf.Wait(1, kWakeOnTime);
   }
@@ -145,13 +148,16 @@ bool SaveBackup(App& app) {
   const std::string banner = "***********  SAVING ALL FILES TO DISK in file name: " + name + " *************";
   const std::string complete = "***  SAVE  Complete...";
   app.scr.PrintAt(23, 1, banner);
+  // D-51
   // The last save's "Complete" runs on past the banner onto row 24; it is
   // blanked first, so that a save that fails never stands beside it.
   const Screen::TextPlace place = app.scr.Place();
   app.scr.Print(Spaces(Length(complete)));
   app.scr.Restore(place);
   const bool saved = WriteBackupFile(app, name, BackupText(st));
+  // D-44: no "Complete" and no bell for a backup not written.
   if (saved) {
+    // K-35: runs on into row 24, where the banners of the logs a dated save forces print over it.
     app.scr.PrintAt(23, 1 + Length(banner), complete);
     app.pf.Bell();
   }
@@ -175,6 +181,7 @@ void LoadBackup(App& app, const std::string& name) {
     app.pf.Wait(1, kWakeOnTime);
   }
   Picture picture;
+  // D-42: the whole backup is read before any list changes.
   if (error == 0 && !ReadPicture(std::move(content), &picture)) error = 62;  // short or damaged
   if (error == 0) TakePicture(st, picture);
   st.LastKey = "L";
@@ -208,17 +215,6 @@ void ReloadBackup(App& app) {
     return;
   }
   LoadBackup(app, NameOnDisk(app, name, FileKind::Sample));
-}
-
-void ClearLists(App& app) {
-  State& st = app.st;
-  for (int i = 1; i <= std::clamp(st.LatestCount, 0, LatestMax); ++i) st.LatestList[i] = Record128();
-  for (int i = 1; i <= std::clamp(st.PositCount, 0, PositMax); ++i) st.PositList[i] = Record80();
-  st.LatestCount = 0;
-  st.PositCount = 0;
-  st.PendingFixIndex = 0;  // its record is gone
-  st.LastKey = "L";
-  ShowLatest(app);
 }
 
 bool SaveBackupOnClose(App& app) {

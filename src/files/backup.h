@@ -20,8 +20,6 @@ namespace zolt {
 bool SaveBackup(App& app);
 // Ctrl-L: lists the backups on disk, asks for one and reads it back.
 void ReloadBackup(App& app);
-// Ctrl-Z: empties the LATEST and POSITS lists but for the own entries.
-void ClearLists(App& app);
 
 // The backup file's content for the picture as it stands.
 std::string BackupText(const State& st);

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "core/errors.h"
-#include "core/startup.h"
+#include "core/prompt_box.h"
+#include "files/backup.h"
 #include "files/textfile.h"
-#include "map/plot.h"
 #include "platform/devices.h"
 #include "platform/prompt.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -64,6 +65,7 @@ std::vector<std::string> ConfigLines(const State& st) {
   };
 }
 
+// D-48: a first start keeps its answers and home; a file that is there is left alone.
 void WriteFirstStartConfig(App& app) {
   State& st = app.st;
   if (!app.first_start) return;
@@ -134,6 +136,7 @@ void LoadConfig(App& app) {
   Field(*in, &st.PortName);
   Field(*in, &st.LinkType);
   st.PositList[0].SetCols(11, st.NowStamp);
+  // D-90
   // The call and the path go to the TNC: a byte it cannot take in a
   // command (a control byte, or one above 126) is dropped here, with a
   // notice shown by the map drawing that follows.
@@ -184,24 +187,12 @@ void SaveConfig(App& app) {
   }
 }
 
-void ConfigCommand(App& app) {
-  State& st = app.st;
-  OpenPromptBox(app);
-  st.WorkText = Upper(AskQuestion(app.pf, "Save configuration file or Alter (S or A)"));
-  if (st.WorkText == "S") SaveConfig(app);
-  if (st.WorkText == "A") {
-    st.OpenFileName = st.ConfigFile;
-    const int error = app.pf.files().Remove(st.ConfigFile);
-    if (error != 0) ErrorHandler(app, error);
-    // The devices chosen go with the rest of the configuration.
-    if (app.pf.files().Exists(kDeviceFile)) app.pf.files().Remove(kDeviceFile);
-    app.first_start = false;
-    app.config_on_disk.clear();
-    st.MyCall.clear();
-    app.scr.Clear();
-    AskStartupQuestions(app);
+void FirstHomeSet(App& app) {
+  WriteFirstStartConfig(app);
+  if (app.restore_pending) {
+    app.restore_pending = false;
+    RestoreBackup(app);
   }
-  OpenPromptBox(app);
 }
 
 }  // namespace zolt

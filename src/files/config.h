@@ -15,7 +15,6 @@ inline constexpr const char* kDeviceFile = "\\PORTS.ZOL";
 
 void LoadConfig(App& app);
 void SaveConfig(App& app);
-void ConfigCommand(App& app);
 
 // The 13 lines of the file, as the settings in memory give them.
 std::vector<std::string> ConfigLines(const State& st);
@@ -26,6 +25,9 @@ void ConfigRead(App& app);
 // it wrote (at the first home position). A file that is there otherwise is
 // never replaced but by the operator's Ctrl-C S.
 void WriteFirstStartConfig(App& app);
+// The operator has put the home position, unset since the questions, on the
+// map (Ins).
+void FirstHomeSet(App& app);
 // True when the settings (all but the map view) differ from the files as
 // last read or written (or there are none): the quit screen then reminds
 // the operator.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "files/textfile.h"
-#include "map/plot.h"
-#include "platform/files.h"
+#include "platform/disk.h"
+#include "plot/plot.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -29,6 +29,7 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
   app.scr.Locate(24, 1);
   if (count < 1) return;
   if (st.LogOn || st.LogNow) {
+    // D-51
     // The last save's "Complete" goes first: it must not stand beside the
     // notice of a save that fails.
     if (StartsWith(app.scr.RowText(25), kComplete)) {
@@ -39,7 +40,9 @@ void SaveAndCut(App& app, const std::string& prefix, const std::string& extensio
     app.scr.Print(banner + st.BackupName + " +++++++++++++");
     st.LogNow = false;
     // Saved in the background where the platform can: the notice comes
-    // with the save's result. The file's text is made where the save is
+    // with the save's result.
+    // D-41: "Complete" only once the file is written; D-47: in the background where the platform can.
+    // The file's text is made where the save is
     // made, from a copy of the lines: a log saved again within its minute
     // is written once, its last time, and its earlier texts are never made.
     using Line = typename Table::value_type;
@@ -71,6 +74,7 @@ std::string Digits(const std::string& text) {
 
 }  // namespace
 
+// D-49: dated names come from the local clock alone, never from a sentence heard.
 std::string FileStamp(App& app) {
   const std::string date = app.pf.DateText();  // "MM-DD-YYYY"
   const std::string time = app.pf.TimeText();  // "HH:MM:SS"
@@ -79,6 +83,7 @@ std::string FileStamp(App& app) {
 
 void LogTrack(App& app) {
   State& st = app.st;
+  // D-74
   // A navigation fix waiting to be logged stays waiting while other
   // stations' records are logged: each fix reaches the track once.
   if (st.CurrentPosit == st.PendingFixIndex) st.PendingFixIndex = 0;

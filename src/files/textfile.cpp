@@ -22,6 +22,7 @@ std::optional<InputFile> InputFile::Open(App& app, const std::string& name, File
     std::string content;
     const int error = app.pf.files().Read(name, &content, kind);
     if (error == 0) return InputFile(app, std::move(content));
+    // D-37: a device error is tried three times, then given up.
     if (ErrorHandler(app, error) != ErrorAction::Repeat || attempt + 1 >= kDeviceRetries) return std::nullopt;
     app.pf.Wait(1, kWakeOnTime);
   }
@@ -107,6 +108,7 @@ std::string NameOnDisk(App& app, const std::string& name, FileKind kind) {
 namespace {
 
 // A name's width in the listing: 16 columns, or its length and two blanks.
+// D-43: several names a row, so a long list does not scroll off.
 int ListedWidth(const std::string& name) { return std::max(Length(name) + 2, 16); }
 
 // The names (in name order) laid out several to a row of 79 columns.
@@ -145,6 +147,7 @@ int PrintFileNames(App& app, const std::string& pattern, int last_row, FileKind 
       shown = std::move(more);
       rows = std::move(more_rows);
     }
+    // D-52: the newest names that fit, in name order, and the count of the rest.
     rows.push_back("... " + std::to_string(names.size() - shown.size()) + " older files not listed");
   }
   for (int r = 0; r < std::min(count(rows), room); ++r) {

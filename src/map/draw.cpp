@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/time_stamps.h"
 #include "map/view.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/scheduler.h"
 
 namespace zolt {
 namespace {
@@ -69,6 +70,7 @@ void DrawMap(App& app) {
   if (st.FullDisplay) {
     scr.PrintAt(1, 1, " ReDrawing ");
     scr.NewLine();
+    // D-61
     scr.PrintAtClipped(2, 1, " " + st.MapList[static_cast<size_t>(std::clamp(st.ChosenMap, 0, MapListMax))].MapName);
   }
   DrawCityTags(app);
@@ -102,10 +104,12 @@ void DrawCityTags(App& app) {
     const MapTag& tag = slot.MapTags[static_cast<size_t>(t)];
     if (st.ViewRange > tag.TagMaxRange) continue;
     const ScreenPoint p = ToScreen(st, tag.TagLat, tag.TagLon);
+    // D-59: printed without trailing blanks, so the cells right of the place keep what they show.
     const std::string name = RTrim(tag.TagText);
     const int n = Length(name);
     if (p.y > row_height && p.y < 350 * st.MapYScale && p.x < 632 && p.x > 8 * n + 8) {
       // The name ends just left of the place.
+      // D-61
       scr.PrintAtClipped(Round(p.y / row_height), Round(p.x / 8 - n), name);
     }
   }
@@ -128,6 +132,7 @@ void DrawMapBoxes(App& app) {
       // The name sits inside the box's lower right corner.
       const int row = Round(bottom / (mys * 14)), col = Round(right / 8 - len);
       scr.Locate(row, col);
+      // D-61
       if (entry.MapHalfSize > st.ViewRange / 4) scr.PrintAtClipped(row, col, entry.MapName);
     }
   }

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "map/plot.h"
+#include "core/records.h"
 #include "map/view.h"
 #include "platform/keys.h"
 #include "platform/prompt.h"
+#include "plot/plot.h"
 #include "screens/all.h"
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -22,10 +22,8 @@ constexpr int kHookColour = 12;    // light red
 constexpr int kPromptColour = 11;  // light cyan: packet handling waits
 // The menus and the off-screen question give up after this long without a
 // key; the answer is then no key at all.
+// D-101: the menus and the off-screen question give up after 30 seconds without a key.
 constexpr double kMenuWaitSeconds = 30;
-
-int TopOfRow(const State& st, int row) { return (row - 1) * st.CharHeight; }
-int BottomOfRow(const State& st, int row) { return row * st.CharHeight - 1; }
 
 void EraseHookCircle(App& app) { app.scr.Circle(app.st.HookX, app.st.HookY, kHookRadius, 0); }
 
@@ -66,6 +64,7 @@ namespace {
 void AskOffScreen(App& app) {
   State& st = app.st;
   Screen& scr = app.scr;
+  // K-54: three columns shorter than the hook line under it, whose last stars stay.
   scr.PrintAt(
       25, 1,
       "*****|  THIS STATION " + ScreenText(Pad(st.StationCall, 9)) + "IS OFF SCREEN.  REDRAW MAP (CR=N or Y)?  |*****");
@@ -127,10 +126,12 @@ void ShowHooked(App& app) {
 
   const bool in_table = st.CurrentPosit >= 0 && st.CurrentPosit < static_cast<int>(st.PositList.size());
   const Record80 record = in_table ? st.PositList[static_cast<size_t>(st.CurrentPosit)] : Record80();
+  // K-54: printed over what row 22 held, as the DOS version did; the end of a longer text stays.
   scr.PrintAt(22, 1, "Hooked " + ScreenText(record.Cols(1, 9)));
   scr.Box(0, TopOfRow(st, 22), 128, TopOfRow(st, 23), kHookColour);
   // The rows are printed whole, so that a shorter record leaves nothing of
   // the one hooked before.
+  // D-62: rows 23 and 24 at their full width, so nothing of the station hooked before stays.
   scr.PrintAt(23, 1, "Pos:" + ScreenText(Left(record.From(18), 76)));
 
   LatestOfPosit(app);
@@ -186,6 +187,7 @@ void LatestMenu(App& app) {
     RedrawMap(app);
     Hook(app);
   } else {
+    // D-102: any other key closes the menu and does nothing more.
     st.WorkText = "l";
   }
 }
@@ -212,6 +214,7 @@ void PositMenu(App& app) {
     RestartObjectSchedule(app);
     ShowPosits(app);
   } else if (key == "S" && own_object) {
+    // D-102: "S" on a record that is not an own object does nothing.
     record.SetCols(kKindColumn, std::string(1, kKindObject));
     st.WorkText.clear();
     ShowPosits(app);
@@ -228,6 +231,7 @@ void DeletePosit(App& app, int index) {
   State& st = app.st;
   st.WorkText = "p";
   st.Hooked = false;
+  // D-76
   // Entry 0 is the own position, which the position sends and the own
   // beacon rely on; it is corrected (Ins, Ctrl-F), never deleted.
   if (index < 1 || index > st.PositCount) return;
@@ -248,6 +252,7 @@ void DeleteLatest(App& app, int index) {
   if (index < 1 || index > st.LatestCount) return;
   --st.LatestCount;
   const int columns = st.HourColumn < HourSlots ? st.HourColumn : HourSlots;
+  // K-67: the vacated last row keeps its hour counts, which the next station there inherits.
   for (int k = index; k <= st.LatestCount; ++k) {
     st.LatestList[k] = st.LatestList[k + 1];
     for (int h = 1; h <= columns; ++h) st.HeardCounts[h][k] = st.HeardCounts[h][k + 1];

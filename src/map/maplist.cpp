@@ -13,6 +13,7 @@ namespace {
 
 // Map coordinates are held as 16-bit integers; a value beyond that range is
 // held at its end, which keeps it as far off the map as it was meant to be.
+// D-57: coordinates beyond the 16-bit range are held at its ends.
 int16_t MapCoordinate(double value) {
   return static_cast<int16_t>(std::clamp(Round(value), static_cast<int>(std::numeric_limits<int16_t>::min()),
                                          static_cast<int>(std::numeric_limits<int16_t>::max())));
@@ -34,9 +35,11 @@ void LoadTags(InputFile& in, State& st, MapSlot& slot) {
   int t = 0;
   while (!in.AtEnd()) {
     if (t >= MapTagMax) {
+      // D-57
       st.MapNotice = "Map over 80 tags";
       break;
     }
+    // D-58
     // A tag is four items; one cut short by the end of the file (or the
     // blank lines there) is no tag.
     MapTag tag;
@@ -137,9 +140,11 @@ void LoadMapFile(App& app, int entry) {
   int k = 0;
   while (!in->AtEnd()) {
     if (k >= MapRecordMax) {
+      // D-57
       st.MapNotice = "Map over 1000 records";
       break;
     }
+    // D-58
     // A read past the end (blank lines at the end of the file) is no record.
     double x = 0, v = 0;
     if (!in->Number(&x)) break;
@@ -159,6 +164,7 @@ void LoadMapFile(App& app, int entry) {
     }
   }
   slot.RecordCount = k;
+  // D-57
   if (slot.UnitsPerDegree == 0 && k > 0) st.MapNotice = "Map units/degree 0";
   slot.SlotName = name;
   st.DrawSlot = s;

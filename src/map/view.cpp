@@ -5,7 +5,7 @@
 #include "map/draw.h"
 #include "map/hook.h"
 #include "map/maplist.h"
-#include "map/plot.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -19,8 +19,6 @@ constexpr float kFallbackRange = 64;
 
 bool UsableRange(float range) { return range > 0 && std::isfinite(12000.0f / range); }
 
-int TopOfRow(const State& st, int row) { return (row - 1) * st.CharHeight; }
-
 // Minutes as exactly five characters, cut and never rounded: "29.11",
 // "30   ", "05.25", "00.5 ", "00.05".
 std::string MinuteText(float m) {
@@ -30,11 +28,6 @@ std::string MinuteText(float m) {
   if (m < 1) return Left("00" + u, 5);
   if (m < 10) return Left("0" + u, 5);
   return Left(u, 5);
-}
-
-std::string ThreeDigits(int value) {
-  const std::string digits = TwoDigits(value);
-  return value >= 0 && value < 100 ? "0" + digits : digits;
 }
 
 struct Readout {
@@ -64,6 +57,7 @@ Readout MakeReadout(const State& st) {
   float lat_min = 0, lon_min = 0;
   char lat_hemi = 'N', lon_hemi = 'W';
   DegreesAndMinutes(st.CursorLat, 'N', 'S', &lat_deg, &lat_min, &lat_hemi);
+  // D-60
   // West is positive; an east longitude is written with its own letter so
   // that the text keeps its columns.
   DegreesAndMinutes(st.CursorLon, 'W', 'E', &lon_deg, &lon_min, &lon_hemi);
@@ -78,11 +72,6 @@ Readout MakeReadout(const State& st) {
 
 }  // namespace
 
-ScreenPoint ToScreen(const State& st, double lat, double lon) {
-  return {st.MapCenterX + (st.MapCenterLon - lon) * st.PixelsPerDegree * st.LonFactor,
-          st.MapCenterY + (st.MapCenterLat - lat) * st.PixelsPerDegree * st.MapYScale};
-}
-
 void RedrawMap(App& app) {
   State& st = app.st;
   st.CurrentScreen = "MAP";
@@ -95,6 +84,7 @@ void RedrawMap(App& app) {
   }
   if (!UsableRange(st.ViewRange)) {
     st.ViewRange = kFallbackRange;
+    // D-56: a range of 0 or below, or one that gives no scale, becomes 64, instead of a division by zero.
     st.MapNotice = "Range set to 64";
   }
   ChooseMap(app);
@@ -141,6 +131,7 @@ void ShowCursorReadout(App& app) {
   scr.Circle(st.CursorX, st.CursorY, 4, 14);
 
   const Readout r = MakeReadout(st);
+  // K-126: the minutes as the readout prints them, blanks and cut digits included.
   st.CursorPosText = "/" + r.lat_deg + r.lat_min + r.lat_hemi + "/" + r.lon_deg + r.lon_min + r.lon_hemi;
   if (!st.FullDisplay) return;
   scr.PrintAt(1, 2, "Rng" + Right("  " + NumText(st.ViewRange), 4) + " Miles  ");

@@ -5,11 +5,10 @@
 
 namespace zolt {
 
-struct ScreenPoint {
-  double x = 0;
-  double y = 0;
-};
-ScreenPoint ToScreen(const State& st, double lat, double lon);
+// The first and the last pixel line of text row `row` (1 to 25) on the page.
+inline int TopOfRow(const State& st, int row) { return (row - 1) * st.CharHeight; }
+inline int BottomOfRow(const State& st, int row) { return row * st.CharHeight - 1; }
+
 void RedrawMap(App& app);
 void CentreOnCursor(App& app);
 void DrawCursor(App& app);

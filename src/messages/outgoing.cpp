@@ -19,6 +19,7 @@ size_t Slot(int index) { return static_cast<size_t>(std::clamp(index, 0, Message
 // The message area grows upwards from row 23. With more lines than the
 // screen holds above the controls line, the oldest outgoing lines would
 // stand above row 1; they are left out rather than drawn off the screen.
+// D-84: rows that would fall above row 1 are not drawn, where the DOS version stopped with an error.
 bool OnScreen(int row) { return row >= 1 && row <= Screen::kRows; }
 
 void BlankRow(App& app, int row) {
@@ -71,6 +72,7 @@ void ComposeMessage(App& app) {
   scr.PrintAt(row, 1, "Entr MsgText:           ");
   const std::string text = ReadAnswerAt(app, row, 14);
   if (text.empty()) {
+    // K-82: a cancelled compose leaves its old screen row showing.
     st.OutMessages[Slot(st.OutMessageCount)].clear();
     --st.OutMessageCount;
     st.MessagesShown = false;
@@ -82,6 +84,7 @@ void ComposeMessage(App& app) {
   line = addressee + ":" + Left(text, 67) + "{" + NumBare(st.OutMessageNumber);
   const std::string logged = ">" + line;
   if (st.OutMessagePointer == 0) st.OutMessagePointer = 1;
+  // K-82: a new message re-sends the line being sent and resets its period.
   StartMessage(app);
   st.MessagesShown = false;
   ShowMessageLines(app);

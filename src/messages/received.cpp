@@ -19,6 +19,7 @@ float ClockNow(App& app) { return static_cast<float>(app.pf.Clock()); }
 // make the rest of the reply a command, so those bytes never reach it; nor
 // do bytes above 126, which a TNC set to 7 data bits takes as control bytes
 // (131 arrives as 3).
+// D-83, D-86: only bytes 32 to 126 of the call and number go back to the TNC.
 std::string OffAirText(const std::string& text) { return PrintableAscii(text); }
 
 bool BothHub(const std::string& a, const std::string& b) { return StartsWith(a, "HUBSTN") && StartsWith(b, "HUBSTN"); }
@@ -97,6 +98,7 @@ void HandleReceivedMessage(App& app) {
   }
   // Every copy is answered, so that a sender that missed the first answer
   // stops repeating.
+  // D-83: the call padded back to 9 characters.
   TncSendLine(app, Pad(OffAirText(st.FromCall9), 9) + reply);
 }
 
@@ -126,6 +128,7 @@ void MarkOutgoingLine(App& app, const std::string& kind) {
   if (keep < 10) keep = Length(line);
   // The mark fills characters 10-15 whatever the line's length, so that a
   // short line is still seen as acknowledged.
+  // D-85: a short line grows to 15 so the mark stands whole.
   line = Pad(line, std::max(keep, 15));
   SetCols(line, 10, "*" + kind + "* ");
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -24,6 +24,7 @@ std::vector<std::string> Names(const std::filesystem::path& dir) {
 
 }  // namespace
 
+// D-25: the runner's --dev folder stands for /dev; without it a run lists none.
 std::vector<std::string> ListSerialDevices(const std::string& dev_dir, const std::string& shown_as) {
   std::vector<std::string> devices;
   if (dev_dir.empty()) return devices;

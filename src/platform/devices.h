@@ -1,5 +1,5 @@
 // The devices a TNC may be on, as the operator chooses them: the serial
-// devices the machine has, and the device texts of platform/link.h.
+// devices the machine has, and the device texts of platform/links/link.h.
 #pragma once
 
 #include <string>

@@ -194,6 +194,7 @@ std::optional<Font> Font::Load(const std::string& path, std::string* error) {
       const char32_t u = Cp437ToUnicode(static_cast<unsigned char>(c));
       glyph = find(u);
       if (glyph < 0 && u == 0x00A0) glyph = find(U' ');
+      // D-17: a character the font lacks shows its replacement glyph.
       if (glyph < 0) glyph = replacement >= 0 ? replacement : blank;
     }
     font.cp437_glyph_[static_cast<size_t>(c)] = glyph;
@@ -202,6 +203,7 @@ std::optional<Font> Font::Load(const std::string& path, std::string* error) {
   return font;
 }
 
+// D-27: the console fonts draw double lines single; these are drawn to the PC's shapes.
 void Font::DrawDoubleLines(int replacement) {
   const size_t h = static_cast<size_t>(height_);
   if (height_ < 3) return;

@@ -7,10 +7,6 @@
 namespace zolt {
 namespace {
 
-// Alt-letter scan codes, A to Z, from the PC keyboard layout.
-constexpr std::array<int, 26> kAltScan = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 struct NamedKey {
   std::string_view name;
   int code;  // the character, or the scan code when extended
@@ -38,12 +34,6 @@ constexpr std::array<NamedKey, 17> kNamedKeys = {{
 }};
 
 }  // namespace
-
-int AltScanCode(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-  if (letter < 'A' || letter > 'Z') return 0;
-  return kAltScan[static_cast<size_t>(letter - 'A')];
-}
 
 std::string KeyTextByName(std::string_view name) {
   for (const NamedKey& k : kNamedKeys) {
@@ -82,7 +72,7 @@ std::string KeyName(std::string_view key) {
     for (const NamedKey& k : kNamedKeys)
       if (k.extended && k.code == scan) return std::string(k.name);
     for (int i = 0; i < 26; ++i)
-      if (kAltScan[static_cast<size_t>(i)] == scan) return std::string("Alt-") + static_cast<char>('A' + i);
+      if (kAltScanCodes[i] == scan) return std::string("Alt-") + static_cast<char>('A' + i);
     if (scan >= kScanF1 && scan < kScanF1 + 10) return "F" + std::to_string(scan - kScanF1 + 1);
     return "Scan-" + std::to_string(scan);
   }

@@ -24,8 +24,23 @@ inline constexpr int kScanIns = 82;
 inline constexpr int kScanDel = 83;
 inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
 
+// The control character of Ctrl and a letter (A..Z): 1 to 26.
+constexpr int CtrlCode(char letter) { return letter - 'A' + 1; }
+
+// Ctrl-PgDn's scan code is the code of "v": the command keys are tested
+// after the key text is upper-cased, which turns it into the code of "V".
+inline constexpr int kScanCtrlPgDnUpperCased = kScanCtrlPgDn - ('a' - 'A');
+
+// Alt-letter scan codes, A to Z, from the PC keyboard layout.
+inline constexpr int kAltScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
 // The scan code of Alt and a letter (A..Z, either case), 0 for other characters.
-int AltScanCode(char letter);
+constexpr int AltScanCode(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  if (letter < 'A' || letter > 'Z') return 0;
+  return kAltScanCodes[letter - 'A'];
+}
 
 // A key named as the scenario scripts name them: Enter Esc Tab Backspace
 // Space Ctrl-A..Ctrl-Z Alt-A..Alt-Z F1..F10 Up Down Left Right PgUp PgDn

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/gps_link.h"
-#include "platform/link.h"
+#include "platform/disk.h"
+#include "platform/links/gps_link.h"
+#include "platform/links/link.h"
 #include "platform/screen.h"
 
 namespace zolt {
@@ -55,6 +55,7 @@ class Platform {
   // The one wait service: returns when `seconds` have passed, or earlier when
   // something named by `wake` arrives (a key, bytes on an open port). The
   // window is repainted while waiting. Nothing in the program waits otherwise.
+  // D-11: every wait sleeps here until its deadline, a key or bytes on a link, where the DOS version polled.
   virtual void Wait(double seconds, unsigned wake = kWakeOnAny) = 0;
 
   // Serial ports by the program's file numbers: 1 the TNC, 2 the navigation

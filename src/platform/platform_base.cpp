@@ -77,6 +77,7 @@ SaveWriter& PlatformBase::Saver() {
 std::unique_ptr<SaveWriter> PlatformBase::MakeSaver() { return std::make_unique<SaveWriter>(files_); }
 
 long PlatformBase::FreeMemory() {
+  // D-99
   // The bytes the allocator holds free in the program's heap, the nearest
   // thing to the free text space the help page reports.
   const struct mallinfo2 info = mallinfo2();

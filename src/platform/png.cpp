@@ -32,6 +32,7 @@ bool Encode(const PagePicture& picture, std::vector<png_byte>* row, std::string*
   png_set_write_fn(png, out, AppendBytes, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // D-32: 4 bits a pixel through the 16 colours as shown.
   png_color palette[16];
   for (size_t i = 0; i < 16; ++i) {
     const uint32_t c = picture.palette[i];

@@ -50,6 +50,7 @@ Screen::TextPlace FirstCell(Screen::TextPlace start) {
   return start;
 }
 
+// D-26: shown in the answer's place on the question's own row; no answer scrolls the page.
 constexpr std::string_view kRedo = "?Redo from start";
 
 struct Answer {

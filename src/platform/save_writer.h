@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/disk.h"
 
 namespace zolt {
 

@@ -132,6 +132,7 @@ void Screen::SetMode(VideoMode mode, const Font* font) {
       std::memcpy(&glyph_rows_[static_cast<size_t>(c * char_height_ + r)], bytes, 8);
     }
   }
+  // D-17
   // Changing the screen mode puts the colours back to white on black.
   fg_ = 15;
   bg_ = 0;
@@ -678,6 +679,7 @@ int Screen::ShownColour(int x, int y) const {
   const int p = PixelAt(x, y);
   // The 640 x 200 two-colour mode has no palette: black, and white for
   // everything drawn.
+  // D-17: colour 0 is always black in the 2-colour mode.
   if (mode_ == VideoMode::Cga2) return p ? 15 : 0;
   return p ? p : bg_;
 }

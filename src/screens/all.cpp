@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/records.h"
 #include "platform/prompt.h"
-#include "stations/records.h"
+#include "screens/controls.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/controls.h"
 
 namespace zolt {
 namespace {
@@ -49,6 +49,7 @@ double SecondsSince(App& app, double since) {
 void PauseListing(App& app, double& timer) {
   State& st = app.st;
   Screen& scr = app.scr;
+  // K-92: the line end after the pause line can scroll the page, as it did on DOS.
   scr.PrintAt(25, 1, "******  hit any key to continue  ******");
   scr.NewLine();
   scr.Box(0, 24 * st.CharHeight, 310, 25 * st.CharHeight - 1, 11);
@@ -61,6 +62,7 @@ void PauseListing(App& app, double& timer) {
       scr.PrintAt(25, 1, Spaces(40));
       over = true;
     }
+    // D-97: the time since the timer counts over midnight, so the pause still ends.
     if (SecondsSince(app, timer) > kPauseSeconds) {
       timer = app.pf.Clock();
       over = true;

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "platform/keys.h"
+#include "screens/controls.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/controls.h"
 
 namespace zolt {
 namespace {
@@ -91,6 +91,7 @@ void LoadAutoSteps(App& app) {
     for (const std::string& place : files.Places(kAutoDisplayFile, FileKind::Shared))
       folders +=
           (folders.empty() ? "" : " or ") + Files::ShownPath(std::filesystem::path(place).parent_path().string());
+    // D-103
     app.scr.PrintAt(22, 1, Left("autodisplay not found in " + folders, 80));
     return;
   }
@@ -101,6 +102,7 @@ void LoadAutoSteps(App& app) {
   std::vector<AutoStepLine> steps;
   std::vector<std::string> problems;
   ParseAutoSteps(text, &steps, &problems);
+  // K-96: entry 1's key is never used; the file's steps are placed so that they run in file order.
   // The key of table entry k + 1 follows the dwell of entry k, and the
   // dwell of entry 1 follows the last key: file step i (its key, then its
   // dwell) is entry i + 1's key and dwell, the last step's dwell entry 1's.
@@ -128,6 +130,7 @@ void ToggleAutoDisplay(App& app) {
   st.LastKeyTime = static_cast<float>(app.pf.Clock() - st.AutoDelays[1] + 3);
   scr.Locate(23, 2);
   if (st.AutoDisplayOn) {
+    // K-95: switched on, the controls line is left as it was until next drawn.
     scr.Print("AUTO-DISPLAY enabled.  Use ctrl-A to cancel.");
   } else {
     scr.Print("AUTO-Display option disabled..  Enter new command.");
@@ -143,6 +146,7 @@ constexpr double kDaySeconds = 86400;
 // LastKeyTime ahead of the clock (so that the first step falls due 3
 // seconds later whatever its dwell), which counts as a time still to come;
 // a reading far below LastKeyTime is one taken after midnight.
+// D-104: the dwell is counted on the clock of the day since the last key, with its sign.
 double SinceLastKey(const App& app, double now) {
   double since = now - app.st.LastKeyTime;
   if (since < -kDaySeconds / 2) since += kDaySeconds;
@@ -173,6 +177,7 @@ std::string NextAutoKey(App& app) {
   const float dwell = st.AutoDelays[static_cast<size_t>(st.AutoStep)];
   if (SinceLastKey(app, app.pf.Clock()) > dwell && Round(dwell) != 0) {
     ++st.AutoStep;
+    // K-96: the key of entry k + 1 after the dwell of entry k.
     std::string key = st.AutoKeys[static_cast<size_t>(st.AutoStep)];
     if (st.AutoStep > st.AutoStepCount) st.AutoStep = 1;
     return key;

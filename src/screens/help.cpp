@@ -69,6 +69,7 @@ void HelpPageTwo(App& app) {
             {
                 " ZOLT assumes standard TAPR-2 commands and works best at 9600 baud.  ZOLT lets",
                 " you customize maps to your own net size and event.   See README.map and other",
+                // D-100
                 " README files (README.md, docs/).  Most ZOLT nets operate on 145.79 MHz.",
                 "",
             });
@@ -142,6 +143,7 @@ void ShowInfoScreen(App& app) {
                 " their position in their beacon text, so that ZOLT plots them as they are",
                 " heard from far away.",
             });
+  // D-100
   scr.Print(" For more, read the README.md file and the notes in the docs/ folder of ZOLT.");
   scr.Box(0, 0, 638, 24 * app.st.CharHeight, 15);
 }

@@ -3,9 +3,9 @@
 #include <initializer_list>
 
 #include "platform/prompt.h"
+#include "screens/controls.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "transmit/controls.h"
 
 namespace zolt {
 namespace {
@@ -53,6 +53,7 @@ int QueryPath(App& app) {
   // its fresh unproto, CQ) is set up again, and asked again.
   const unsigned restarts = app.tnc.restarts;
   app.tnc.answer.clear();
+  // D-105: no flush before the query; frames heard meanwhile are handed on.
   TncCommand(app, "UN ");
   if (app.tnc.restarts != restarts) {
     app.tnc.answer.clear();
@@ -60,6 +61,7 @@ int QueryPath(App& app) {
   }
   st.WorkText = StartsWith(TncLastAnswer(app), "UNPROTO") ? TncLastAnswer(app) : std::string();
   const int via = Find(st.WorkText, "VIA", 9);
+  // D-98
   // Without "VIA" the answer names no path (none is set, the TNC is
   // silent, or it answers with a bare destination): ViaPath keeps what it
   // held rather than taking a piece of the answer.
@@ -89,6 +91,7 @@ void ChangePath(App& app) {
     // The answer's own text up to the blank after "VIA" is the command that
     // sets the path; with no such text the command is written out in full,
     // so that the path never goes to the TNC without its command word.
+    // D-98: a path never reaches the TNC without its command word.
     const std::string command = via > 0 ? Left(st.WorkText, via + 3) : std::string(kUnprotoCommand);
     const unsigned restarts = app.tnc.restarts;
     TncCommand(app, command + answer);

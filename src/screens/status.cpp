@@ -92,6 +92,7 @@ void ShowStationStatus(App& app) {
   PutChar(scr, 1, 40, 203);
   PutChar(scr, 25, 40, 202);
 
+  // K-94: the texts come after the frame, so the longest stand over its lines.
   scr.PrintAt(3, 3, "CALL: N0ZLT-7");
   scr.PrintAt(5, 3, "NAME: Sample Station");
   scr.PrintAt(8, 3, "The following attributes describe");

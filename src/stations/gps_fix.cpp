@@ -6,7 +6,8 @@
 #include <iostream>
 
 #include "core/errors.h"
-#include "map/plot.h"
+#include "plot/plot.h"
+#include "text/number.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -27,22 +28,16 @@ std::string AngleText(double minutes, int degree_digits, char positive, char neg
   return text;
 }
 
-// Three digits of a whole number of degrees or knots.
-std::string ThreeDigits(long value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%03ld", value);
-  return text;
-}
-
 std::string CourseText(const GpsReading& fix) {
-  return fix.has_course ? ThreeDigits(std::lround(fix.course) % 360) : "000";
+  return fix.has_course ? ThreeDigits(static_cast<int>(std::lround(fix.course) % 360)) : "000";
 }
 
 std::string SpeedText(const GpsReading& fix) {
   if (!fix.has_speed) return "000";
-  return ThreeDigits(std::clamp(std::lround(fix.knots), 0L, 999L));
+  return ThreeDigits(static_cast<int>(std::clamp(std::lround(fix.knots), 0L, 999L)));
 }
 
+// D-79
 // The fix's UTC time in seconds since 1970. A GGA or GLL carries only the
 // time of day: it is taken on the day of the last fix, or on the next day
 // when it lies more than half a day before it (midnight has passed). One a
@@ -80,6 +75,7 @@ void TakeReading(App& app, const GpsReading& reading) {
     return;
   }
   const double t = FixTime(gps, reading);
+  // D-79: a fix older than the last is ignored.
   if (gps.have_last && t < gps.last_time) {
     ++gps.ignored;
     return;
@@ -105,6 +101,7 @@ void TakeReading(App& app, const GpsReading& reading) {
 
 bool NoticePlaceBlank(App& app) { return RTrimView(FromView(app.scr.RowText(2), 60)).empty(); }
 
+// D-80
 // "{GPS gone}" at row 2, column 60 while the source is away. A TNC notice
 // there comes first; the GPS notice comes back once the place is clear
 // again (the TNC's notice cleared, a screen drawn anew).
@@ -169,6 +166,7 @@ void GpsStep(App& app) {
   }
 }
 
+// D-77: written into the own record as a SATNAV SPEED line writes it.
 void WriteGpsFix(App& app, const GpsReading& fix) {
   State& st = app.st;
   Record80& own = st.PositList[0];

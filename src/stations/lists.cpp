@@ -6,11 +6,11 @@
 #include <cstring>
 #include <utility>
 
+#include "core/records.h"
 #include "files/logs.h"
-#include "messages/morse.h"
+#include "screens/list_pages.h"
+#include "stations/morse.h"
 #include "stations/navigation.h"
-#include "stations/parser.h"
-#include "stations/records.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -81,6 +81,7 @@ void FindLatest(App& app) {
   State& st = app.st;
   st.CurrentLatest = FindKey(st.LatestList, st.LatestCount, st.CallField);
   const int i = st.CurrentLatest;
+  // D-70
   // The own beacon line is entry 0 for good: it is what goes on the air.
   if (i < 1 || i >= st.LatestCount - kSteadyTail) return;
   MoveToEnd(st.LatestList, i, st.LatestCount);
@@ -99,6 +100,7 @@ void AddLatest(App& app) {
     // The oldest entry goes round to the end, where the new line is stored
     // over it: one move of plain records.
     MoveToEnd(st.LatestList, 1, LatestMax);
+    // K-63: row 80's counts are not cleared: the newcomer inherits them, as on DOS.
     DropFirstCounts(st, LatestMax);
   }
   st.CurrentLatest = st.LatestCount;
@@ -134,9 +136,12 @@ void FindPosit(App& app) {
   State& st = app.st;
   st.CurrentPosit = FindKey(st.PositList, st.PositCount, st.CallField);
   const int i = st.CurrentPosit;
+  // D-70
   // The own position is entry 0 for good, as the own beacon line is.
   if (i < 1 || i >= st.PositCount - kSteadyTail) return;
+  // K-67: HookedIndex is not moved with the records, as on DOS.
   MoveToEnd(st.PositList, i, st.PositCount);
+  // D-74
   // A fix waiting to be logged follows its record.
   if (st.PendingFixIndex == i) {
     st.PendingFixIndex = st.PositCount;
@@ -203,6 +208,7 @@ void UpdateBeaconText(App& app) {
     reads_new = EndsWith(stored, "NEW");
   }
   const bool identification = MidView(st.WorkText, st.FromLen + 2, 3) == "ID:";
+  // K-64: an ID frame with a new text changes nothing, yet the NewBcn notice below still shows.
   const bool rewrite = !identification || reads_new || st.SameText;
   if (rewrite) {
     StoreStamped(line, st, st.FrameText);
@@ -251,6 +257,7 @@ void HourlyStep(App& app) {
   if (st.HourColumn < HourSlots) ++st.HourColumn;
   st.HeardCounts[st.HourColumn][0] = static_cast<int16_t>(st.HourNumber);
   if (st.HourColumn > kMaxHourColumns) {
+    // K-63: rows beyond LatestCount are not shifted.
     const int last = st.LatestCount < LatestMax ? st.LatestCount : LatestMax;
     for (int t = 1; t <= st.HourColumn && t < HourSlots; ++t)
       std::memmove(st.HeardCounts[t].data(), st.HeardCounts[t + 1].data(),
@@ -258,6 +265,36 @@ void HourlyStep(App& app) {
     --st.HourColumn;
   }
   SatnavWatchdog(app);
+}
+
+void ShowStatusLine(App& app) {
+  State& st = app.st;
+  // Built in one buffer kept from line to line, as it is done for every
+  // line heard.
+  thread_local std::string text;
+  text.assign(st.StatusTag).append(st.WorkText);
+  KeepLeft(&text, 80);
+  LineEndsToBlanks(&text);  // what ScreenText does
+  const int length = Length(text);
+  // Row 25 cleared and the text printed over it, in one pass over the row;
+  // the cursor ends after the text as it would. (Printing only the cells
+  // that differ from the last line's costs more here than it saves: one
+  // heard line differs from the next from its first columns on.)
+  PadInPlace(&text, 80);
+  app.scr.PrintPlainAt(25, 1, text);
+  if (length < 80) app.scr.Locate(25, length + 1);
+}
+
+void ClearLists(App& app) {
+  State& st = app.st;
+  // K-34: the ALL list, the hour counts and the marks are kept; a mark stays with its row.
+  for (int i = 1; i <= std::clamp(st.LatestCount, 0, LatestMax); ++i) st.LatestList[i] = Record128();
+  for (int i = 1; i <= std::clamp(st.PositCount, 0, PositMax); ++i) st.PositList[i] = Record80();
+  st.LatestCount = 0;
+  st.PositCount = 0;
+  st.PendingFixIndex = 0;  // its record is gone
+  st.LastKey = "L";
+  ShowLatest(app);
 }
 
 }  // namespace zolt

@@ -29,4 +29,9 @@ void LogAllLine(App& app, std::string_view line);
 void AnnounceNew(App& app);
 void HourlyStep(App& app);
 
+// Row 25: StatusTag and WorkText, at most 80 characters.
+void ShowStatusLine(App& app);
+// Ctrl-Z: empties the LATEST and POSITS lists but for the own entries.
+void ClearLists(App& app);
+
 }  // namespace zolt

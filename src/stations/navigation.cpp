@@ -2,24 +2,26 @@
 
 #include <cmath>
 
+#include "core/records.h"
+#include "core/time_stamps.h"
 #include "files/logs.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "text/number.h"
 #include "text/text.h"
-#include "transmit/scheduler.h"
 
 namespace zolt {
 namespace {
 
 constexpr int kRecordWidth = Record80::kWidth;
 
+// D-73
 // A field of a sentence at its fixed columns. A sentence shorter than its
 // columns gives blanks there, so that the record keeps its own columns.
 std::string Field(const std::string& text, int column, int width) { return Pad(MidView(text, column, width), width); }
 std::string TextField(const State& st, int n, int width) { return Field(st.WorkText, st.HeaderEnd + n, width); }
 
+// D-73: the GPS hour offset is applied modulo 24.
 // The GPS hour moved to local time, within 0-23.
 int LocalHour(double gps_hour, double offset) {
   double h = std::fmod(gps_hour + offset, 24.0);
@@ -86,6 +88,7 @@ void SatnavHandler(App& app, const std::string& received) {
   State& st = app.st;
   std::string line = received;
   while (StartsWith(line, "\n")) line = From(line, 2);
+  // D-73
   // Until the receiver has given a latitude and a longitude, the own record
   // keeps its own, so that a SPEED line never leaves its columns empty.
   if (st.SatnavLatText.empty()) st.SatnavLatText = st.PositList[0].Cols(25, 33);
@@ -103,6 +106,7 @@ void SatnavHandler(App& app, const std::string& received) {
     std::string speed = LineField(line, 8, 12);
     const std::string course = LineField(line, 16, 18) == "HDG" ? LineField(line, 20, 22) : "000";
     if (Val(speed) > -2) speed = Left(speed, 3);
+    // K-66: a negative speed keeps its last three characters ("-12.3" is "2.3").
     if (Val(speed) < 0) speed = Right(speed, 3);
     Record80& own = st.PositList[0];
     own = own.Cols(1, 10) + st.NowStampSp + "+" + st.NowStamp + st.SatnavLatText + st.SatnavLonText;

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "core/records.h"
 #include "files/logs.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "text/text.h"
 
 namespace zolt {
@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kRecordWidth = Record80::kWidth;
 
-// Text character n of the frame.
-char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
 // The frame's text from its character n on.
 std::string_view TextFrom(const State& st, int n) { return FromView(st.WorkText, st.HeaderEnd + n); }
 
@@ -58,6 +56,7 @@ void ObjectRewrite(App& app) {
   std::string marker(1, '<');
   marker += Right(st.FromCall, 3);
   marker += '>';
+  // K-65: the mark lands in the object's record and a new object's LATEST text, as on DOS.
   SetCols(st.WorkText, 75, marker);
   st.HeaderEnd = Length(st.CallField) + header_length;
 }

@@ -6,8 +6,13 @@
 #pragma once
 
 #include "core/app.h"
+#include "text/text.h"
 
 namespace zolt {
+
+// Character n of the frame's text (1 is the first after the header), '\0'
+// past its end; how the parser and the decoders look at a frame's marks.
+inline char TextAt(const State& st, int n) { return At(st.WorkText, st.HeaderEnd + n); }
 
 // A frame whose text names an object in its first 9 characters and has "*"
 // in the 10th: the object becomes the sender of the line.

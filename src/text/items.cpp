@@ -89,6 +89,7 @@ std::string ItemReader::TakeLine() {
 }
 
 bool ItemReader::ReadRestOfLine(std::string* out) {
+  // D-2: the rest of a line whose end the item before took is an empty text, not the next line.
   if (line_ended_) {
     // The item before took its line's end: what is left of that line is
     // nothing, and the next line belongs to the next read.

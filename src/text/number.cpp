@@ -201,10 +201,13 @@ double Val(std::string_view text) {
   }
   double v = 0;
   if (!FastDecimal(clean, &v)) v = std::strtod(clean.c_str(), nullptr);
+  // D-38: held at the float range's largest value, where the DOS version stopped with an overflow.
   if (!std::isfinite(v) || v > FLT_MAX) v = v < 0 ? -FLT_MAX : FLT_MAX;
   if (v < -FLT_MAX) v = -FLT_MAX;
   return v;
 }
+
+double FieldValue(std::string_view field) { return field.find('%') != std::string_view::npos ? 0 : Val(field); }
 
 int Floor(double value) {
   if (std::isnan(value)) return 0;
@@ -217,6 +220,15 @@ std::string TwoDigits(int value) {
   if (value >= 0 && value <= 99) return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", value);
+  return buf;
+}
+
+std::string ThreeDigits(int value) {
+  if (value >= 0 && value <= 999)
+    return {static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
+            static_cast<char>('0' + value % 10)};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", value);
   return buf;
 }
 

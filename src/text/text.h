@@ -141,6 +141,7 @@ bool TakeLine(std::string* buffer, std::string* line);
 // the tail of a cut line is never read as a line of its own.
 class LineBuffer {
  public:
+  // D-31: a longer line is cut here and its rest passed over, so no sender grows the buffer.
   static constexpr size_t kLongestLine = 512;
 
   LineBuffer() = default;

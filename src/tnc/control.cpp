@@ -20,8 +20,10 @@ constexpr double kClockSlack = 1e-6;
 // Frames heard during a command-mode visit that are kept for the
 // received-line handler; a TNC that prints more than this meanwhile (a
 // flood) loses the rest, so that what the visit holds stays bounded.
+// D-31: the frames heard during a visit kept, up to a bound.
 constexpr size_t kMostHeldFrames = 256;
 
+// D-117
 // How long ZOLT waits for the TNC's prompt after byte 3 or a command: longer
 // than the stalls of a TNC-2's console, which last up to a second.
 constexpr double kPromptLimit = 3.0;
@@ -98,6 +100,7 @@ bool IsSettingAnswer(const std::string& line) {
 // The value a setting answer reports ("NOCALL" for "MYCALL   was NOCALL").
 std::string SettingWas(const std::string& line) { return Trim(From(line, Find(line, "was") + 3)); }
 
+// D-120: answers are known by their form, not by when they come.
 bool IsAnswerForm(const App& app, const std::string& line) {
   if (IsSettingAnswer(line)) return true;
   for (const char* form : {"?EH", "?bad", "?too many", "Link state is:", "UNPROTO "})
@@ -115,6 +118,7 @@ bool IsAnswerForm(const App& app, const std::string& line) {
   return false;
 }
 
+// D-121
 // An answer that shows the TNC has lost what the list set: a fresh TNC's
 // MYCALL, or its unproto destination CQ with no path.
 void NoteAnswer(App& app, const std::string& line) {
@@ -153,6 +157,7 @@ void NoteSignOn(App& app) {
   app.tnc.prompts_owed = 0;
 }
 
+// D-112: answers passed over, frames kept for the received-line handler.
 // One whole line read during a stay: its prompts counted, an answer passed
 // over, anything else kept for the received-line handler.
 void TakeStayLine(App& app, std::string line) {
@@ -257,6 +262,7 @@ void Remember(App& app, const std::string& text) {
 
 // One line sent in command mode and its prompt awaited (unless the stay has
 // found the TNC silent, when the shortest gap is all it gets).
+// D-117: each command waits for its answer and the next prompt.
 bool SendInStep(App& app, const std::string& text) {
   App::TncLink& tnc = app.tnc;
   Remember(app, text);
@@ -273,6 +279,7 @@ bool SendInStep(App& app, const std::string& text) {
   return false;
 }
 
+// D-113, D-122
 // The initialisation list, in a stay. SCReenln, not SCRn, which a TNC-2 does
 // not take ("?EH"): a TNC left at its screen length breaks long monitor lines
 // in two. PAClen 0 lifts the 96-character frame length, which would split a
@@ -288,6 +295,7 @@ void SendList(App& app, const std::string& path) {
   };
   // In the table, nullptr stands for the path command and "" for MYCALL with
   // the own call.
+  // K-109: CR is left at its default (ON). D-113: "SCReenln 0" and "PAClen 0", and MYCALL with the own call.
   static constexpr std::array<Command, 18> kCommands = {{
       {"Echo off", false},
       {"MRPT off", false},
@@ -335,6 +343,7 @@ void SendList(App& app, const std::string& path) {
   if (outer) tnc.listing = false;
 }
 
+// D-121
 // A restart seen during a stay: the whole list again, in the same stay.
 void AnswerRestart(App& app) {
   App::TncLink& tnc = app.tnc;
@@ -344,6 +353,7 @@ void AnswerRestart(App& app) {
   ++tnc.restarts;
 }
 
+// D-118
 // Waits until a byte 3 finds the TNC in converse mode: the answers to what
 // went before the last "conv" have come in (the TNC takes its lines in
 // order), and half a second more.
@@ -356,6 +366,7 @@ void SettleAfterConv(App& app) {
   if (left > kClockSlack) WaitSeconds(app, left);
 }
 
+// D-118: a visit due during a stay is made in that stay.
 bool BeaconVisitDue(App& app) {
   const State& st = app.st;
   return st.XmtOn && st.NextBeaconTime < static_cast<float>(app.pf.Clock());
@@ -391,10 +402,12 @@ void TncLinkCheck(App& app) {
   if (!link || app.tnc.initialising) return;
   if (!link->IsUp()) {
     if (!app.tnc.down) {
+      // D-110: "{TNC link down}" while the link is down, its reason once on stderr.
       app.tnc.down = true;
       ShowLinkDownNotice(app);
       std::fprintf(stderr, "zolt: the TNC link %s is down: %s\n", link->Name().c_str(), link->DownReason().c_str());
     } else if (app.scr.Clears() != app.tnc.notice_clears) {
+      // D-116: the notice stands again on a page drawn anew.
       // The page was drawn anew and the notice with it: it stands again,
       // wherever the text cursor was left.
       const Screen::TextPlace place = app.scr.Place();
@@ -408,12 +421,14 @@ void TncLinkCheck(App& app) {
     app.tnc.down = false;
     // The page gets back what the notice covered, unless it has been drawn
     // anew since or another notice stands there now.
+    // D-116
     if (app.scr.Clears() == app.tnc.notice_clears && Cols(app.scr.RowText(2), 60, 74) == kLinkDown)
       app.scr.PutCells(app.tnc.under_notice);
     app.tnc.under_notice = {};
     std::fprintf(stderr, "zolt: the TNC link %s is back\n", link->Name().c_str());
   }
   if (link->Opens() != app.tnc.opens_seen) {
+    // D-110
     // The device came back (an adaptor plugged in again, the TNC's server
     // restarted): the TNC behind it is fresh and gets the whole list again
     // before anything else is sent. A command-mode stay that was going on
@@ -449,6 +464,7 @@ void TncSend(App& app, const std::string& bytes) {
 // line early, and a byte above 126 is one on a TNC set to 7 data bits. Each
 // becomes a blank, so that the columns of the frame stay in place.
 // Deliberate control bytes go through TncSend.
+// D-90: only bytes 32 to 126 before the carriage return; any other goes out as a blank.
 void TncSendLine(App& app, const std::string& text) { TncSend(app, UnprintableAsBlanks(text) + "\r"); }
 
 bool TncBytesWaiting(App& app) {
@@ -462,6 +478,7 @@ void WaitSeconds(App& app, double seconds) {
     for (;;) {
       const double now = app.pf.Clock();
       if (now - seconds >= start - kClockSlack) return;
+      // K-106: a wait over midnight starts again in full, as the DOS clock loop did.
       if (now < start) break;  // past midnight: the whole wait again
       // Sleep no further than midnight, where the clock loop of the
       // original noticed the new day and began the wait again.
@@ -513,6 +530,7 @@ void ReadTncLine(App& app, double timeout) {
   }
   app.tnc.line_signs_on = BeginsSignOn(st.WorkText);
   DropLeadingControls(&st.WorkText);
+  // D-72
   // A line feed inside a frame's text is a blank from here on: printed, it
   // would move the cursor (and scroll the page on row 25), and written to a
   // file it would cut the record in two.
@@ -529,6 +547,7 @@ bool TakeTncAnswer(App& app) {
   if (tnc.line_signs_on) NoteSignOn(app);
   DropLeadingControls(&st.WorkText);
   if (tnc.sign_on) return true;  // its lines, up to its prompt
+  // D-111
   // A prompt nobody asked for, with nothing after it: the TNC has started
   // afresh (a power cycle on a line that stayed open) in command mode.
   if (unasked && st.WorkText.empty() && !tnc.command_mode) {
@@ -567,6 +586,7 @@ bool TncEnterCommandMode(App& app, bool always) {
   TncSend(app, "\x03");
   bool prompt = AwaitPrompts(app, kPromptLimit);
   if (!prompt) {
+    // D-119
     // Byte 3 changes nothing in command mode (this firmware prints nothing,
     // others a second prompt): the TNC is taken to be there already, and a
     // carriage return brings the prompt. Never sooner: in converse mode a
@@ -577,6 +597,7 @@ bool TncEnterCommandMode(App& app, bool always) {
   }
   tnc.command_mode = true;
   if (!prompt) {
+    // D-119
     // The stay goes on, so that a TNC that was only slow is still set up.
     tnc.unanswered = true;
     tnc.prompts_owed = 0;
@@ -641,6 +662,7 @@ void InitTnc(App& app, const std::string& path) {
 
 void TncCommandVisit(App& app) {
   App::TncLink& tnc = app.tnc;
+  // D-110
   // With the link down there is no TNC to visit, and its notice stands.
   TncLinkCheck(app);
   if (tnc.down) return;

@@ -1,6 +1,6 @@
 #include "transmit/beacon_text.h"
 
-#include "core/startup.h"
+#include "core/prompt_box.h"
 #include "platform/prompt.h"
 #include "stations/lists.h"
 #include "text/text.h"

@@ -31,6 +31,7 @@ void SendPosition(App& app) {
   st.PositText = "@" + st.NowStamp + RTrim(own.From(25));
   if (own.Cols(26, 32) != "0000.00") TncSendLine(app, st.PositText);
   // The time stamp changes at every send; only the position part counts.
+  // K-88: the first send always counts as changed, even for an unset position.
   if (From(st.PositText, 8) != From(st.LastPositText, 8)) {
     if (st.HfBand && st.PositPeriod < 360) {
       st.PositPeriod = 360;
@@ -68,6 +69,7 @@ void SendObjects(App& app) {
 void SendMessage(App& app) {
   State& st = app.st;
   if (!st.XmtOn) return;
+  // K-81: clock readings compared, so the first 30 s after midnight hold too.
   const bool held = std::fabs(ClockNow(app) - st.MessageHoldTime) <= 30;
   const int pointer = st.OutMessagePointer;
   if (!held && pointer >= 1 && pointer <= st.OutMessageCount && pointer <= OutMessageMax)

@@ -6,7 +6,6 @@
 namespace zolt {
 
 void PeriodicTasks(App& app);
-void UpdateTimeStamps(App& app);
 void ShowSchedule(App& app);
 void TransmitCycle(App& app);
 void AdjustIncrement(App& app);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "support/test_app.h"
 
 namespace zolt {
@@ -35,6 +35,7 @@ TEST(ErrorHandler, NoticesAndAnswers) {
 
 // A notice at row 2, column 60 replaces the one before it whole, rather
 // than leaving its tail ("I/O-error-User-ng}").
+// D-130
 TEST(ErrorHandler, ANoticeClearsTheNoticeBeforeIt) {
   TestApp t("errors_over");
   ShowNotice(t.app(), "{TNC not responding}");
@@ -92,6 +93,7 @@ TEST(ErrorHandler, UnknownNumberTakesTheCrashExit) {
   }
 }
 
+// D-133
 TEST(ErrorHandler, CrashExitEndedBeforeEnterIsStillACrash) {
   TestApp t("errors_no_enter");
   try {

@@ -10,6 +10,7 @@
 
 #include "core/state_dump.h"
 #include "files/backup.h"
+#include "stations/lists.h"
 #include "stations/station_app.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -93,6 +94,7 @@ TEST_F(BackupTest, ExitBackupIsTheFixedLayoutByteForByte) {
   size_t ends = 0;
   for (size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++ends;
   EXPECT_EQ(ends, 8u);
+  // K-35
   // The banner and its "Complete" run on into row 24.
   EXPECT_EQ(s.Row(23),
             "***********  SAVING ALL FILES TO DISK in file name: BACKUP.BK *************"
@@ -133,6 +135,7 @@ TEST_F(BackupTest, DatedBackupForcesBothLogsEvenWithLoggingOff) {
   EXPECT_FALSE(st.LogNow);
 }
 
+// K-33
 TEST_F(BackupTest, RoundTripGivesBackTheListsWithOwnObjectsAsReported) {
   for (int k = 1; k <= 30; ++k) {
     const std::string n = TwoDigits(k);
@@ -169,6 +172,7 @@ TEST_F(BackupTest, RoundTripGivesBackTheListsWithOwnObjectsAsReported) {
   EXPECT_EQ(st.PositMarks, marks);  // the marks are not in the backup and stay as they were
 }
 
+// K-34
 TEST_F(BackupTest, ClearKeepsTheOwnEntriesAllListCountsAndMarks) {
   SmallPicture();
   st.PositMarks[1] = -1;
@@ -196,6 +200,7 @@ TEST_F(BackupTest, ClearKeepsTheOwnEntriesAllListCountsAndMarks) {
 
 // A backup cut short or with counts the tables cannot hold changes nothing
 // and says so; reading straight into the lists would leave them half read.
+// D-42
 TEST_F(BackupTest, DamagedBackupChangesNothing) {
   const std::string good = ReadBytes(kFixture);
   const std::string line1_end = good.substr(0, good.find("\r\n") + 2);
@@ -231,6 +236,7 @@ TEST_F(BackupTest, DamagedBackupChangesNothing) {
   }
 }
 
+// D-42
 TEST_F(BackupTest, MissingBackupIsReportedOnTheLatestScreen) {
   s.Rx("KB6AAA>BEACON:kept");
   const std::vector<std::string> before = PictureLines(st);
@@ -239,6 +245,22 @@ TEST_F(BackupTest, MissingBackupIsReportedOnTheLatestScreen) {
   EXPECT_EQ(PictureLines(st), before);
   EXPECT_EQ(st.CurrentScreen, "LATEST");
   EXPECT_EQ(Mid(s.Row(2), 60, 16), "NONE.BK-NotFound");
+}
+
+// D-37: a backup that keeps failing with a device error is tried three
+// times, a second apart, and then given up with the device error's notice.
+TEST_F(BackupTest, ABackupThatKeepsFailingWithADeviceErrorIsTriedThreeTimesThenGivenUp) {
+  s.Rx("KB6AAA>BEACON:kept");
+  const std::vector<std::string> before = PictureLines(st);
+  // A link to itself: every read fails (ELOOP), which the program takes as
+  // a device error.
+  std::filesystem::create_symlink("LOOP.BK", Path("LOOP.BK"));
+  const double start = s.pf.Monotonic();
+  LoadBackup(s.app, "LOOP.BK");
+  EXPECT_DOUBLE_EQ(s.pf.Monotonic() - start, 3);
+  EXPECT_EQ(st.LastError, 57);
+  EXPECT_EQ(PictureLines(st), before);
+  EXPECT_EQ(Mid(s.Row(2), 60, 17), "  I/O-error-User-");
 }
 
 }  // namespace

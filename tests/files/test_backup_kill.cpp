@@ -70,6 +70,7 @@ std::string ReadBytes(const std::string& path) {
   return out.str();
 }
 
+// D-39
 TEST(BackupKill, KilledSavesLeaveTheOldOrTheNewBackupWhole) {
   StationApp s(StationDir());
   ASSERT_TRUE(s.ok);

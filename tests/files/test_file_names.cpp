@@ -44,6 +44,7 @@ class GgaFileNameTest : public ::testing::TestWithParam<GgaTimeCase> {};
 // The track holds 98 lines; a station's first GGA fix waits, its next logs
 // the first as line 99, which fills the table and saves it while the second
 // sentence is being handled.
+// D-49
 TEST_P(GgaFileNameTest, TrackHistorySavedDuringAFixIsNamedByTheLocalClock) {
   const GgaTimeCase& c = GetParam();
   StationApp s(StationDir());
@@ -77,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Times, GgaFileNameTest,
                                            GgaTimeCase{"DotsInTheMinute", "15..56", 0, "1515.."}),
                          [](const ::testing::TestParamInfo<GgaTimeCase>& info) { return info.param.name; });
 
+// D-49
 TEST(FileStamp, IsTheLocalClockInDigits) {
   StationApp s(StationDir());
   EXPECT_EQ(FileStamp(s.app), "151430");

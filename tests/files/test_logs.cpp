@@ -103,6 +103,7 @@ TEST_F(LogsTest, SecondSaveInTheSameMinuteReplacesTheFirst) {
   EXPECT_EQ(file[3], Line(4) + "\r");
 }
 
+// D-41
 TEST_F(LogsTest, FailedWriteStillCutsBackAndClaimsNoSuccess) {
   // A folder in the way: the file cannot be put in its place.
   std::filesystem::create_directory(std::filesystem::path(s.dir) / "BL151430.LOG");
@@ -149,6 +150,7 @@ class LaterSavesTest : public ::testing::Test {
   State& st = s.st;
 };
 
+// D-47
 TEST_F(LaterSavesTest, TheListIsCutAtOnceAndTheNoticeComesWithTheResult) {
   for (int k = 1; k <= 99; ++k) LogAllLine(s.app, Line(k));
   EXPECT_EQ(st.AllCount, 10);
@@ -184,6 +186,7 @@ TEST_F(LaterSavesTest, AFailureIsReportedWhenItIsKnown) {
 
 // At the end of the program nothing can show or answer a failed save: it is
 // told on stderr and noted for the exit status instead.
+// D-47
 TEST_F(LaterSavesTest, AFailureKnownAsTheProgramEndsIsNotedForTheExitStatus) {
   std::filesystem::create_directory(std::filesystem::path(s.dir) / "BL151430.LOG");
   for (int k = 1; k <= 99; ++k) LogAllLine(s.app, Line(k));

@@ -13,8 +13,10 @@
 
 #include "core/app.h"
 #include "core/state.h"
+#include "core/time_stamps.h"
 #include "map/view.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "transmit/scheduler.h"
 

@@ -6,6 +6,7 @@
 #include "map/maplist.h"
 #include "map/view.h"
 #include "map_app.h"
+#include "plot/plot.h"
 #include "text/text.h"
 
 namespace zolt::maptest {
@@ -92,6 +93,7 @@ TEST(DrawMap, PenRecordsBreakTheLineAndTheLastOfThemWins) {
   EXPECT_EQ(m.st.PenColour, 0);  // the tag marker's colour is kept, never drawn
 }
 
+// D-59
 TEST_F(RegionMap, CityTagEndsLeftOfItsPlaceWhileTheRangeAllows) {
   Redraw();
   const ScreenPoint harbor = ToScreen(m.st, 37.78, 122.42);

@@ -45,6 +45,7 @@ TEST(MapList, RangeIsTheLargestPowerOfTwoNotAboveTheListedOne) {
 
 // A listed range of 0 or below has no power of two: the first redraw uses
 // 64 miles and says so, and nothing divides by zero.
+// D-56
 TEST(MapList, UnusableRangeGivesAUsableViewAndANotice) {
   for (const double listed : {0.0, -16.0}) {
     MapApp m("list_bad_range");
@@ -58,6 +59,7 @@ TEST(MapList, UnusableRangeGivesAUsableViewAndANotice) {
   }
 }
 
+// D-56
 TEST(MapList, MissingListWithoutConfigurationStillDrawsAView) {
   MapApp m("list_missing");
   m.st.MapListFile = "NOLIST.map";
@@ -249,6 +251,7 @@ TEST(LoadMapFile, TagTextsAreCutOrPaddedToTwelve) {
   EXPECT_EQ(slot.RecordCount, 3);
 }
 
+// D-58
 TEST(LoadMapFile, AMapWithoutTagSectionLeavesNoTagsOfTheSlotsOldMap) {
   MapApp m("load_no_tags");
   m.WriteFile("MAPLIST.map", MapListLines(37, 122, 64, {"REGION.map,37.75,122.25,120", "N.map,37,122,100"}));
@@ -341,6 +344,7 @@ TEST(LoadMapFile, MissingFileChangesNoSlot) {
 
 // More records or tags than the slot holds: the read stops at the limit and
 // the next drawing says so; what was read is drawn.
+// D-57
 TEST(LoadMapFile, StopsAtTheTableLimitsWithANotice) {
   const struct {
     int points;
@@ -371,6 +375,7 @@ TEST(LoadMapFile, StopsAtTheTableLimitsWithANotice) {
   }
 }
 
+// D-58
 TEST(LoadMapFile, BadInputIsReadByTheItemRules) {
   MapApp m("load_bad");
   m.WriteFile("MAPLIST.map", MapListLines(37, 122, 64, {"BAD.map,37,122,100", "SHORT.map,37,122,100"}));
@@ -396,6 +401,7 @@ TEST(LoadMapFile, BadInputIsReadByTheItemRules) {
 
 // A map whose units per degree are 0 cannot be placed: no lines, a notice,
 // the tags (placed by latitude and longitude) still shown.
+// D-57
 TEST(LoadMapFile, ZeroUnitsPerDegreeDrawsNoLines) {
   MapApp m("load_zero_units");
   m.WriteFile("MAPLIST.map", MapListLines(37, 122, 64, {"Z.map,37,122,100"}));

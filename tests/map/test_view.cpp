@@ -6,6 +6,7 @@
 #include "map/maplist.h"
 #include "map/view.h"
 #include "map_app.h"
+#include "plot/plot.h"
 #include "text/text.h"
 
 namespace zolt::maptest {
@@ -42,6 +43,7 @@ TEST(ToScreen, FlatProjectionAroundTheMapCentre) {
 }
 
 // Minutes are five characters, cut and never rounded.
+// K-126: the position text keeps the readout's blanks ("3830   N"). D-60: east shows "E".
 TEST(CursorReadout, DegreesAndMinutesText) {
   const struct {
     float lat, lon;
@@ -153,6 +155,7 @@ TEST_F(RangeRules, AboveTheLargestRangeComesBackTo1024) {
   EXPECT_EQ(Zoom(37.75, 122.25, 1024, 8), 1024);  // Ctrl-PgUp
 }
 
+// D-56
 TEST_F(RangeRules, ARangeThatGivesNoScaleFallsBackTo64) {
   EXPECT_EQ(Zoom(37.75, 122.25, 64, 0), 64);
   EXPECT_EQ(From(m.Row(2), 60), "Range set to 64");

@@ -51,6 +51,7 @@ TEST(ComposeMessage, AnEmptyAddresseeTakesThePreviousOne) {
   EXPECT_EQ(h.st.OutMessagePointer, 1);
 }
 
+// K-82: the cancelled compose's row stays.
 TEST(ComposeMessage, AnEmptyTextCancels) {
   HeadlessApp h("compose_cancel", ScriptWithKeys("\"N1ABC\" Enter \"kept\" Enter \"N2XYZ\" Enter Enter"));
   ASSERT_TRUE(h.ok);
@@ -122,6 +123,7 @@ TEST(MessageLines, TwoReceivedAndThreeOutgoing) {
   EXPECT_EQ(h.Row(22), "");
 }
 
+// D-84
 TEST(MessageLines, MoreLinesThanTheScreenHoldsLeaveTheTopOnesOut) {
   HeadlessApp h("lines_overflow");
   ASSERT_TRUE(h.ok);

@@ -139,6 +139,7 @@ void PrintTo(const InjectionCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplyInjectionTest : public ::testing::TestWithParam<InjectionCase> {};
 
+// D-83, D-86
 TEST_P(ReplyInjectionTest, ControlBytesNeverReachThePort) {
   const InjectionCase& c = GetParam();
   HeadlessApp h(std::string("msg_injection_") + c.name);
@@ -162,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InjectionCase{"high_bytes_in_call", "N1\x83\xff\xa0X", "N0CALL   :hi{2", "N1X      :ack2"}),
     [](const ::testing::TestParamInfo<InjectionCase>& info) { return std::string(info.param.name); });
 
+// D-83
 TEST(ReceivedMessage, ARefusalIsCleanedToo) {
   HeadlessApp h("msg_injection_rej");
   ASSERT_TRUE(h.ok);
@@ -319,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, MarkTest,
 
 // A short line ("ok") acknowledged is marked in full, so that erasing it
 // does not start the next line again at once.
+// D-85
 TEST_F(AcknowledgementTest, AShortAcknowledgedLineIsMarkedInFullAndEraseLeavesTheNextAlone) {
   HeadlessApp h("ack_short_line");
   ASSERT_TRUE(h.ok);

@@ -85,6 +85,7 @@ TEST(BoxGlyphs, TheCornerAndCrossingHaveThePcShapes) {
   EXPECT_EQ(rows, std::vector<uint8_t>(8, 0x5A));
 }
 
+// D-27
 TEST(BoxGlyphs, TheConsoleFontsShowDoubleLinesDouble) {
   for (const int height : {14, 8}) {
     SCOPED_TRACE(height);

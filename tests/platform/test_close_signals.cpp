@@ -8,11 +8,12 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/close_signals.h"
+#include "platform/desktop/close_signals.h"
 
 namespace zolt {
 namespace {
 
+// D-134
 TEST(CloseSignals, TheFirstIsHandedOnAndASecondEndsAProgramThatHeldOn) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

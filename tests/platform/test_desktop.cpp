@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,25 +15,20 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/mainloop.h"
 #include "core/state.h"
+#include "core/time_stamps.h"
 #include "map/view.h"
-#include "platform/audio.h"
-#include "platform/desktop.h"
+#include "platform/desktop/audio.h"
+#include "platform/desktop/desktop.h"
+#include "plot/plot.h"
+#include "program/mainloop.h"
+#include "support/flood.h"
+#include "support/sockets.h"
 #include "support/xvfb.h"
 #include "transmit/scheduler.h"
 
 namespace zolt {
 namespace {
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A window on whatever display there is (an X server, Xvfb under xvfb-run),
 // else on SDL's display-less driver; skipped when neither can start. The
@@ -114,17 +108,18 @@ TEST_F(DesktopTest, AKeyEndsOnlyAKeyWait) {
   text.type = SDL_TEXTINPUT;
   text.text.text[0] = 'q';
   SDL_PushEvent(&text);
-  double start = Now();
+  double start = Seconds();
   platform->Wait(0.2, kWakeOnTime);
-  EXPECT_GE(Now() - start, 0.19);
-  start = Now();
+  EXPECT_GE(Seconds() - start, 0.19);
+  start = Seconds();
   platform->Wait(5, kWakeOnKey);
-  EXPECT_LT(Now() - start, 1.0);
+  EXPECT_LT(Seconds() - start, 1.0);
   EXPECT_TRUE(platform->KeyWaiting());
   EXPECT_EQ(platform->ReadKey(), "q");
   EXPECT_EQ(platform->ReadKey(), "");
 }
 
+// D-47
 TEST_F(DesktopTest, BackgroundSavesWakeTheLoopAndAreAllMadeBeforeTheEnd) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zolt-desktop-saves";
   std::filesystem::remove_all(dir);
@@ -145,12 +140,12 @@ TEST_F(DesktopTest, BackgroundSavesWakeTheLoopAndAreAllMadeBeforeTheEnd) {
   platform->SaveInBackground("\\nested/x.txt", "two",
                              [&](int error, bool later) { results.emplace_back(error, later); });
   EXPECT_TRUE(results.empty());  // the results come from FinishSaves only
-  const double start = Now();
-  while (results.size() < 2 && Now() - start < 5) {
+  const double start = Seconds();
+  while (results.size() < 2 && Seconds() - start < 5) {
     platform->Wait(5, kWakeOnSave);
     platform->FinishSaves(false);
   }
-  EXPECT_LT(Now() - start, 4.0);  // woken by the saves, not by the time
+  EXPECT_LT(Seconds() - start, 4.0);  // woken by the saves, not by the time
   EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{0, true}, {0, true}}));
   EXPECT_EQ(content("saved.txt"), "one");
   EXPECT_EQ(content("nested/x.txt"), "two");
@@ -182,6 +177,7 @@ TEST_F(DesktopTest, ClosingTheWindowEndsTheProgram) {
   EXPECT_THROW(platform->ReadKey(), ProgramExit);
 }
 
+// D-11
 TEST_F(DesktopTest, BytesOnTheTncPortEndALinkWaitAndIdleIsCheap) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -203,9 +199,9 @@ TEST_F(DesktopTest, BytesOnTheTncPortEndALinkWaitAndIdleIsCheap) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(write(master, "N0CALL>ZOLT:hi\r", 15), 15);
   });
-  double start = Now();
+  double start = Seconds();
   platform->Wait(5, kWakeOnLink);
-  const double waited = Now() - start;
+  const double waited = Seconds() - start;
   writer.join();
   EXPECT_GE(waited, 0.15);
   EXPECT_LT(waited, 2.0);
@@ -214,9 +210,9 @@ TEST_F(DesktopTest, BytesOnTheTncPortEndALinkWaitAndIdleIsCheap) {
   // With the bytes unread, a wait that does not name the link is not ended
   // by them, and costs next to no processor time.
   const double cpu = CpuSeconds();
-  start = Now();
+  start = Seconds();
   platform->Wait(1.0, kWakeOnKey);
-  EXPECT_GE(Now() - start, 0.99);
+  EXPECT_GE(Seconds() - start, 0.99);
   EXPECT_LT(CpuSeconds() - cpu, RealDisplay() ? 0.02 : 0.2);
   EXPECT_EQ(link->ReadAll(), "N0CALL>ZOLT:hi\r");
   platform->ClosePort(1);
@@ -282,6 +278,7 @@ void PushClick(SDL_Window* window, const Screen& screen, double x, double y, int
   SDL_PushEvent(&press);
 }
 
+// D-22
 TEST_F(DesktopTest, AClickMovesTheMapCursorAndADoubleClickHooks) {
   DesktopOptions options;
   options.sound = false;
@@ -357,6 +354,7 @@ int Sounding(const std::vector<int16_t>& samples) {
   return n;
 }
 
+// D-16
 TEST(ToneQueueTest, TonesBellAndTheInaudiblePause) {
   const struct {
     const char* name;

@@ -124,6 +124,7 @@ TEST(PortDevices, TheCommandLineOutranksTheConfigurationAndTheOperatorOutranksBo
   EXPECT_EQ(pf.DeviceFor("COM2:"), "tcp:host:8001");
 }
 
+// D-25
 TEST(PortDevices, TheMachinesSerialDevicesComeFromThePlatformsFolder) {
   PortDevices devices;
   devices.dev_dir = FakeDev("platform", {"ttyACM0", "ttyS0"}).string();

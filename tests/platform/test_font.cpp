@@ -118,6 +118,7 @@ std::string Psf2(bool replacement, uint32_t width = 8) {
   return s;
 }
 
+// D-17
 TEST(FontTest, GlyphsAreFoundThroughTheUnicodeTable) {
   const struct {
     const char* name;

@@ -14,12 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gps_link.h"
+#include "platform/links/gps_link.h"
+#include "support/sockets.h"
 
 namespace zolt {
 namespace {
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // A pseudo-terminal with its slave side raw, reached through a symbolic
 // link that stands for the receiver's device name.
@@ -63,7 +62,7 @@ TEST(GpsLink, SerialReceiverUnpluggedAndPluggedInAgain) {
   auto pty = std::make_unique<Pty>();
   std::filesystem::create_symlink(pty->path, device);
   std::string why;
-  std::unique_ptr<GpsLink> gps = OpenGpsLink(device.string(), Now, &why);
+  std::unique_ptr<GpsLink> gps = OpenGpsLink(device.string(), Seconds, &why);
   ASSERT_TRUE(gps) << why;
   EXPECT_TRUE(gps->IsUp());
   EXPECT_EQ(gps->Opens(), 1u);
@@ -104,7 +103,7 @@ TEST(GpsLink, ReceiverNotThereAtStartIsTriedAgain) {
       std::filesystem::temp_directory_path() / ("zolt-gps-late-" + std::to_string(getpid()));
   std::filesystem::remove(device);
   std::string why;
-  std::unique_ptr<GpsLink> gps = OpenGpsLink(device.string() + "@9600", Now, &why);
+  std::unique_ptr<GpsLink> gps = OpenGpsLink(device.string() + "@9600", Seconds, &why);
   ASSERT_TRUE(gps) << why;
   EXPECT_FALSE(gps->IsUp());
   Pty pty;
@@ -147,12 +146,13 @@ struct FullListener {
   std::vector<int> fillers;
 };
 
+// D-80
 TEST(GpsLink, GpsdThatDoesNotAnswerNeverHoldsTheProgram) {
   if (!HaveGpsd()) GTEST_SKIP() << "zolt built without libgps";
   FullListener full;
   std::string why;
-  const double start = Now();
-  std::unique_ptr<GpsLink> gps = OpenGpsLink("gpsd:127.0.0.1:" + std::to_string(full.port), Now, &why);
+  const double start = Seconds();
+  std::unique_ptr<GpsLink> gps = OpenGpsLink("gpsd:127.0.0.1:" + std::to_string(full.port), Seconds, &why);
   ASSERT_TRUE(gps) << why;
   std::vector<GpsReading> out;
   for (int k = 0; k < 20; ++k) {
@@ -161,7 +161,7 @@ TEST(GpsLink, GpsdThatDoesNotAnswerNeverHoldsTheProgram) {
   }
   // Twenty reads and their pauses take a fifth of a second; a connect that
   // waited would have taken a second at the least.
-  EXPECT_LT(Now() - start, 0.9);
+  EXPECT_LT(Seconds() - start, 0.9);
   EXPECT_FALSE(gps->IsUp());
   EXPECT_TRUE(out.empty());
   gps.reset();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keymap.h"
+#include "platform/desktop/keymap.h"
 #include "platform/keys.h"
 
 namespace zolt {
@@ -46,6 +46,7 @@ std::vector<std::string> Press(KeyMapper& map, SDL_Keycode sym, Uint16 mod, cons
 
 std::string Ch(int code) { return std::string(1, static_cast<char>(code)); }
 
+// D-18
 TEST(KeymapTest, KeysGiveTheTextsThePcGave) {
   const struct {
     const char* name;

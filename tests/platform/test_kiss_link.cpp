@@ -14,61 +14,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/kiss_link.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "platform/links/kiss_link.h"
+#include "support/sockets.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt {
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-void Pause(int ms) { poll(nullptr, 0, ms); }
 
 std::string B(std::initializer_list<int> bytes) {
   std::string out;
   for (int b : bytes) out.push_back(static_cast<char>(b));
   return out;
-}
-
-int ListenLoopback() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int PortOf(int fd) {
-  sockaddr_in a{};
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  return ntohs(a.sin_port);
-}
-
-int AcceptWithin(int listener, int ms) {
-  pollfd p{listener, POLLIN, 0};
-  if (poll(&p, 1, ms) <= 0) return -1;
-  return accept(listener, nullptr, nullptr);
-}
-
-std::string ReadFd(int fd, size_t count) {
-  std::string got;
-  const double end = Seconds() + 2;
-  while (got.size() < count && Seconds() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char chunk[256];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0) break;
-    got.append(chunk, static_cast<size_t>(n));
-  }
-  return got;
 }
 
 void Send(int fd, const std::string& bytes) {
@@ -90,6 +47,7 @@ std::vector<std::string> Frames(FrameLink& link, size_t count) {
   return frames;
 }
 
+// D-3: 9600 when the text gives no speed.
 TEST(KissDevice, DeviceTexts) {
   struct Case {
     const char* text;
@@ -143,7 +101,7 @@ TEST(KissLink, OpenFailuresNameTheDevice) {
 }
 
 TEST(KissLink, FramesBothWaysOverTcpAndAPeerThatComesBack) {
-  const int listener = ListenLoopback();
+  const int listener = Listen(0);
   ASSERT_GE(listener, 0);
   const std::string device = "kiss-tcp:127.0.0.1:" + std::to_string(PortOf(listener));
   std::string error;
@@ -207,19 +165,6 @@ TEST(KissLink, FramesBothWaysOverTcpAndAPeerThatComesBack) {
   close(listener);
 }
 
-// What the command layer prints, read from the link until it holds `wanted`
-// or two seconds pass.
-std::string ReadUntil(Link& link, const std::string& wanted) {
-  std::string got;
-  const double end = Seconds() + 2;
-  while (got.find(wanted) == std::string::npos && Seconds() < end) {
-    got += link.ReadAll();
-    pollfd p{link.PollFd(), POLLIN, 0};
-    if (link.PollFd() < 0 || poll(&p, 1, 50) <= 0) Pause(10);
-  }
-  return got;
-}
-
 std::string UiBytes(const std::string& monitor_line) {
   ax25::Frame frame;
   std::string why;
@@ -232,7 +177,7 @@ std::string UiBytes(const std::string& monitor_line) {
 // converse lines sent as frames, frames heard printed, malformed ones dropped
 // and counted, and a modem that goes away and comes back.
 TEST(KissTnc, CommandLayerOnAModemOverTcp) {
-  const int listener = ListenLoopback();
+  const int listener = Listen(0);
   ASSERT_GE(listener, 0);
   const std::string device = "kiss-tcp:127.0.0.1:" + std::to_string(PortOf(listener));
   double fake_now = 0;
@@ -254,7 +199,7 @@ TEST(KissTnc, CommandLayerOnAModemOverTcp) {
   const std::string expected = kiss::TxDelayFrame(50) + kiss::PersistFrame(kKissPersistence) +
                                kiss::DataFrame(UiBytes("N0CALL>ZOLT,RELAY:hello"));
   EXPECT_EQ(ReadFd(peer, expected.size() + 1), expected);
-  EXPECT_NE(ReadUntil(*link, "UNPROTO  was CQ\r\ncmd:").find("MYCALL   was NOCALL\r\ncmd:"), std::string::npos);
+  EXPECT_NE(ReadUntil(*link, "UNPROTO  was CQ\r\ncmd:", 2).find("MYCALL   was NOCALL\r\ncmd:"), std::string::npos);
 
   // Heard: a frame, three malformed ones (an address field cut short, one
   // with no end, an escape error), another frame. The good ones print.
@@ -264,7 +209,7 @@ TEST(KissTnc, CommandLayerOnAModemOverTcp) {
   Send(peer, kiss::DataFrame(UiBytes("K1AAA>ZOLT,RELAY*:one")) + kiss::DataFrame(B({0x96, 0x62, 0x82})) +
                  kiss::DataFrame(no_end) + B({0xC0, 0x00, 0x96, 0xDB, 0x01, 0xC0}) +
                  kiss::DataFrame(UiBytes("K2BBB>ZOLT:two")));
-  EXPECT_EQ(ReadUntil(*link, "two\r"), "K1AAA>ZOLT:one\rK2BBB>ZOLT:two\r");
+  EXPECT_EQ(ReadUntil(*link, "two\r", 2), "K1AAA>ZOLT:one\rK2BBB>ZOLT:two\r");
   EXPECT_EQ(tnc->Radio().Malformed(), 3u);
 
   // The modem goes. No call waits for it; writes meanwhile are lost.
@@ -281,7 +226,7 @@ TEST(KissTnc, CommandLayerOnAModemOverTcp) {
   EXPECT_FALSE(link->Write("lost\r"));
   // The layer is in the program and still answers.
   ASSERT_TRUE(link->Write("\x03MYCALL\r"));
-  EXPECT_NE(ReadUntil(*link, "N0CALL\r\ncmd:").find("MYCALL   N0CALL"), std::string::npos);
+  EXPECT_NE(ReadUntil(*link, "N0CALL\r\ncmd:", 2).find("MYCALL   N0CALL"), std::string::npos);
   ASSERT_TRUE(link->Write("conv\r"));
 
   // It comes back within a second or two and is told its keying delay again.

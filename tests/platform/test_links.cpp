@@ -18,13 +18,12 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
-#include "tnc/tnc2.h"
+#include "platform/links/link.h"
+#include "support/sockets.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Writes `texts` acknowledgement-sized texts as fast as they come: how many
 // the link refused, and the longest any one write took.
@@ -43,22 +42,6 @@ Flood FloodWith(Link& link, int texts) {
     flood.slowest = std::max(flood.slowest, Seconds() - start);
   }
   return flood;
-}
-
-void Pause(int ms) { poll(nullptr, 0, ms); }
-
-// Reads from a descriptor until `count` bytes have come or a second passes.
-std::string ReadFd(int fd, size_t count) {
-  std::string got;
-  const double end = Seconds() + 1;
-  while (got.size() < count && Seconds() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char chunk[256];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n > 0) got.append(chunk, static_cast<size_t>(n));
-  }
-  return got;
 }
 
 // Waits (up to `seconds`) until the link has `count` bytes for the host.
@@ -162,6 +145,7 @@ TEST_F(PtyTest, DeviceThatGoesAwayMarksTheLinkDown) {
 // to a flood of messages): no write waits; the queue stays bounded, the
 // oldest unsent texts make room and are counted, and when the device reads
 // again the newest texts arrive whole and in order.
+// D-13
 TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
   std::string error;
   std::unique_ptr<Link> link = OpenSerialLink(slave_path_, 9600, &error);
@@ -205,6 +189,7 @@ TEST_F(PtyTest, WritesToADeviceThatStopsReadingNeverWaitAndDropTheOldest) {
   EXPECT_EQ(lines + link->DroppedTexts(), 3000u);
 }
 
+// D-13
 TEST(SendQueue, FullOrStuckQueuesDropTheOldestUnsentText) {
   std::string device;
   size_t room = 10;  // what the device takes before it is full
@@ -312,48 +297,6 @@ TEST(SerialLink, OpenFailuresNameTheDeviceAndReason) {
   EXPECT_NE(error.find("/dev/ttyZOLT-none"), std::string::npos) << error;
 }
 
-// A listening socket on the loopback address; port 0 lets the kernel choose.
-int Listen(int family, int port) {
-  const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_storage storage{};
-  socklen_t length;
-  if (family == AF_INET6) {
-    auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
-    a->sin6_family = AF_INET6;
-    a->sin6_addr = in6addr_loopback;
-    a->sin6_port = htons(static_cast<uint16_t>(port));
-    length = sizeof *a;
-  } else {
-    auto* a = reinterpret_cast<sockaddr_in*>(&storage);
-    a->sin_family = AF_INET;
-    a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a->sin_port = htons(static_cast<uint16_t>(port));
-    length = sizeof *a;
-  }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int PortOf(int fd) {
-  sockaddr_storage storage{};
-  socklen_t length = sizeof storage;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length);
-  if (storage.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port);
-  return ntohs(reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
-}
-
-int AcceptWithin(int listener, int ms) {
-  pollfd p{listener, POLLIN, 0};
-  if (poll(&p, 1, ms) <= 0) return -1;
-  return accept(listener, nullptr, nullptr);
-}
-
 TEST(TcpLink, RoundTripPeerCloseAndReconnect) {
   const int listener = Listen(AF_INET, 0);
   ASSERT_GE(listener, 0);
@@ -408,6 +351,7 @@ TEST(TcpLink, RoundTripPeerCloseAndReconnect) {
 
 // A networked TNC that stops reading: as on a serial line, no write waits,
 // the queue stays bounded and the oldest unsent texts make room.
+// D-13
 TEST(TcpLink, WritesToAPeerThatStopsReadingNeverWait) {
   const int listener = Listen(AF_INET, 0);
   ASSERT_GE(listener, 0);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gps_link.h"
-#include "platform/nmea.h"
+#include "platform/links/gps_link.h"
+#include "platform/links/nmea.h"
 
 namespace zolt {
 namespace {
@@ -40,6 +40,7 @@ void PrintTo(const SentenceCase& c, std::ostream* os) { *os << c.name; }
 
 class SentenceTest : public ::testing::TestWithParam<SentenceCase> {};
 
+// D-78
 TEST_P(SentenceTest, DecodesWhatItSays) {
   const SentenceCase& c = GetParam();
   GpsReading r;
@@ -150,6 +151,7 @@ TEST(NmeaLines, WholeLinesOnlyWithTheirLineEndsTakenOff) {
   EXPECT_EQ(Cut(lines, "\n"), std::vector<std::string>{"$X"});
 }
 
+// D-78
 TEST(NmeaLines, AnOverlongOrUncleanLineIsDroppedUpToItsEnd) {
   NmeaLines lines;
   // Ten thousand bytes without a line end hold no more than a line's room.

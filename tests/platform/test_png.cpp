@@ -23,6 +23,7 @@ fs::path OutDir() {
 // Every colour drawn, text over graphics, colour 0 among them: the file
 // shows each pixel in the colour the page shows it, through a palette of
 // the 16 colours at 4 bits a pixel.
+// D-32
 TEST(PngTest, ThePageIsWrittenAsShown) {
   const struct {
     VideoMode mode;

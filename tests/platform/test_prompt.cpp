@@ -25,6 +25,7 @@ TEST(Prompt, BackspaceEditsAndExtendedKeysAreIgnored) {
   EXPECT_EQ(t.app().scr.RowText(23), "Call? abc");
 }
 
+// D-26
 TEST(Prompt, AnAnswerWithACommaIsAskedAgainInItsPlace) {
   // The state dumps run while the question waits: after the refusal, and
   // after the first key of the new answer.
@@ -45,6 +46,7 @@ TEST(Prompt, AnAnswerWithACommaIsAskedAgainInItsPlace) {
   EXPECT_EQ(scr.CursorRow(), 11);
 }
 
+// D-26
 TEST(Prompt, NoAnswerScrollsThePage) {
   // A question on row 25: a refused answer, a long one and the line end
   // after it leave the page where it was.
@@ -75,6 +77,7 @@ TEST(Prompt, TheClockMovesWhileAPromptWaits) {
   EXPECT_DOUBLE_EQ(t.pf().Monotonic() - start, 30);
 }
 
+// D-20
 TEST(Prompt, TheTextCursorShowsWhileAnAnswerIsRead) {
   // The state dump runs while the prompt waits for its key.
   TestApp t("prompt_cursor", "state during\nkey Enter\nstate during\nkey Enter\nwait 5\n");

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/runner.h"
 #include "platform/keys.h"
-#include "platform/runner.h"
+#include "platform/headless/script_verbs.h"
 
 namespace zolt {
 namespace {
@@ -158,6 +159,7 @@ TEST(Runner, QueuedKeyEndsAKeyWaitAtOnce) {
   EXPECT_EQ(when, (std::vector<double>{0, 0, 7}));
 }
 
+// D-11
 TEST(Runner, ReceivedBytesEndALinkWait) {
   struct Case {
     std::string name;
@@ -273,6 +275,7 @@ TEST(Runner, SoundLogRecordsTonesAndBells) {
   EXPECT_EQ(run.Read("sound.log"), "14:30:00.00 tone 800 2.5\n14:30:00.25 bell\n14:30:00.25 tone 1000 .5\n");
 }
 
+// D-24
 TEST(Runner, LogsAreCompleteAtEverySnapAndStateAndAtTheEnd) {
   // The logs are buffered between these points; what a snapshot or a state
   // dump is compared with is on the disk when it is written.
@@ -395,6 +398,7 @@ TEST(Runner, FileLinesEndWithCrLfInTheRunFolder) {
   EXPECT_EQ(later, "x\r\n");
 }
 
+// D-23
 TEST(Runner, SavesAreToldAtOnceMadeInOrderAndALateDiskFailureFailsTheRun) {
   std::vector<std::pair<int, bool>> results;
   auto note = [&](int error, bool later) { results.emplace_back(error, later); };
@@ -517,6 +521,64 @@ TEST(Runner, MissingScriptIsAClearError) {
   EXPECT_EQ(status, 2);
   EXPECT_FALSE(ran);
   EXPECT_NE(err.str().find("nothing.zs: No such file or directory"), std::string::npos) << err.str();
+}
+
+// Which verbs set up the run and are refused once it has started: those the
+// table marks so, and no others. Each verb has a line here; a verb added to
+// the table without one fails the test.
+TEST(Runner, SetupVerbsAndOnlyTheyAreRefusedAfterStart) {
+  struct Case {
+    ScriptVerb verb;
+    std::string line;
+    bool setup;
+  };
+  const std::vector<Case> cases = {
+      {ScriptVerb::Clock, "clock 2026-06-15 10:00:00", true},
+      {ScriptVerb::Display, "display cga", true},
+      {ScriptVerb::Tnc, "tnc raw", true},
+      {ScriptVerb::Satnav, "satnav", true},
+      {ScriptVerb::Seed, "seed 3", true},
+      {ScriptVerb::File, "file A.TXT\nx\nend", false},
+      {ScriptVerb::Start, "start", false},
+      {ScriptVerb::Key, "key Enter", false},
+      {ScriptVerb::Rx, "rx K1ABC>ZOLT:x", false},
+      {ScriptVerb::RxRaw, "rxraw \"x\"", false},
+      {ScriptVerb::Nav, "nav $GPGLL", false},
+      {ScriptVerb::GpsAttach, "gps", true},
+      {ScriptVerb::Gps, "gps $GPGLL", false},
+      {ScriptVerb::GpsRaw, "gpsraw \"x\"", false},
+      {ScriptVerb::GpsGone, "gpsgone", false},
+      {ScriptVerb::GpsBack, "gpsback", false},
+      {ScriptVerb::Connect, "connect W1AW", false},
+      {ScriptVerb::Restart, "restart", false},
+      {ScriptVerb::Wait, "wait 1", false},
+      {ScriptVerb::Until, "until 15:00:00", false},
+      {ScriptVerb::Snap, "snap s", false},
+      {ScriptVerb::State, "state s", false},
+  };
+  ASSERT_EQ(cases.size(), ScriptVerbs().size());
+  for (const Case& c : cases) {
+    const std::string word(ScriptVerbOf(c.verb).word);
+    SCOPED_TRACE(c.line);
+    ScriptReader reader(c.line);
+    ScriptCommand command;
+    ScriptError error;
+    ASSERT_EQ(reader.Next(&command, &error), ScriptReader::Result::Command) << error.message;
+    ASSERT_EQ(command.verb, c.verb);
+    const FakeRun run =
+        RunFake("after_start_" + std::to_string(static_cast<int>(c.verb)), "start\n" + c.line + "\n", [](Platform& pf) {
+          for (;;) {
+            pf.ReadKey();
+            pf.Wait(1, kWakeOnAny);
+          }
+          return 0;
+        });
+    const std::string refusal = "script.zs:2: '" + word + "' must come before start";
+    EXPECT_EQ(run.errors.find(refusal) != std::string::npos, c.setup) << run.errors;
+    if (c.setup) {
+      EXPECT_EQ(run.status, 2);
+    }
+  }
 }
 
 }  // namespace

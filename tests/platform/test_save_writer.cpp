@@ -113,6 +113,7 @@ TEST_F(SaveWriterTest, ContentMadeOnTheWritersThreadAndAMakerThatFails) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/failed.png"));
 }
 
+// D-47
 TEST_F(SaveWriterTest, AWaitingSaveOfTheSameFileIsReplacedAndTheResultsComeInOrder) {
   SaveWriter writer(files, {}, /*held=*/true);
   EXPECT_EQ(writer.Save("BL301200.LOG", "first"), 1u);

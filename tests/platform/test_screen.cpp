@@ -504,6 +504,7 @@ TEST_F(ScreenTest, TextPrintedAgainOverGraphicsIsPaintedAgain) {
   }
 }
 
+// D-17
 TEST_F(ScreenTest, ShownColours) {
   // White on blue turns every unpainted pixel blue.
   screen.PSet(10, 10, 4);

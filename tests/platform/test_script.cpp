@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/headless/script.h"
 
 namespace zolt {
 namespace {
@@ -90,6 +90,7 @@ TEST(ScriptReader, ReadsEachCommandWithItsArguments) {
   }
 }
 
+// D-15
 TEST(ScriptReader, RxAndNavLinesKeepTheirLeadingBlanks) {
   // A SATNAV line in its own layout begins with blanks; only the one blank
   // after the word separates it.
@@ -231,6 +232,7 @@ TEST(ScriptReader, MalformedLinesNameTheirLine) {
       {"key a", 1, "unknown key 'a'"},
       {"key F11", 1, "unknown key 'F11'"},
       {"key F0", 1, "unknown key 'F0'"},
+      // D-15: key numbers out of range are unknown keys.
       {"start\nkey F4294967297", 2, "unknown key 'F4294967297'"},
       {"key F99999999999999999999", 1, "unknown key 'F99999999999999999999'"},
       {"key \"abc", 1, "unterminated text in key"},
@@ -242,6 +244,7 @@ TEST(ScriptReader, MalformedLinesNameTheirLine) {
       {"rxraw \"\\xG0\"", 1, "\\x needs two hexadecimal digits"},
       {"rxraw \"a\" b", 1, "nothing may follow the text of rxraw"},
       {"rxraw \"abc", 1, "unterminated text in rxraw"},
+      // D-14
       {"file ../x\nend", 1, "file needs a plain file name"},
       {"file a/b\nend", 1, "file needs a plain file name"},
       {"file\nend", 1, "file needs a plain file name"},

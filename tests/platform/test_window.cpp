@@ -17,10 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup.h"
-#include "platform/desktop.h"
-#include "platform/window_frame.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/window_frame.h"
+#include "program/startup.h"
 #include "support/png_read.h"
+#include "support/sockets.h"
 #include "support/xvfb.h"
 
 namespace zolt {
@@ -28,15 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!EnsureXServer()) GTEST_SKIP() << "no X server";
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!PrepareX11Window()) GTEST_SKIP() << "no X server";
     folder_ =
         fs::path(ZOLT_BINARY_DIR) / "window-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder_);
@@ -120,6 +116,7 @@ void DrawFineDetail(Screen& scr) {
   scr.PrintAt(10, 10, "ZOLT");
 }
 
+// D-19
 TEST_F(WindowTest, AResizedWindowDrawsThePageAsLargeAsItAllowsWithoutBlur) {
   if (!Start()) return;
   DrawFineDetail(platform->screen());
@@ -164,6 +161,7 @@ std::string NoticeOnScreen(const Screen& scr, int col, size_t size) {
   return text;
 }
 
+// D-30
 TEST_F(WindowTest, PrintScreenWritesWhatTheWindowShowsIntoThePicturesFolderAndSaysWhere) {
   const fs::path pictures = folder_ / "pictures";
   fs::create_directories(pictures);
@@ -211,6 +209,7 @@ TEST_F(WindowTest, PrintScreenWritesWhatTheWindowShowsIntoThePicturesFolderAndSa
   unsetenv("XDG_PICTURES_DIR");
 }
 
+// D-30
 TEST(Screenshots, TheNoticeSaysTheWholePathWhereItFits) {
   const struct {
     size_t path_size;
@@ -225,6 +224,7 @@ TEST(Screenshots, TheNoticeSaysTheWholePathWhereItFits) {
 }
 
 // The folder of a home of its own, with the environment a desktop gives.
+// D-30
 TEST(Screenshots, GoToThePicturesFolderElseToTheFolderZoltStartedFrom) {
   const fs::path home = fs::path(ZOLT_BINARY_DIR) / "screenshot-folders";
   fs::remove_all(home);
@@ -270,6 +270,7 @@ TEST(Screenshots, GoToThePicturesFolderElseToTheFolderZoltStartedFrom) {
   setenv("HOME", saved_home.c_str(), 1);
 }
 
+// D-19
 TEST_F(WindowTest, F11AndAltEnterSwitchFullScreen) {
   if (!Start()) return;
   auto settle = [&](bool want) {
@@ -288,8 +289,8 @@ TEST_F(WindowTest, F11AndAltEnterSwitchFullScreen) {
 // Samples the underline place of the cursor's cell for a second.
 std::set<uint32_t> CursorCellOverASecond(DesktopPlatform& pf, int row, int col) {
   std::set<uint32_t> seen;
-  const double end = Now() + 1.0;
-  while (Now() < end) {
+  const double end = Seconds() + 1.0;
+  while (Seconds() < end) {
     pf.Wait(0.05, kWakeOnTime);
     int w = 0, h = 0;
     const std::vector<uint32_t> pixels = pf.ReadWindowPixels(&w, &h);
@@ -302,6 +303,7 @@ std::set<uint32_t> CursorCellOverASecond(DesktopPlatform& pf, int row, int col) 
   return seen;
 }
 
+// D-20
 TEST_F(WindowTest, AWaitingAnswerShowsABlinkingUnderlineAtTheCursor) {
   if (!Start()) return;
   Resize(1280, 960);
@@ -354,6 +356,7 @@ void ExpectWholePixelPage(const std::vector<uint32_t>& px, int w, int h, int x0,
 // leaves the window at its size: the picture is drawn for the size it has.
 // A window manager that gives it the whole 1600 x 1200 screen, 2.5 times
 // the page, gets the page at twice its size between black bars.
+// D-29
 TEST_F(WindowTest, FullScreenDrawsWholePixelsForTheSizeTheWindowReallyHas) {
   Xvfb wide("1600x1200x24");
   if (wide.Display().empty()) GTEST_SKIP() << "no Xvfb";
@@ -422,11 +425,11 @@ double CloseAfter(const fs::path& folder, bool demo, double delay, double limit,
   std::atomic<bool> done{false};
   std::thread closer([&] {
     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-    sent = Now();
+    sent = Seconds();
     SendCloseRequest(window);
     // A second request if the first went unheard, so the test always ends.
-    const double end = Now() + limit;
-    while (!done && Now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double end = Seconds() + limit;
+    while (!done && Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!done) SendCloseRequest(window);
     while (!done) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -436,12 +439,13 @@ double CloseAfter(const fs::path& folder, bool demo, double delay, double limit,
   Options program;
   program.demo = demo;
   *status = RunZoltProgram(*pf, program);
-  const double took = Now() - sent;
+  const double took = Seconds() - sent;
   done = true;
   closer.join();
   return took <= limit ? took : -1;
 }
 
+// D-21
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAtEveryMoment) {
   // The title and the start-up's first seconds (the TNC being initialised),
   // the demo's first traffic, and the first-run question waiting for its

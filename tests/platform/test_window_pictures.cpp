@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,23 +20,17 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup.h"
-#include "platform/desktop.h"
-#include "platform/window_frame.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/window_frame.h"
+#include "program/startup.h"
+#include "support/flood.h"
+#include "support/sockets.h"
 #include "support/xvfb.h"
 
 namespace zolt {
 namespace {
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
+// D-29
 TEST(WindowPlace, ThePageKeepsItsShapeAndFullScreenTakesWholeMultiples) {
   const struct {
     int w, h;
@@ -98,6 +91,7 @@ class WindowFrameTest : public ::testing::Test {
   Screen screen_;
 };
 
+// D-28
 TEST_F(WindowFrameTest, OnlyTheRowsThatChangedAreDrawnAgain) {
   std::vector<FrameRect> rects = frame_.Draw(screen_, {});
   ASSERT_EQ(rects.size(), 1u);
@@ -173,10 +167,7 @@ TEST_F(WindowFrameTest, ABlinkDrawsOnlyTheCursorsRowsAndABackgroundEverything) {
 class WindowPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!EnsureXServer()) GTEST_SKIP() << "no X server";
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!PrepareX11Window()) GTEST_SKIP() << "no X server";
   }
   bool Start(const std::string& com1 = "/dev/null") {
     DesktopOptions options;
@@ -193,6 +184,7 @@ class WindowPictureTest : public ::testing::Test {
   std::unique_ptr<DesktopPlatform> platform;
 };
 
+// D-28
 TEST_F(WindowPictureTest, PicturesComeAtMostOnceARefreshAndOnlyForAChange) {
   if (!Start()) return;
   Screen& scr = platform->screen();
@@ -202,9 +194,9 @@ TEST_F(WindowPictureTest, PicturesComeAtMostOnceARefreshAndOnlyForAChange) {
 
   // The page changes on every pass of a loop that waits a millisecond.
   long before = platform->Presents();
-  const double start = Now();
+  const double start = Seconds();
   int pass = 0;
-  while (Now() - start < 0.5) {
+  while (Seconds() - start < 0.5) {
     scr.PSet(pass % 640, 10, (pass % 15) + 1);
     ++pass;
     platform->Wait(0.001, kWakeOnTime);
@@ -232,9 +224,9 @@ TEST_F(WindowPictureTest, AWaitShowsAChangeAtTheNextRefreshAndWaitsItsTimeQuietl
   const long before = platform->Presents();
   scr.PrintAt(5, 5, "changed");
   const double cpu = CpuSeconds();
-  const double start = Now();
+  const double start = Seconds();
   platform->Wait(0.3, kWakeOnTime);
-  EXPECT_GE(Now() - start, 0.29);
+  EXPECT_GE(Seconds() - start, 0.29);
   EXPECT_LT(CpuSeconds() - cpu, 0.05);
   EXPECT_EQ(platform->Presents(), before + 1);
   EXPECT_FALSE(scr.dirty);
@@ -307,7 +299,7 @@ TEST_F(WindowPictureTest, KeysShowWithinFiftyMillisecondsWhileTheLinkFloods) {
     const std::string typed = scr.RowText(24);
     std::lock_guard<std::mutex> lock(mutex);
     for (size_t i = 0; i < typed.size() && i < shown.size(); ++i)
-      if (shown[i] < 0) shown[i] = Now();
+      if (shown[i] < 0) shown[i] = Seconds();
   });
   const Uint32 window = SDL_GetWindowID(platform->Window());
   std::thread typist([&] {
@@ -319,7 +311,7 @@ TEST_F(WindowPictureTest, KeysShowWithinFiftyMillisecondsWhileTheLinkFloods) {
       text.text.text[0] = static_cast<char>('a' + i);
       {
         std::lock_guard<std::mutex> lock(mutex);
-        sent[static_cast<size_t>(i)] = Now();
+        sent[static_cast<size_t>(i)] = Seconds();
       }
       SDL_PushEvent(&text);
       std::this_thread::sleep_for(std::chrono::milliseconds(70));
@@ -329,8 +321,8 @@ TEST_F(WindowPictureTest, KeysShowWithinFiftyMillisecondsWhileTheLinkFloods) {
   std::string typed, partial;
   long next_line = 0, lines = 0;
   bool in_order = true, cut_short = false;
-  const double end = Now() + 4.0;
-  while (Now() < end && static_cast<int>(typed.size()) < kKeys) {
+  const double end = Seconds() + 4.0;
+  while (Seconds() < end && static_cast<int>(typed.size()) < kKeys) {
     if (link->BytesWaiting() > 0 && !(cut_short && platform->KeyWaiting())) {
       partial += link->ReadAll();
       size_t start = 0;
@@ -424,7 +416,7 @@ TEST_F(WindowPictureTest, TheProgramAnswersKeysWithinFiftyMillisecondsWhileTheCh
   platform->SetPresentObserver([&] {
     const std::string row = scr.RowText(2), last = scr.RowText(25);
     std::lock_guard<std::mutex> lock(mutex);
-    if (screens.empty() || screens.back().second != row) screens.emplace_back(Now(), row);
+    if (screens.empty() || screens.back().second != row) screens.emplace_back(Seconds(), row);
     if (last.rfind("New: N", 0) == 0) {
       heard.insert(last);
       flowing = true;
@@ -442,7 +434,7 @@ TEST_F(WindowPictureTest, TheProgramAnswersKeysWithinFiftyMillisecondsWhileTheCh
       text.text.text[0] = i % 2 ? 'P' : 'L';
       {
         std::lock_guard<std::mutex> lock(mutex);
-        sent.push_back(Now());
+        sent.push_back(Seconds());
       }
       SDL_PushEvent(&text);
       std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -23,6 +23,7 @@ const char* const kOff = " AUTO-Display option disabled..  Enter new command.";
 // A step table in the configuration folder (the runner's folder).
 std::string Table(const std::string& lines) { return "file \\autodisplay\n" + lines + "end\n"; }
 
+// K-95: " ATO " shows only once the controls line is drawn again (C).
 TEST(AutoDisplay, WithNoTableItShowsItsMessagesAndKeysComeFromTheKeyboard) {
   ScenarioRun run = RunScenarioText(kConfig +
                                         "start\nwait 2\nkey Ctrl-A\nwait 1\nsnap on\nstate on\n"
@@ -99,6 +100,7 @@ struct DueCase {
   std::vector<std::pair<int, const char*>> due;  // seconds after Ctrl-A, the screen from then
 };
 
+// D-104
 TEST(AutoDisplay, EachStepComesWhenItFallsDue) {
   const DueCase cases[] = {
       // The first key 3 seconds after Ctrl-A, then one a second, alternating.
@@ -128,6 +130,7 @@ TEST(AutoDisplay, EachStepComesWhenItFallsDue) {
   }
 }
 
+// D-104
 TEST(AutoDisplay, ADwellRunningOverMidnightKeepsItsLength) {
   // Ctrl-A at 23:59:50: "L" at 23:59:53, "P" 10 seconds later at 00:00:03.
   ScenarioRun run = RunScenarioText("clock 2026-06-15 23:59:48\n" + kConfig + Table("L 10\nP 10\n") +
@@ -153,6 +156,7 @@ TEST(AutoDisplay, ATypedKeyRestartsTheDwell) {
   EXPECT_EQ(ScreenAt(run, "after"), "POSITS");
 }
 
+// K-96: a dwell of 0 stops the show at that step.
 TEST(AutoDisplay, ADwellOfZeroStopsTheStepsUntilSwitchedOffAndOn) {
   ScenarioRun run =
       RunScenarioText(kConfig + Table("L 5\nP 0\nSpace 5\n") +

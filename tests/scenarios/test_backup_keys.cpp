@@ -86,6 +86,7 @@ TEST(BackupKeys, SaveClearAndReloadGiveBackTheSameLists) {
   EXPECT_EQ(Row(run.Snap("latest"), 7), "KB6AAA    151430 a second text");
 }
 
+// D-43
 TEST(BackupKeys, ReloadListsAndFindsBackupsWhateverTheirCase) {
   ScenarioRun run = RunScenarioText(
       "file bk010000.bk\n 0             0             0             0 \n 1  2  8 \nend\n"

@@ -24,6 +24,7 @@ std::set<std::string> Calls(const std::map<std::string, std::string>& state, con
   return calls;
 }
 
+// D-132
 TEST(Demo, TheNoticeOfTheAnsweredQuestionsFitsRow22) {
   ScenarioRun run = RunDemo("start\nwait 1\nsnap s\n", "demo_notice_row");
   ASSERT_EQ(run.status, 0) << run.errors;

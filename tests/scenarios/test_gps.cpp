@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup.h"
-#include "platform/gps_link.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
+#include "platform/links/gps_link.h"
+#include "program/startup.h"
 #include "support/free_port.h"
 #include "support/scenario.h"
 
@@ -81,6 +81,7 @@ TEST(GpsScenario, ScriptedReceiverMovesTheOwnStationAndItsNextPositionFrame) {
   EXPECT_EQ(run.TxLog().find("1111.11"), std::string::npos);
 }
 
+// D-80
 TEST(GpsScenario, ReceiverUnpluggedShowsTheNoticeUntilItIsBack) {
   ScenarioRun run = RunScenarioText(StationScript("gps\n") +
                                         "gps $GPRMC,104706.000,A,5405.6081,N,01049.4791,E,0.24,18.02,240709,,,A*53\n"
@@ -96,6 +97,7 @@ TEST(GpsScenario, ReceiverUnpluggedShowsTheNoticeUntilItIsBack) {
   EXPECT_EQ(run.State("back").at("PositList[0]"), "N0CALL    151430 +151430/5405.61N/01049.48E/019/001/GPS Fix");
 }
 
+// D-77
 TEST(GpsScenario, GpsTakesThePlaceOfTheConfiguredSatnavAndLeavesTheFileAlone) {
   auto nav = [](const std::string& line) { return "nav " + line + std::string(40 - line.size(), ' ') + "\n"; };
   const std::string fix = "gps $GPGLL,5213.1439,N,02100.6511,E,093802,A,D*48\n";

@@ -83,6 +83,7 @@ void ExpectPageOne(const std::vector<std::string>& snap, bool ega, const std::st
     if (row == 19 && ega) expected += std::string(" ") + kEgaHint;
     EXPECT_EQ(Row(snap, row), expected) << label << " row " << row;
   }
+  // D-99
   // The scenario runner's fixed free memory figure, in the number form
   // from column 55.
   EXPECT_EQ(Row(snap, 24), std::string(54, ' ') + "  Free Memory:  60000") << label;
@@ -152,6 +153,7 @@ TEST(HelpScreens, AnAbandonedQuitShowsThePageNextInTurn) {
   EXPECT_FALSE(run.HasFile("BACKUP.BK"));
 }
 
+// D-100
 TEST(HelpScreens, InformationPage) {
   ScenarioRun run = RunScenarioText(kConfig + "start\nwait 2\nkey \"i\"\nwait 1\nsnap info\nstate info\n", "info_page");
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -238,6 +240,7 @@ std::string AsUtf8(const std::string& cp437) {
   return out;
 }
 
+// K-94: the texts stand over the frame.
 TEST(StatusScreen, AltSDrawsTheSamePageEveryTime) {
   ScenarioRun run = RunScenarioText(kConfig +
                                         "start\nwait 2\nkey Alt-S\nwait 1\nsnap s1\nstate s1\n"

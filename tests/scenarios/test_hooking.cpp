@@ -41,6 +41,7 @@ bool Near(const Picture& pic, double x, double y, uint32_t colour) {
 
 // W1AAA three slow steps east and three south of the centre: 15 pixels
 // below the cursor as the map is drawn.
+// K-54: the dots of "No CONTACT found..." stay after the call.
 TEST(Hooking, ReturnHooksWithinTenPixelsAndShowsTheStation) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\n"
@@ -113,6 +114,7 @@ TEST(Hooking, TheEarlierOfTwoStationsWithinTheToleranceWins) {
 
 // Entry 1: W1FAR, three degrees west (off the screen); entry 2: W1NOP, a
 // placeholder without a position made from the LATEST menu with Ins.
+// K-54: the off-screen question leaves the hook line's last stars.
 TEST(Hooking, PlusAndMinusWrapSkipPlaceholdersAndAskAboutOffScreenStations) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "rx W1FAR>BEACON:!4012.00N/10830.00W/far\n"
@@ -172,6 +174,7 @@ TEST(Hooking, PlusAndMinusWrapSkipPlaceholdersAndAskAboutOffScreenStations) {
   EXPECT_EQ(Row(run.Snap("yes"), 25), "");
 }
 
+// D-102
 TEST(Hooking, LatestMenuShowsOnTheMapListsAndDeletesWithTheCounts) {
   const ScenarioRun run =
       RunScenarioText(kSetup +
@@ -225,6 +228,7 @@ TEST(Hooking, LatestMenuShowsOnTheMapListsAndDeletesWithTheCounts) {
 
 // A station whose LATEST line was deleted, hooked after one that has a
 // line, shows no beacon of the station hooked before on row 24.
+// D-62
 TEST(Hooking, AStationWithoutALatestLineShowsNoBeaconOfTheOneBefore) {
   const ScenarioRun run =
       RunScenarioText(kSetup +
@@ -244,6 +248,7 @@ TEST(Hooking, AStationWithoutALatestLineShowsNoBeaconOfTheOneBefore) {
 
 // POSITS: 0 own, 1 W1AAA, 2 SHIPNAME (an object another station reported),
 // 3 LEADER (marked when created).
+// D-102
 TEST(Hooking, PositsMenuMarksTransmitsAndDeletes) {
   const ScenarioRun run =
       RunScenarioText(kSetup +
@@ -295,6 +300,31 @@ TEST(Hooking, PositsMenuMarksTransmitsAndDeletes) {
   EXPECT_EQ(Row(run.Snap("other"), 25), "");
 }
 
+// K-55: "+" works on the list screens too: it draws the hook rows there,
+// and the hook is let go again as on every screen but the map.
+TEST(Hooking, PlusOnTheLatestScreenDrawsTheHookRowsThere) {
+  const ScenarioRun run = RunScenarioText(kSetup +
+                                              "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\nwait 1\n"
+                                              "key \"l\"\nwait 1\nkey \"+\"\nwait 1\nstate own\n"
+                                              "key \"+\"\nwait 1\nsnap plus\nstate plus\n",
+                                          "hook_plus_on_latest");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  // W1AAA, just heard, is the current record: the first "+" wraps past the
+  // end of the list to the own entry, the second comes to W1AAA.
+  EXPECT_EQ(run.State("own").at("HookedIndex"), "0");
+  EXPECT_EQ(run.State("own").at("CurrentScreen"), "LATEST");
+  const auto st = run.State("plus");
+  EXPECT_EQ(st.at("CurrentScreen"), "LATEST");
+  EXPECT_EQ(st.at("HookedIndex"), "1");
+  EXPECT_EQ(st.at("Hooked"), "0");
+  const auto rows = run.Snap("plus");
+  EXPECT_EQ(Row(rows, 7), "W1AAA     151430 alpha");  // the list stays under them
+  EXPECT_EQ(Row(rows, 22), "Hooked W1AAA");
+  EXPECT_EQ(Row(rows, 23), "Pos:!******/4007.20N/10525.20W/alpha");
+  // Over the own station's rows, at their full width (D-62).
+  EXPECT_EQ(Row(rows, 24), "Bcn:alpha");
+}
+
 TEST(Hooking, DelOnTheMapDeletesTheHookedRecord) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "rx W1AAA>BEACON:!4007.20N/10525.20W/alpha\n"
@@ -317,6 +347,7 @@ TEST(Hooking, DelOnTheMapDeletesTheHookedRecord) {
 
 // The own position is what ZOLT sends as its own: Del, in the POSITS menu
 // or on the map with the own entry hooked, leaves it and the list alone.
+// D-76
 TEST(Hooking, TheOwnEntryIsNeverDeleted) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "state empty\n"
@@ -345,6 +376,7 @@ TEST(Hooking, TheOwnEntryIsNeverDeleted) {
 // The menus wait about 30 seconds for their key; frames heard meanwhile
 // wait at the port and are handled when the menu is over. (Transmission is
 // off, so that no beacon's command-mode visit reads them first.)
+// D-101
 TEST(Hooking, MenusGiveUpAfterThirtySecondsWhileFramesWait) {
   const ScenarioRun run =
       RunScenarioText(kSetup +

@@ -22,28 +22,19 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "support/free_port.h"
 #include "support/scenario.h"
 #include "text/text.h"
-#include "tnc/ax25.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 #include "support/processes.h"
+#include "support/sockets.h"
 
 namespace zolt {
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-void Pause(int ms) { poll(nullptr, 0, ms); }
-
-int AcceptWithin(int listener, int ms) {
-  pollfd p{listener, POLLIN, 0};
-  if (poll(&p, 1, ms) <= 0) return -1;
-  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-}
 
 // A program running with its standard error in a file.
 class Child {
@@ -139,17 +130,6 @@ std::unique_ptr<Link> ConnectSoon(int port) {
   return nullptr;
 }
 
-std::string ReadUntil(Link& link, const std::string& wanted, double seconds = 5) {
-  std::string got;
-  const double end = Seconds() + seconds;
-  while (got.find(wanted) == std::string::npos && Seconds() < end) {
-    pollfd p{link.PollFd(), POLLIN, 0};
-    poll(&p, 1, 50);
-    got += link.ReadAll();
-  }
-  return got;
-}
-
 // Two ZOLT programs on one KISS channel: each hears the other's beacon and
 // position, each message is stored and acknowledged; a third client, a
 // TNC-2 on the channel through zolt-tnc --kiss, digipeats as RELAY, each
@@ -170,7 +150,7 @@ TEST(KissProcesses, TwoZoltsOnAHubAndADigipeater) {
   std::unique_ptr<Link> host = ConnectSoon(digi_port);
   ASSERT_TRUE(host);
   ASSERT_TRUE(host->Write("\x03\rEcho off\rMRPT on\rHEaderln off\rMYCALL DIGI\rMYA RELAY\rDIGi on\rconv\r"));
-  ASSERT_NE(ReadUntil(*host, "MYALIAS  was").find("MYALIAS  was"), std::string::npos);
+  ASSERT_NE(ReadUntil(*host, "MYALIAS  was", 5).find("MYALIAS  was"), std::string::npos);
 
   const std::string a_dir = Folder("kiss_hub_zolt_a"), b_dir = Folder("kiss_hub_zolt_b");
   std::unique_ptr<Child> a =
@@ -225,6 +205,7 @@ TEST(KissProcesses, TwoZoltsOnAHubAndADigipeater) {
 // The modem goes away under a running program: the operator is told, keys
 // still work while it is gone, it is reconnected without holding the
 // program, and what it sends after is heard.
+// D-3
 TEST(KissProcesses, AModemThatGoesAwayComesBackAndKeysStillWork) {
   if (!std::filesystem::exists(Program("zolt"))) GTEST_SKIP() << "zolt is not built in " << ZOLT_BINARY_DIR;
   const std::string dir = Folder("kiss_modem_away");

@@ -11,9 +11,9 @@
 
 #include "support/scenario.h"
 #include "text/text.h"
-#include "tnc/ax25.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt {
 namespace {
@@ -80,6 +80,7 @@ void ExpectOwnUiFrame(const AirLine& line, const std::string& text) {
 // (the terminal mode shows the settings it took) and puts none of it on the
 // air; the beacon, the query, a message's acknowledgement go as UI frames;
 // a heard frame reaches the parser as the monitor line the settings make.
+// D-12
 TEST(KissTnc, ZoltOnAKissModem) {
   ScenarioRun run = RunScenarioText(
       "tnc kiss\n" + kConfig +

@@ -32,6 +32,7 @@
 #include "support/scenario.h"
 
 #include "support/processes.h"
+#include "support/sockets.h"
 
 namespace zolt {
 namespace {
@@ -75,9 +76,9 @@ Outcome RunFlooded(const std::string& name, const std::string& device, FloodByte
     outcome.before_kb = outcome.most_kb = ResidentKb(pid);
     Flooder flood(fd, bytes);
     flood.Watch("Ping! ");
-    const double start = SteadySeconds();
+    const double start = Seconds();
     outcome.alive = true;
-    while (SteadySeconds() - start < kFloodSeconds) {
+    while (Seconds() - start < kFloodSeconds) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       outcome.most_kb = std::max(outcome.most_kb, ResidentKb(pid));
       if (waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -133,6 +134,7 @@ const struct {
 // A line longer than any kept, even one whose end comes after a pause
 // longer than the reader's second, is told as "Long:" and its rest up to
 // the line end is no frame; the line after it is.
+// D-31
 TEST(RunnerFlood, ALineLongerThanAnyKeptIsToldAsLongAndItsRestIsNoFrame) {
   ScenarioRun run =
       RunScenarioText(ConfigScript() + "start\nwait 5\nrx K1AAA>BEACON:before\nrxraw \"" + std::string(20000, 'A') +

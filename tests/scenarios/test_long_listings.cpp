@@ -39,6 +39,7 @@ std::string ListedRow(const std::string& prefix, const std::string& ext, int fir
   return row;
 }
 
+// D-52
 TEST(LongListings, ABackupListOfManyFilesFitsAboveItsQuestion) {
   // 150 backups, each with its index as the map centre's latitude.
   const std::string backups = Files("BK", "BK", 150, [](int i) {
@@ -90,6 +91,7 @@ TEST(LongListings, TheListFillsItsRowsExactlyBeforeItCountsTheRest) {
   }
 }
 
+// D-52
 TEST(LongListings, ATrackFileListOfManyFilesLeavesTheReplayQuestionsTheirRows) {
   const std::string tracks = Files("TK", "HST", 70, [](int i) {
     return "track " + std::to_string(i) + "\nKB6AAA    151430 +151430/3746.00N/12226.00W/x\n";

@@ -53,6 +53,7 @@ TEST(MessagesFlow, AMessageToTheOperatorIsStoredLoggedAndEveryCopyAnswered) {
 
 // Line feeds from the air (in a message's text, in a station's call) show
 // as blanks wherever the text is printed and never move the page.
+// D-72
 TEST(MessagesFlow, AirTextNeverScrollsThePage) {
   ScenarioRun run =
       RunScenarioText(Config("N0CALL") +
@@ -187,6 +188,7 @@ TEST(MessagesFlow, TheMKeySendsTheCurrentLineAtOnceWithoutGrowingItsPeriod) {
   EXPECT_NEAR(Val(after.at("NextMessageTime")), sent[1] + Val(after.at("MessagePeriod")), 0.01);
 }
 
+// D-83
 TEST(MessagesFlow, NoControlByteHeardOnTheAirReachesTheTncInAReply) {
   ScenarioRun run = RunScenarioText(Config("N0CALL") +
                                         "start\nwait 2\n"

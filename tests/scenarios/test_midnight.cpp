@@ -31,6 +31,7 @@ double StampSeconds(const std::string& line) {
 
 class MidnightTest : public ::testing::TestWithParam<OpenCommand> {};
 
+// D-140
 TEST_P(MidnightTest, TheLoopGoesOnAfterACommandOpenAtMidnight) {
   const OpenCommand& c = GetParam();
   ScenarioRun run = RunScenarioText("clock 2026-06-15 23:58:00\ntnc raw\n" + ConfigScript() +

@@ -23,6 +23,7 @@ std::vector<std::string> Names(const fs::path& dir) {
   return names;
 }
 
+// D-141
 TEST(OwnFolder, TheProgramWorksInZoltsOwnFolderMadeWhenMissing) {
   struct Case {
     const char* name;

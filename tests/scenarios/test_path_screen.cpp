@@ -91,6 +91,7 @@ TEST(PathScreen, AnEmptyAnswerKeepsThePathAndStillReturnsToConverse) {
   EXPECT_TRUE(EndsWith(Row(run.Snap("done"), 24), "| RELAY"));
 }
 
+// D-98
 TEST(PathScreen, AnAnswerWithoutViaKeepsThePathAndSetsANewOneInFull) {
   // "UN CQ" typed at the terminal leaves the TNC answering "UNPROTO  CQ".
   ScenarioRun run = RunScenarioText(kConfig +
@@ -109,6 +110,7 @@ TEST(PathScreen, AnAnswerWithoutViaKeepsThePathAndSetsANewOneInFull) {
   EXPECT_EQ(run.State("done").at("ViaPath"), "WIDE");
 }
 
+// D-98
 TEST(PathScreen, ASilentTncLeavesThePathAsItWas) {
   // The TNC gets 3 s to answer the byte 3, and 3 s more after a carriage
   // return (at the start too).

@@ -55,6 +55,7 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return false;
 }
 
+// K-125: row 22 reads "Cursr@" over "Hooked CALL" and the station is released.
 TEST(PositionEntry, TypedAddBuildsTheRecordStepByStepAndSendsTheObject) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "key Alt-D\nwait 1\nsnap lat\n"
@@ -124,6 +125,19 @@ TEST(PositionEntry, TypedAddBuildsTheRecordStepByStepAndSendsTheObject) {
   EXPECT_EQ(pic.At(x + 8, y), 0xFFFF55u);
 }
 
+// K-124: the questions print over row 23 without clearing it first: the
+// end of a comment typed out to column 79 stays beside the next question,
+// which reaches column 78.
+TEST(PositionEntry, AQuestionOnRow23LeavesTheEndOfALongerTextThere) {
+  const std::string comment = "abcdefghijklmnopqrstuvwxy01";  // 27 characters: columns 53 to 79
+  const ScenarioRun run = RunScenarioText(kSetup + TypedAdd("4012.50N", "10530.25W", "LONG1") +
+                                              "key \"45\" Enter \"10\" Enter \"" + comment +
+                                              "\" Enter\nwait 1\nsnap time\n",
+                                          "entry_row23_overprint");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(Row(run.Snap("time"), 23), "At what time (CR if now)?" + std::string(78 - 25, ' ') + "1");
+}
+
 TEST(PositionEntry, TypedPositionsAreCheckedOnlyByTheirLength) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               // five characters of latitude: 16 in all
@@ -159,6 +173,7 @@ TEST(PositionEntry, TypedPositionsAreCheckedOnlyByTheirLength) {
   EXPECT_EQ(Row(run.Snap("cancel"), 23), "");
 }
 
+// K-127: letters stored as typed count as 0; with both 0 the comment goes to column 45.
 TEST(PositionEntry, CourseSpeedCommentTimeAndNameRules) {
   const ScenarioRun run =
       RunScenarioText(kSetup + TypedAdd("4012.50N", "10530.25W", "CSE1234") + Dialogue("1234", "5", "", "1230", "Y") +
@@ -260,6 +275,7 @@ TEST(PositionEntry, AnyAnswerButYDiscardsEverything) {
   EXPECT_EQ(run.State("fix").at("ObjectCount"), "0");
 }
 
+// D-128
 TEST(PositionEntry, AFullListRefusesTheAddBeforeAnyQuestion) {
   std::string posits, beacons;
   for (int k = 1; k <= 50; ++k) posits += "rx K0P" + std::to_string(100 + k) + ">BEACON:!4007.20N/10525.20W/p\n";

@@ -21,6 +21,7 @@ std::vector<std::string> Upper22(const std::vector<std::string>& snap) {
   return std::vector<std::string>(snap.begin(), snap.begin() + 22);
 }
 
+// D-26
 TEST(RefusedAnswers, ACommaInTheCourseIsAskedAgainOnItsRow) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "key Alt-D \"4012.50N\" Enter \"10530.25W\" Enter \"TEST1\" Enter\n"
@@ -49,6 +50,7 @@ TEST(RefusedAnswers, ACommaInTheCourseIsAskedAgainOnItsRow) {
   EXPECT_EQ(run.State("done").at("PositList[1]"), "TEST1     151430 +151430/4012.50N/10530.25W/045/000/object");
 }
 
+// D-26
 TEST(RefusedAnswers, ADecimalCommaInATypedLatitudeKeepsThePagePut) {
   const ScenarioRun run = RunScenarioText(kSetup +
                                               "key Alt-D\nwait 1\nsnap lat\n"

@@ -30,6 +30,7 @@ ScenarioOptions RestoreInTheSameFolder() {
   return how;
 }
 
+// D-138
 TEST(RestoreAtFirstStart, TheHomePromptComesFirstAndThePictureFollowsTheHome) {
   LeaveABackupAndNoConfiguration("restore_first_start");
   const std::string backup =
@@ -80,6 +81,7 @@ TEST(RestoreAtFirstStart, TheHomePromptComesFirstAndThePictureFollowsTheHome) {
 // Ending before the home was set leaves BACKUP.BK as it was, for the
 // start after: it was never read back, and an empty picture saved over it
 // would lose it.
+// D-138
 TEST(RestoreAtFirstStart, QuittingBeforeTheHomeIsSetKeepsTheBackup) {
   LeaveABackupAndNoConfiguration("restore_first_quit");
   const std::string backup =

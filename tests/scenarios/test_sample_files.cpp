@@ -45,6 +45,7 @@ std::string PositOf(const std::map<std::string, std::string>& state, const std::
 // column 44 leaves it.
 std::string Title(const std::vector<std::string>& snap) { return Row(snap, 1).substr(23, 20); }
 
+// D-53
 TEST(SampleFiles, EachSampleBackupIsListedAndLoads) {
   const struct {
     const char* file;
@@ -125,6 +126,7 @@ TEST(SampleFiles, EachSampleTrackReplaysToItsLastRecord) {
   }
 }
 
+// D-53
 TEST(SampleFiles, AFileOfTheCurrentFolderComesBeforeTheSample) {
   const ScenarioRun run =
       RunScenarioText("file MARTHON.BK\n 0             0             0             0 \n 1  2  8 \nend\n" + kSetup +

@@ -27,6 +27,7 @@ std::string Notice(const ScenarioRun& run, const std::string& snap) {
   return RTrim(Cols(Row(run.Snap(snap), 2), 60, 80));
 }
 
+// D-139
 TEST(SaveFailures, QuitSaveThatCannotBeWrittenEndsWithStatusOneAndTheReason) {
   // A folder where the save's temporary file must go: the checks pass and
   // the write itself fails, as on a full disk.
@@ -53,6 +54,7 @@ TEST(SaveFailures, QuitSaveThatWorksStillEndsWithStatusZero) {
 // The first Ctrl-S at 14:30 works; at 14:31 folders stand at the names it
 // saves to. Whatever failed, no "Complete" of the first save is left on rows
 // 23 to 25 beside the notice.
+// D-44, D-51
 TEST(SaveFailures, FailedCtrlSShowsNoEarlierCompleteBesideItsNotice) {
   struct Case {
     const char* name;

@@ -30,6 +30,7 @@ std::string Line(const std::string& file, int number) {
   return file.substr(at, file.find("\r\n", at) - at);
 }
 
+// D-48
 TEST(SetupKept, TheFirstStartWritesTheAnswersAndTheHomeAndTheSecondStartAsksNothing) {
   ScenarioRun first =
       RunScenarioText(std::string("start\n") + kQuestions + "state answered\n" + "key Up Up Left\n" + kHomeAtCursor +
@@ -83,6 +84,7 @@ TEST(SetupKept, AHomeTypedWithCtrlFIsWrittenToo) {
 
 // A file that is there is the operator's: the first start's writes never
 // replace one they did not make.
+// D-48
 TEST(SetupKept, AFileThatIsThereIsNeverReplacedWithoutTheOperatorsSave) {
   struct Case {
     const char* name;
@@ -121,6 +123,7 @@ TEST(SetupKept, AFileThatIsThereIsNeverReplacedWithoutTheOperatorsSave) {
 const char* const kTypedHome =
     "key Ctrl-F \"3900.00N\" Enter \"10400.00W\" Enter Enter Enter Enter Enter \"Y\" Enter\nwait 1\n";
 
+// D-48
 TEST(SetupKept, AfterTheFirstStartOnlyCtrlCSWritesAndTheQuitScreenSaysWhatIsNotSaved) {
   struct Case {
     const char* name;

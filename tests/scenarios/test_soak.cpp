@@ -13,10 +13,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/mainloop.h"
-#include "core/startup.h"
 #include "core/state_dump.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "program/mainloop.h"
+#include "program/startup.h"
 #include "support/sanitized.h"
 #include "support/scenario.h"
 #include "text/number.h"

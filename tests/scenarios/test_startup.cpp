@@ -191,6 +191,7 @@ TEST(Startup, ConfigurationFileSkipsTheQuestions) {
 
 // The call and the path go to the TNC; a control byte or one above 126 in
 // them is dropped when the file is read, and a notice says so.
+// D-90: the call and path read from the file lose bytes the TNC cannot take.
 TEST(Startup, TncValuesOfTheConfigurationAreCheckedAtReading) {
   std::string config = kConfig;
   config.replace(config.find("W1AW      "), 10,
@@ -248,6 +249,7 @@ TEST(Startup, QuitNamesTheScreenAndFrameLengthsAsTheTncTakesThem) {
   EXPECT_EQ(Row(q, 18), "MRPt off   MCOM off    BKonDel  off   AUTOlf off   SCReenln 0   PAClen 0");
 }
 
+// D-131
 TEST(Startup, NavigationPortThatCannotBeOpenedIsRetriedUntilEscape) {
   std::string config = kConfig;
   config.replace(config.find("4800\n 0 \n"), 9, "4800\n-1 \n");  // a SATNAV receiver on COM2

@@ -10,6 +10,7 @@
 namespace zolt {
 namespace {
 
+// D-142
 TEST(StartupHeard, FramesHeardWhileTheTncIsSetUpReachTheLists) {
   struct Case {
     const char* name;

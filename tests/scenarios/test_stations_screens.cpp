@@ -93,6 +93,7 @@ TEST(StationsScreens, PositsScreenAndOrdering) {
   EXPECT_EQ(run.State("s").at("LastKey"), "L");
 }
 
+// K-92: the listing goes on from column 41 of row 25.
 TEST(StationsScreens, AllScreenWaitsForAKeyEveryEighteenLines) {
   ScenarioRun run = RunScenarioText(kSetup + Stations(20) +
                                         "key \"a\"\nwait 1\nsnap paused\nkey Space\nwait 1\nsnap done\n"

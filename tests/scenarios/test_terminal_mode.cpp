@@ -96,6 +96,7 @@ TEST(TerminalMode, AMouseClickSendsNothingToTheTnc) {
   EXPECT_EQ(tx[2], "a\\x03");
 }
 
+// D-115
 TEST(TerminalMode, ReceivedTextIsShownAsItArrives) {
   ScenarioRun run =
       RunScenarioText(kConfig +
@@ -120,6 +121,7 @@ TEST(TerminalMode, ReceivedTextIsShownAsItArrives) {
   EXPECT_EQ(pic.At(600, 100), Screen::PaletteRgb(1));
 }
 
+// D-115
 TEST(TerminalMode, TheBackslashAnsweringABackspaceIsNotShown) {
   // With BKondel off the TNC answers a backspace with a backslash.
   ScenarioRun run = RunScenarioText(kConfig +
@@ -163,6 +165,7 @@ TEST(TerminalMode, OnHfTheIdleLimitIsNineMinutes) {
   EXPECT_EQ(run.State("ended").at("CurrentScreen"), "HELP");
 }
 
+// D-114
 TEST(TerminalMode, TheIdleLimitHoldsOverMidnight) {
   ScenarioRun run = RunScenarioText("clock 2026-06-15 23:58:00\n" + kConfig +
                                         "start\nwait 2\nkey Ctrl-T\nwait 170\nstate still\nwait 20\nstate ended\n",

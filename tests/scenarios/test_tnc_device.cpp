@@ -15,6 +15,7 @@
 namespace zolt {
 namespace {
 
+// D-135
 TEST(FirstStartBaud, ARateNoSerialPortTakesIsAskedAgain) {
   struct Case {
     const char* name;
@@ -44,6 +45,7 @@ TEST(FirstStartBaud, ARateNoSerialPortTakesIsAskedAgain) {
   }
 }
 
+// D-135
 TEST(FirstStartBaud, TheRefusalIsToldAndTheQuestionStandsAgain) {
   ScenarioRun run =
       RunScenarioText("start\nkey \"n0call\" Enter Enter \"fast\" Enter\nsnap again\nstate again\n", "baud_told");
@@ -80,6 +82,7 @@ bool Sent(const ScenarioRun& run, const std::string& line) {
 
 const std::vector<std::string> kMachine = {"ttyS0", "ttyUSB0", "ttyACM0", "serial/by-id/usb-Acme_TNC-if00-port0"};
 
+// D-136
 TEST(TncDevice, TheQuestionListsTheMachinesDevicesUnderItsOwnPrompt) {
   ScenarioRun run = RunScenarioText("start\nkey \"n0call\" Enter\nsnap port\n", "device_list",
                                     WithDev(FakeDev("device_list", kMachine)));
@@ -121,6 +124,7 @@ TEST(TncDevice, AMachineWithManyDevicesGetsACutList) {
   EXPECT_EQ(run.State("s").at("PortDevice"), "/dev/ttyUSB29");
 }
 
+// D-136
 TEST(TncDevice, TheAnswersChooseTheDeviceAndTheBaudQuestionOnlyForASerialOne) {
   struct Case {
     const char* name;
@@ -164,6 +168,7 @@ TEST(TncDevice, TheAnswersChooseTheDeviceAndTheBaudQuestionOnlyForASerialOne) {
   }
 }
 
+// D-136
 TEST(TncDevice, ARefusedAnswerIsToldOnRow22) {
   struct Case {
     const char* answer;
@@ -184,6 +189,7 @@ TEST(TncDevice, ARefusedAnswerIsToldOnRow22) {
   }
 }
 
+// D-136
 TEST(TncDevice, TheDeviceChosenAtTheFirstStartIsUsedByTheNextStart) {
   const std::string dev = FakeDev("device_kept", kMachine);
   ScenarioRun first = RunScenarioText("start\nkey \"n0call\" Enter \"4\" Enter \"4800\" Enter Enter\nwait 2\nstate s\n",
@@ -203,6 +209,7 @@ TEST(TncDevice, TheDeviceChosenAtTheFirstStartIsUsedByTheNextStart) {
   EXPECT_EQ(Row(second.Snap("s"), 23).find("?"), std::string::npos) << Row(second.Snap("s"), 23);
 }
 
+// D-137
 TEST(TncDevice, ADeviceThatCannotBeOpenedIsNamedAndTheChoiceOfferedAgain) {
   // No ttyS0 on this machine: Enter at the port question keeps a COM1 that
   // is not there.
@@ -228,6 +235,7 @@ TEST(TncDevice, ADeviceThatCannotBeOpenedIsNamedAndTheChoiceOfferedAgain) {
   EXPECT_EQ(Row(run.Snap("opened"), 3).substr(50), "Move cursor to your  QTH with");
 }
 
+// D-137
 TEST(TncDevice, EscapeAtTheChoiceOfferedAgainEndsTheProgram) {
   const std::string dev = FakeDev("device_escape", {});
   ScenarioRun run = RunScenarioText("start\nkey \"n0call\" Enter Enter Enter Enter\nwait 2\nkey Esc\nwait 2\n",
@@ -269,6 +277,7 @@ TEST(TncDevice, AFirstStartLeavesADeviceFileThatIsThere) {
   EXPECT_EQ(Row(run.Snap("quit"), 12), "Settings not saved in \\CFIG108.ZOL: go back and use CTRL-C S to keep them.");
 }
 
+// D-136
 TEST(TncDevice, CtrlCAChoosesTheDeviceForTheNextStartAndSKeepsIt) {
   const std::string dev = FakeDev("device_alter", kMachine);
   ScenarioRun run = RunScenarioText(ConfigScript() + "start\nwait 2\nkey Ctrl-C \"a\" Enter\nwait 1\n" +

@@ -66,6 +66,7 @@ int Count(const ScenarioRun& run, const std::string& text) {
 
 // A beacon visit falls due while ZOLT has the TNC in command mode, and is
 // made the moment that stay ends.
+// D-118
 TEST(PacedTnc, ABeaconVisitRightAfterACommandModeStaySendsNoCommandOnTheAir) {
   struct Case {
     const char* name;
@@ -90,6 +91,7 @@ TEST(PacedTnc, ABeaconVisitRightAfterACommandModeStaySendsNoCommandOnTheAir) {
   }
 }
 
+// D-117
 TEST(PacedTnc, TheFirstStartAndTabInitialiseOnceAndTheAnswersNeverReachRow25) {
   ScenarioRun run = RunScenarioText(kPaced + kConfig +
                                         "start\nwait 3\nsnap s3\nwait 3\nsnap s6\nwait 3\nsnap s9\nwait 30\n"
@@ -108,6 +110,7 @@ TEST(PacedTnc, TheFirstStartAndTabInitialiseOnceAndTheAnswersNeverReachRow25) {
 
 // The TNC loses its power while it takes the visit's commands; its sign-on
 // and its fresh settings show it.
+// D-121
 TEST(PacedTnc, ARestartInTheMiddleOfAVisitIsFollowedByTheWholeListAndTheNextFrameHasThePath) {
   ScenarioRun run = RunScenarioText(
       kPaced + kConfig + "start\nwait 40\nkey \"T\"\nwait 1.3\nrestart\nwait 60\nsnap after\n", "paced_restart_visit");
@@ -124,6 +127,7 @@ TEST(PacedTnc, ARestartInTheMiddleOfAVisitIsFollowedByTheWholeListAndTheNextFram
   EXPECT_GT(frames.back().at, Seconds("14:30:41.30"));
 }
 
+// D-122
 TEST(PacedTnc, QAfterARestartLeavesTheBeaconTextSetInTheTnc) {
   ScenarioRun run = RunScenarioText(kPaced + kConfig +
                                         "start\nwait 60\nrestart\nwait 30\nkey \"Q\"\nwait 1\nkey \"Q\"\nwait 10\n"
@@ -141,6 +145,7 @@ TEST(PacedTnc, QAfterARestartLeavesTheBeaconTextSetInTheTnc) {
   ExpectOnlyOwnFrames(run);
 }
 
+// D-123
 TEST(PacedTnc, BackspaceInTheTerminalModeHidesTheAnswerThatComesInPieces) {
   ScenarioRun run = RunScenarioText(
       kPaced + kConfig + "start\nwait 30\nkey Ctrl-T\nwait 8\nkey \"ab\"\nwait 2\nkey Backspace\nwait 3\nsnap typed\n",
@@ -153,6 +158,7 @@ TEST(PacedTnc, BackspaceInTheTerminalModeHidesTheAnswerThatComesInPieces) {
 }
 
 // Ctrl-V reads the path back while the TNC prints a frame it hears.
+// D-105
 TEST(PacedTnc, ChangingThePathPassesOverAFrameHeardBeforeTheAnswerAndHandsItOn) {
   ScenarioRun run = RunScenarioText(kPaced + kConfig +
                                         "start\nwait 40\nkey Ctrl-V\nwait 5\nkey \"WIDE\" Enter\nwait 0.15\n"
@@ -169,6 +175,7 @@ TEST(PacedTnc, ChangingThePathPassesOverAFrameHeardBeforeTheAnswerAndHandsItOn) 
 
 // A heard line that is no well-formed monitor line is no TNC answer either,
 // however soon after "conv" it comes.
+// D-120
 TEST(PacedTnc, ALineHeardRightAfterConvIsShownAsHeard) {
   ScenarioRun run =
       RunScenarioText(kConfig + kMapList + "start\nwait 30\nkey Tab\nwait 1.5\nrx AB>BEACON:hello\nwait 0.5\nsnap heard\n",

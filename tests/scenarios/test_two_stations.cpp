@@ -11,13 +11,13 @@
 #include <memory>
 #include <tuple>
 
-#include "core/mainloop.h"
-#include "core/startup.h"
 #include "core/state_dump.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "program/mainloop.h"
+#include "program/startup.h"
 #include "support/scenario.h"
 #include "text/text.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {

@@ -192,6 +192,7 @@ TEST(Restore, WithoutABackupStartsAsUsual) {
 
 class WindowClose : public ::testing::TestWithParam<std::string> {};
 
+// D-134
 TEST_P(WindowClose, SavesTheBackupAndEndsAtOnce) {
   Xvfb x("1024x768x24");
   const std::string how = GetParam();
@@ -228,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Closes, WindowClose, ::testing::Values("window", "SIGTE
 
 // The close save that cannot be written (the write itself fails, as on a
 // full disk) ends with status 1 and says why.
+// D-134, D-139
 TEST(WindowCloseFailed, ASaveThatFailsEndsWithStatusOneAndTheReason) {
   Desktop zolt("window_close_save_fails", true);
   zolt.keep_stderr = true;
@@ -261,6 +263,7 @@ TEST(NoDisplay, TheProgramSaysThereIsNoneAndEnds) {
   EXPECT_FALSE(fs::exists(zolt.dir / "run" / "BACKUP.BK"));
 }
 
+// D-134
 TEST(WindowCloseAtStart, ACloseDuringTheFirstQuestionsKeepsTheOldBackup) {
   Xvfb x("1024x768x24");
   Desktop zolt("window_close_at_start", false);

@@ -28,15 +28,16 @@
 #include <string>
 #include <thread>
 
-#include "core/startup.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
+#include "program/startup.h"
 #include "support/flood.h"
 #include "support/free_port.h"
+#include "support/sockets.h"
 #include "support/xvfb.h"
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 #include "support/processes.h"
 
@@ -76,15 +77,15 @@ struct Outcome {
 // seconds in.
 auto FloodWith(FloodBytes bytes) {
   return [bytes](int fd, DesktopPlatform* window, Outcome* outcome, const std::atomic<bool>& done) {
-    const double start = SteadySeconds();
+    const double start = Seconds();
     Flooder flood(fd, bytes);
     double pushed = -1;
-    while (SteadySeconds() - start < kFloodSeconds && !done) {
+    while (Seconds() - start < kFloodSeconds && !done) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       outcome->most_kb = std::max(outcome->most_kb, ResidentKb());
-      if (pushed < 0 && SteadySeconds() - start > 3) {
+      if (pushed < 0 && Seconds() - start > 3) {
         flood.Watch("Ping! ");
-        pushed = SteadySeconds();
+        pushed = Seconds();
         PushCtrlP(window);
       }
       // A program that grows without bound is stopped before it troubles
@@ -99,10 +100,7 @@ auto FloodWith(FloodBytes bytes) {
 class WindowFlood : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!EnsureXServer()) GTEST_SKIP() << "no X server";
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!PrepareX11Window()) GTEST_SKIP() << "no X server";
     folder_ =
         fs::path(ZOLT_BINARY_DIR) / "window-test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     old_dir_ = fs::current_path();
@@ -277,8 +275,8 @@ TEST_F(WindowFlood, FramesToDigipeatThroughAKissHub) {
         std::string unsent;
         int made = 0;
         double pushed = -1, last_sample = 0, air = 0;
-        const double start = SteadySeconds();
-        for (double now = start; now - start < kFlood + kAfter && !done; now = SteadySeconds()) {
+        const double start = Seconds();
+        for (double now = start; now - start < kFlood + kAfter && !done; now = Seconds()) {
           for (const int due = static_cast<int>(std::min(now - start, kFlood) * kRate); made < due; ++made) {
             ax25::Frame frame;
             std::string why;
@@ -346,11 +344,6 @@ TEST_F(WindowFlood, FramesToDigipeatThroughAKissHub) {
 namespace zolt {
 namespace {
 
-int AcceptWithin(int listener, int ms) {
-  pollfd p{listener, POLLIN, 0};
-  return poll(&p, 1, ms) > 0 ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
-}
-
 // The terminal mode (Ctrl-T) on a TNC that never stops sending: Escape,
 // pressed two seconds into the flood, still ends it at once: the way out's
 // byte 3 follows within a second. The flood holds no prompt, so ZOLT then
@@ -359,6 +352,7 @@ int AcceptWithin(int listener, int ms) {
 // bytes hold runs of NUL bytes, the way a TNC's sign-on begins: each is
 // taken for a restart, answered with the list (1.5 s at the shortest gaps,
 // at most three times in the stay) before the echo off.
+// D-31
 TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
   for (const auto& flood : kFloods) {
     const int port = FreeTcpPort();
@@ -371,17 +365,17 @@ TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
           PushKey(window, SDLK_t, SDL_SCANCODE_T, KMOD_LCTRL);
           // The way in waits 6 s for the silent TNC before its echo on.
           if (!ReadUntil(fd, "Echo ON", 10)) return;  // in the terminal mode
-          const double start = SteadySeconds();
+          const double start = Seconds();
           Flooder flooder(fd, flood.bytes);
           double pushed = -1;
-          while (SteadySeconds() - start < 14 && echo_off < 0 && !done) {
+          while (Seconds() - start < 14 && echo_off < 0 && !done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             out->most_kb = std::max(out->most_kb, ResidentKb());
-            if (pushed < 0 && SteadySeconds() - start > 2) {
+            if (pushed < 0 && Seconds() - start > 2) {
               // Nothing goes to the TNC in the terminal mode but the keys,
               // and Escape is not sent: the next byte 3 is the way out's.
               flooder.Watch("\x03");
-              pushed = SteadySeconds();
+              pushed = Seconds();
               PushKey(window, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
             }
             if (pushed >= 0 && out->answer < 0 && flooder.Seen() >= 0) {
@@ -408,6 +402,7 @@ TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
 
 // A navigation receiver on COM2 (a pseudo-terminal) that never stops
 // sending: the memory stays where it was and Ctrl-P is answered on COM1.
+// D-31
 TEST_F(WindowFlood, ANavigationReceiverThatNeverStops) {
   for (const auto& flood : kFloods) {
     const int port = FreeTcpPort();
@@ -421,23 +416,23 @@ TEST_F(WindowFlood, ANavigationReceiverThatNeverStops) {
     const Outcome outcome = Run(
         "tcp:127.0.0.1:" + std::to_string(port), [&] { return AcceptWithin(listener, 20000); },
         [&](int fd, DesktopPlatform* window, Outcome* out, const std::atomic<bool>& done) {
-          const double start = SteadySeconds();
+          const double start = Seconds();
           Flooder flooder(dup(master), flood.bytes);
           double pushed = -1;
           std::string got;
-          while (SteadySeconds() - start < kFloodSeconds && !done) {
+          while (Seconds() - start < kFloodSeconds && !done) {
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 100) > 0) {
               char chunk[1024];
               const ssize_t n = read(fd, chunk, sizeof chunk);
               if (n > 0 && pushed >= 0 && out->answer < 0) {
                 got.append(chunk, static_cast<size_t>(n));
-                if (got.find("Ping! ") != std::string::npos) out->answer = SteadySeconds() - pushed;
+                if (got.find("Ping! ") != std::string::npos) out->answer = Seconds() - pushed;
               }
             }
             out->most_kb = std::max(out->most_kb, ResidentKb());
-            if (pushed < 0 && SteadySeconds() - start > 3) {
-              pushed = SteadySeconds();
+            if (pushed < 0 && Seconds() - start > 3) {
+              pushed = Seconds();
               PushCtrlP(window);
             }
             if (out->most_kb - out->before_kb > 20 * kMostGrowthKb) break;

@@ -76,6 +76,7 @@ TEST(AllScreen, PauseTimerIsNotSetAgainByAKey) {
   EXPECT_NEAR(TimedAllScreen(s), 20, 0.1);
 }
 
+// D-97
 TEST(AllScreen, PauseEndsAcrossMidnight) {
   StationApp s(StationDir(), "clock 2026-06-15 23:59:55\n");
   FillAll(s.st, 18);

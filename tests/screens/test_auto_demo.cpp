@@ -14,6 +14,7 @@
 namespace zolt {
 namespace {
 
+// D-103
 TEST(AutoStepsInTheDemo, TheOperatorsOwnFileIsReadWhenTheDemoHasNone) {
   TestApp t("auto_demo_shared");
   const std::string own = t.dir() + "/operator";
@@ -27,6 +28,7 @@ TEST(AutoStepsInTheDemo, TheOperatorsOwnFileIsReadWhenTheDemoHasNone) {
   EXPECT_EQ(t.app().scr.RowText(22), "");
 }
 
+// D-103
 TEST(AutoStepsInTheDemo, AMissingFileIsToldWithTheFoldersLookedIn) {
   TestApp t("auto_demo_missing");
   // Folders with short names (that do not exist), so that the notice fits

@@ -86,6 +86,7 @@ TEST(AutoSteps, ATableFileThatCannotBeReadIsReported) {
   EXPECT_EQ(t.app().scr.RowText(23), " AUTO-DISPLAY enabled.  Use ctrl-A to cancel.");
 }
 
+// K-96
 TEST(AutoSteps, TheTableFileFillsTheStepsSoThatTheyRunInFileOrder) {
   TestApp t("auto_table");
   std::ofstream(t.dir() + "/autodisplay") << "L 10\nP 20\nSpace 30\n";

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screens/lists.h"
+#include "screens/list_pages.h"
 #include "stations/station_app.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -68,6 +68,7 @@ TEST_F(ListScreenTest, LatestHeaderBandAndMarker) {
   EXPECT_EQ(scr.PixelAt(79, 76), 14);
 }
 
+// K-91: "Pg 1 of 2" on the last page of 17.
 TEST_F(ListScreenTest, PageIndicatorOnlyWhenLongerThanAPage) {
   Latest(16);
   st.LastKey = "L";
@@ -152,6 +153,7 @@ TEST_F(ListScreenTest, PositsPageClampAndIndicator) {
   EXPECT_EQ(From(s.Row(5), 69), "Pg 2 of 2 -");  // over the end of the dash row
 }
 
+// K-93: the exchange sort and its order of equal stamps.
 TEST_F(ListScreenTest, OrderLatestPutsTheOldestFirstWithTheirCounts) {
   // Times as text: day 01 sorts before day 31 of the month before.
   const char* stamps[] = {"151430", "011200", "311200", "151430", "100900"};

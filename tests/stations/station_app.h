@@ -18,10 +18,11 @@
 
 #include "core/app.h"
 #include "core/state.h"
-#include "platform/headless.h"
-#include "platform/link.h"
+#include "core/time_stamps.h"
+#include "platform/headless/headless.h"
+#include "platform/links/link.h"
+#include "receive/parser.h"
 #include "stations/lists.h"
-#include "stations/parser.h"
 #include "transmit/scheduler.h"
 
 namespace zolt::testing {

@@ -10,7 +10,8 @@
 
 #include "core/errors.h"
 #include "map/view.h"
-#include "platform/gps_link.h"
+#include "platform/links/gps_link.h"
+#include "plot/plot.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
 #include "stations/station_app.h"
@@ -77,6 +78,7 @@ struct AngleCase {
   const char* longitude;
 };
 
+// D-78: minutes rounded to the hundredth.
 TEST(GpsFix, LatitudeAndLongitudeTextsToTheHundredthOfAMinute) {
   const std::vector<AngleCase> cases = {
       {3245.6081, "/5405.61N", "/05405.61E"},  {-2036.12, "/3356.12S", "/03356.12W"},
@@ -93,6 +95,7 @@ TEST(GpsFix, LatitudeAndLongitudeTextsToTheHundredthOfAMinute) {
   }
 }
 
+// D-77
 TEST(GpsFix, AFixMakesTheOwnRecordAsASatnavSpeedLineDoes) {
   GpsApp g;
   g.s.st.SatnavSeen = false;
@@ -194,6 +197,7 @@ struct OrderCase {
   const char* latitude;  // of the fix that ends in the own record
 };
 
+// D-79
 TEST(GpsFix, AFixOlderThanTheLastIsIgnored) {
   const double day = 86400;
   const std::vector<OrderCase> cases = {
@@ -242,6 +246,7 @@ TEST(GpsFix, AFixOlderThanTheLastIsIgnored) {
   }
 }
 
+// D-79
 TEST(GpsFix, TheLastFixIsForgottenWhenTheSourceComesBack) {
   GpsApp g;
   g.Give({Fix(500, 60)});
@@ -257,6 +262,7 @@ TEST(GpsFix, TheLastFixIsForgottenWhenTheSourceComesBack) {
   EXPECT_EQ(g.s.st.PositList[0].Cols(26, 33), "0200.00N");
 }
 
+// D-79
 TEST(GpsFix, TheOwnRecordChangesAtMostOnceASecond) {
   GpsApp g;
   g.Give({Fix(100, 60)});
@@ -277,6 +283,7 @@ TEST(GpsFix, TheOwnRecordChangesAtMostOnceASecond) {
   EXPECT_EQ(g.s.Row(25), "");
 }
 
+// D-80
 TEST(GpsFix, GoneNoticeGivesWayToTheTncNotice) {
   GpsApp g;
   auto notice = [&] { return RTrim(From(g.s.Row(2), 60)); };
@@ -314,6 +321,7 @@ TEST(GpsFix, GoneNoticeGivesWayToTheTncNotice) {
   EXPECT_EQ(notice(), "MAP1-NotFound");
 }
 
+// D-77
 TEST(GpsFix, WatchdogSaysNoGpsDataWithoutTheKeypadHint) {
   GpsApp g;
   g.s.st.SatnavPort = true;  // the configuration's receiver gives way to the GPS

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "files/backup.h"
 #include "map/hook.h"
 #include "stations/lists.h"
-#include "stations/records.h"
 #include "stations/station_app.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -54,6 +54,7 @@ TEST_F(ListsTest, HeardStationMovesToTheEndUnlessAmongTheLast16) {
   EXPECT_EQ(st.HeardCounts[1][5], 107);
 }
 
+// K-63
 TEST_F(ListsTest, EightyFirstStationDropsTheOldest) {
   Stations(80);
   s.Rx("KB6NEW>BEACON:newcomer");
@@ -104,6 +105,7 @@ TEST_F(ListsTest, SameBeaconAgainRefreshesTheTimeOnly) {
   EXPECT_EQ(sounds[1].substr(12), "tone 1200 3");
 }
 
+// K-64
 TEST_F(ListsTest, IdentificationFramesNeverReplaceABeacon) {
   s.Rx("KB6AAA>BEACON:the beacon");
   s.Advance(60);
@@ -152,6 +154,7 @@ TEST_F(ListsTest, HourlyStepOpensColumnsUpTo23) {
   }
 }
 
+// D-70
 TEST_F(ListsTest, OwnEntryNeverMoves) {
   Stations(20);
   const Record128 own = st.LatestList[0];
@@ -227,6 +230,27 @@ TEST_F(ListsTest, StationsAreFoundWhereTheyStandAfterTheOperatorDeletesAndClears
   s.Rx(Call(50) + ">BEACON:again");
   EXPECT_EQ(st.LatestCount, 1);
   EXPECT_EQ(st.CurrentLatest, 1);
+}
+
+// K-67: the row a deletion vacates keeps its hour counts, and the next
+// station added there starts from them.
+TEST_F(ListsTest, ADeletedEntrysVacatedRowKeepsItsCountsForTheNextStation) {
+  Stations(5);
+  ASSERT_EQ(st.HourColumn, 1);
+  DeleteLatest(s.app, 2);
+  ASSERT_EQ(st.LatestCount, 4);
+  // The entries after it move up with their counts.
+  for (int i = 2; i <= 4; ++i) {
+    EXPECT_EQ(CallAt(i), Call(i + 1)) << i;
+    EXPECT_EQ(st.HeardCounts[1][i], 100 + i + 1) << i;
+  }
+  // Row 5 is outside the count now but still holds station 5's count...
+  EXPECT_EQ(st.HeardCounts[1][5], 105);
+  // ...which the newcomer placed there inherits, its own frame counted on top.
+  s.Rx("KB6NEW>BEACON:newcomer");
+  ASSERT_EQ(st.LatestCount, 5);
+  EXPECT_EQ(CallAt(5), "KB6NEW");
+  EXPECT_EQ(st.HeardCounts[1][5], 106);
 }
 
 TEST_F(ListsTest, LookupsBetweenTheLists) {

@@ -56,6 +56,7 @@ void PrintTo(const HourCase& c, std::ostream* os) { *os << c.hour << " " << c.of
 
 class GgaHourTest : public ::testing::TestWithParam<HourCase> {};
 
+// D-73
 TEST_P(GgaHourTest, LocalHourStaysWithinTheDay) {
   StationApp s(StationDir());
   s.st.GpsHourOffset = GetParam().offset;
@@ -99,6 +100,7 @@ TEST(Navigation, VtgAloneCreatesNothing) {
   EXPECT_EQ(s.st.LatestCount, 1);
 }
 
+// D-69
 TEST(Navigation, HeaderlessVtgNeverReachesTheOwnRecord) {
   StationApp s(StationDir());
   const Record80 own = s.st.PositList[0];
@@ -107,6 +109,7 @@ TEST(Navigation, HeaderlessVtgNeverReachesTheOwnRecord) {
   EXPECT_EQ(s.st.TrackCount, 0);
 }
 
+// D-73
 TEST(Navigation, ShortSentenceKeepsTheRecordColumns) {
   StationApp s(StationDir());
   s.Rx("KB6III>BEACON:$GPGGA,12");
@@ -126,6 +129,7 @@ TEST(Navigation, NextFixLogsThePendingOneOfAnotherStation) {
   EXPECT_EQ(s.st.PendingFixIndex, 2);
 }
 
+// D-74
 TEST(Navigation, PendingFixOutlivesOtherStationsReportsAndFollowsItsRecord) {
   StationApp s(StationDir());
   State& st = s.st;
@@ -145,6 +149,7 @@ TEST(Navigation, PendingFixOutlivesOtherStationsReportsAndFollowsItsRecord) {
   EXPECT_EQ(st.PendingFixIndex, 0);
 }
 
+// D-74
 TEST(Navigation, PendingFixFollowsItsRecordWhenAnEarlierOneIsDeletedAndGoesWithItsOwn) {
   StationApp s(StationDir());
   State& st = s.st;
@@ -197,10 +202,12 @@ TEST_P(SatnavSpeedTest, SpeedFieldIsCutToThreeCharacters) {
   EXPECT_EQ(s.st.PositList[0].Cols(49, 51), GetParam().speed);
 }
 
+// K-66: "-12.3" becomes "2.3".
 INSTANTIATE_TEST_SUITE_P(Speeds, SatnavSpeedTest,
                          ::testing::Values(SpeedCase{" 12.5", " 12"}, SpeedCase{"123.4", "123"},
                                            SpeedCase{" -1.5", " -1"}, SpeedCase{"-12.3", "2.3"}, SpeedCase{"", "   "}));
 
+// D-73
 TEST_F(SatnavTest, SpeedLineBeforeAnyPositionKeepsTheOwnPosition) {
   s.st.PositList[0] = "N0CALL    151430 +151430/3745.00N/12225.00W/Home";
   SatnavHandler(s.app, "  SPEED 10.0");

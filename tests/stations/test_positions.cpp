@@ -111,6 +111,7 @@ TEST_F(PositionTest, LongReportIsCutToItsRecord) {
   EXPECT_EQ(st.PositList[1].str(), "KB6AAA    151430 @121530/1234.56N/12345.67W/090/015/" + std::string(28, 'c'));
 }
 
+// K-65: "<ABC>" in the record and the LATEST text.
 TEST_F(PositionTest, ObjectFromAnotherStationIsKeptUnderItsName) {
   s.Rx("N0ABC>BEACON:SHIPNAME *121530/1234.56N/12345.67W/000/000/ferry");
   ASSERT_EQ(st.LatestCount, 1);  // the reporter itself is not entered

@@ -2,19 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <vector>
 
-namespace zolt {
+#include "support/sockets.h"
 
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+namespace zolt {
 
 Flooder::Flooder(int fd, FloodBytes bytes) : fd_(fd), bytes_(bytes) {
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
@@ -62,7 +60,7 @@ void Flooder::Run() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!watched_.empty() && seen_ < 0) {
           tail_.append(in, static_cast<size_t>(n));
-          if (tail_.find(watched_) != std::string::npos) seen_ = SteadySeconds();
+          if (tail_.find(watched_) != std::string::npos) seen_ = Seconds();
           if (tail_.size() > watched_.size()) tail_.erase(0, tail_.size() - watched_.size());
         }
       }
@@ -93,6 +91,13 @@ long ResidentKb(pid_t pid) {
     }
   }
   return 0;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace zolt

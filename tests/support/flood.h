@@ -1,6 +1,7 @@
 // A peer that sends a link bytes as fast as it takes them (random bytes, or
 // bytes that never end a line or a KISS frame), watching what the program
-// sends back meanwhile; and a program's resident memory.
+// sends back meanwhile; and a program's resident memory and this one's
+// processor time.
 #pragma once
 
 #include <sys/types.h>
@@ -49,7 +50,7 @@ class Flooder {
 // The resident memory of a process (0: this one) in kilobytes, 0 when it
 // cannot be read.
 long ResidentKb(pid_t pid = 0);
-
-double SteadySeconds();
+// The processor time this process has used, user and system, in seconds.
+double CpuSeconds();
 
 }  // namespace zolt

@@ -1,17 +1,12 @@
 #include "support/processes.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "support/flood.h"
 
 namespace zolt {
 
@@ -29,21 +24,6 @@ std::string ReadText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-int Listen(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 std::string StartZoltTnc(const std::vector<std::string>& args, const std::string& log, pid_t* child) {
@@ -70,21 +50,6 @@ std::string StartZoltTnc(const std::vector<std::string>& args, const std::string
   while (*child > 0 && poll(&p, 1, 5000) > 0 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
   close(out[0]);
   return line;
-}
-
-bool ReadUntil(int fd, const std::string& text, double seconds) {
-  std::string got;
-  const double end = SteadySeconds() + seconds;
-  while (SteadySeconds() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    char chunk[1024];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0) return false;
-    got.append(chunk, static_cast<size_t>(n));
-    if (got.find(text) != std::string::npos) return true;
-  }
-  return false;
 }
 
 }  // namespace zolt

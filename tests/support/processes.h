@@ -15,13 +15,9 @@ std::string Program(const std::string& name);
 std::string Folder(const std::string& name);
 // A file's whole text, "" when it cannot be read.
 std::string ReadText(const std::string& path);
-// A TCP listener on 127.0.0.1 at `port` (0: any free one), -1 on failure.
-int Listen(int port);
 // zolt-tnc started with `args`, its stderr into `log` ("" for none); the
 // first line it prints (a --pty's device path), "" when none comes within
 // 5 s. *child is the process, -1 when it could not be started.
 std::string StartZoltTnc(const std::vector<std::string>& args, const std::string& log, pid_t* child);
-// Whether `text` comes on `fd` within `seconds`.
-bool ReadUntil(int fd, const std::string& text, double seconds);
 
 }  // namespace zolt

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/startup.h"
-#include "platform/runner.h"
+#include "platform/headless/runner.h"
+#include "program/startup.h"
 
 namespace zolt {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/app.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace zolt {
 

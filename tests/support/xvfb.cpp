@@ -43,4 +43,12 @@ bool EnsureXServer() {
   return true;
 }
 
+bool PrepareX11Window() {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!EnsureXServer()) return false;
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  return true;
+}
+
 }  // namespace zolt

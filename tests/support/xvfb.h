@@ -32,6 +32,10 @@ class Xvfb {
 // test program is its own process under CTest). False without one, and in
 // a sanitizer build.
 bool EnsureXServer();
+// SDL made ready for a window test: no sound, and its window on the X
+// server of EnsureXServer through the x11 driver (not Wayland). False, with
+// only the sound set, when there is no X server.
+bool PrepareX11Window();
 
 // The close request a window manager sends when the close button is
 // clicked (WM_DELETE_WINDOW): to the window of an SDL window of this

@@ -79,6 +79,7 @@ TEST(ItemReader, MapHeaderPairsAndPenRecords) {
   EXPECT_TRUE(in.AtEnd());
 }
 
+// D-2
 TEST(ItemReader, RestOfLineAfterAnItemThatEndedItsLineIsEmpty) {
   // Each text: items read as numbers (n) or texts (t), then the rest of the
   // line, then a number from the line after.
@@ -112,6 +113,7 @@ TEST(ItemReader, RestOfLineAfterAnItemThatEndedItsLineIsEmpty) {
   }
 }
 
+// D-2
 TEST(ItemReader, RestOfTheLastLineIsEmptyNotAReadPastTheEnd) {
   ItemReader in("0,-1,0");
   double v = 0;

@@ -24,6 +24,7 @@ std::vector<std::string> LinesOf(const std::string& text, size_t piece, size_t* 
   return lines;
 }
 
+// D-31
 TEST(LineBound, ALongLineIsCutAndItsRestPassedOverInAnyPieces) {
   const std::string at_bound(kBound, 'b'), over(kBound + 1, 'o'), long_one(3 * kBound + 7, 'L');
   const struct {

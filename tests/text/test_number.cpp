@@ -14,6 +14,7 @@ struct NumberCase {
   const char* text;
 };
 
+// K-1: the number forms of the DOS version.
 TEST(NumberText, ShortestFormWithSignBlank) {
   const NumberCase cases[] = {
       {0.5, " .5"},
@@ -91,6 +92,17 @@ TEST(NumberReader, TakesTheNumberAtTheStart) {
   for (const NumberCase& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
+TEST(NumberReader, CourseAndSpeedFieldsReadAsNumbersUnlessTheyHoldAPercent) {
+  const NumberCase cases[] = {
+      {45, "045"}, {0, "000"}, {12.5, "12.5"}, {7, " 7 "}, {0, "   "}, {0, "abc"}, {-5, "-05"},
+      {0, "%"},    {0, "%12"}, {0, "12%"},     {0, "1%2"}, {0, "%%%"}, {300, "3E2"},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(FieldValue(c.text), c.value) << c.text;
+  // Val itself stops at the "%" and keeps the digits before it.
+  EXPECT_EQ(Val("12%"), 12);
+}
+
+// D-38
 TEST(NumberReader, HugeExponentsAreHeldAtTheFloatLimit) {
   EXPECT_EQ(Val("1E999"), FLT_MAX);
   EXPECT_EQ(Val("-1E999"), -FLT_MAX);
@@ -113,6 +125,19 @@ TEST(Rounding, HalvesAwayFromZeroAndHeldInRange) {
   EXPECT_EQ(Floor(1e20), INT_MAX);
   EXPECT_EQ(TwoDigits(5), "05");
   EXPECT_EQ(TwoDigits(23), "23");
+}
+
+TEST(NumberText, ThreeDigitsWithLeadingZerosAndPrintfBeyond) {
+  const struct {
+    int value;
+    const char* text;
+  } cases[] = {
+      {0, "000"}, {7, "007"}, {42, "042"}, {100, "100"}, {359, "359"}, {999, "999"},
+      // Outside 0..999 as %03d prints it: a minus and two digits, or more
+      // than three digits, never cut.
+      {1000, "1000"}, {-5, "-05"}, {-42, "-42"}, {-359, "-359"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThreeDigits(c.value), c.text) << c.value;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "support/test_app.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {
@@ -47,6 +47,7 @@ TEST(ReadTncLine, BinaryAndOverlongInputStillReturnsWithinItsTimeOut) {
   EXPECT_EQ(t.st().WorkText.size(), LineBuffer::kLongestLine);
 }
 
+// D-31
 TEST(ReadTncLine, TheRestOfACutLineIsPassedOverAReadAtATime) {
   // 20,000 bytes with no line end, then a line: the cut line comes at once,
   // the rest of it is passed over as an empty line for each read of it
@@ -69,6 +70,7 @@ TEST(ReadTncLine, TheRestOfACutLineIsPassedOverAReadAtATime) {
   EXPECT_EQ(t.st().WorkText, "K1AAA>BEACON:hi");
 }
 
+// D-31
 TEST(TncCommandVisit, FramesHeardMeanwhileAreKeptUpToABound) {
   // 50,000 frames printed by a TNC during the visit (a flood): the first
   // 256 wait for the received-line handler, the rest are lost, and the
@@ -85,6 +87,7 @@ TEST(TncCommandVisit, FramesHeardMeanwhileAreKeptUpToABound) {
   EXPECT_EQ(held.back(), "K1ABC>ZOLT:255");
 }
 
+// K-106
 TEST(WaitSeconds, WaitsTheWholeTimeAgainAfterMidnight) {
   TestApp t("wait_midnight", "wait 10\n", "clock 2026-06-30 23:59:59\n");
   const double start = t.pf().Monotonic();
@@ -115,6 +118,7 @@ TEST(TncCommandVisit, AgainstTheSimulatorSendsItsCommandsWithoutANotice) {
   EXPECT_EQ(t.pf().Port(1)->IsUp(), true);
 }
 
+// D-119
 TEST(TncCommandVisit, ASilentTncIsReportedAndStillSentItsCommands) {
   TestApp t("visit_silent", "wait 20\n", "tnc raw\n");
   t.OpenTnc();
@@ -143,6 +147,7 @@ TEST(TncCommandVisit, PromptWithTextBeforeItCountsButNotWithTextAfter) {
 // others come while the commands are answered. The TNC did answer; the
 // frames reach the received-line handler whole, and the answers stay in step
 // with the commands instead of showing up as heard lines.
+// D-112
 TEST(TncCommandVisit, FramesHeardDuringTheVisitAreKeptAndTheAnswersStayInStep) {
   TestApp t("visit_busy",
             "wait 0.5\nrx W6FRY>ZOLT:!3745.00N/12225.00W/ferry\nwait 0.7\nrx K6TWP>BEACON:digi\nwait 20\n");
@@ -203,6 +208,7 @@ TEST(TncCommandVisit, RightAfterTabTheListsAnswersAreNotTakenForThePrompt) {
 // After Tab the TNC answers every command of the list; those answers are
 // not something heard, and never reach row 25 or the lists. ZOLT reads them
 // as they come, each before the next command.
+// D-112
 TEST(InitTnc, TheAnswersToTheListAreNotTakenForHeardLines) {
   TestApp t("init_answers", "wait 0.3\nrx K6TWP>BEACON:digi\nwait 20\n");
   t.OpenTnc();
@@ -227,6 +233,7 @@ TEST(InitTnc, TheAnswersToTheListAreNotTakenForHeardLines) {
 // prints its prompt unasked: it is initialised again, with a notice. A
 // prompt with a frame behind it, or one that answers ZOLT's own commands, is
 // no restart.
+// D-111
 TEST(TakeTncAnswer, AnUnaskedPromptWithNothingAfterItIsARestart) {
   struct Case {
     const char* arrives;
@@ -283,6 +290,7 @@ TEST(InitTnc, EmptyPathSendsNothingAfterVia) {
 // A fresh TNC-2 refuses SCRn, cuts frames at 96 characters and calls itself
 // NOCALL: the list leaves it with no screen length, no frame length limit
 // and the operator's call before the first frame goes out.
+// D-113, K-109
 TEST(InitTnc, LeavesAFreshTncWithTheOwnCallAndNoLineLimits) {
   TestApp t("init_fresh_tnc", "wait 5\n");
   t.OpenTnc();
@@ -300,6 +308,8 @@ TEST(InitTnc, LeavesAFreshTncWithTheOwnCallAndNoLineLimits) {
   EXPECT_EQ(tnc.SentFrames()[0].source, "N0CALL");
   EXPECT_EQ(tnc.SentFrames()[0].text, beacon);
   for (const std::string& command : tnc.Commands()) EXPECT_NE(Upper(command).rfind("SCRN", 0), 0u) << command;
+  // K-109: CR is left at the TNC's default; no command of the list sets it.
+  for (const std::string& command : tnc.Commands()) EXPECT_NE(Upper(command).rfind("CR ", 0), 0u) << command;
 }
 
 TEST(FlushPort, DiscardsWhatThePortHolds) {

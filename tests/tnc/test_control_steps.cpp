@@ -12,7 +12,7 @@
 #include "support/test_app.h"
 #include "text/text.h"
 #include "tnc/control.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt {
 namespace {
@@ -26,6 +26,7 @@ int Count(const std::vector<std::string>& lines, const std::string& text) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), text));
 }
 
+// D-120
 TEST(TakeTncAnswer, AnswersAreKnownByTheirFormNotByWhenTheyCome) {
   struct Case {
     const char* line;
@@ -62,6 +63,7 @@ TEST(TakeTncAnswer, AnswersAreKnownByTheirFormNotByWhenTheyCome) {
 
 // The TNC restarted and its sign-on was lost on the line: the visit's answer
 // shows its fresh call, and the list goes again before the visit ends.
+// D-121
 TEST(TncCommandVisit, AFreshCallInTheAnswerIsARestartAnsweredWithTheList) {
   TestApp t("visit_lost_call", "wait 60\n");
   t.OpenTnc();
@@ -84,6 +86,7 @@ TEST(TncCommandVisit, AFreshCallInTheAnswerIsARestartAnsweredWithTheList) {
   EXPECT_EQ(Sim(t).SentFrames().back().path, std::vector<std::string>{"RELAY"});
 }
 
+// D-121
 TEST(QueryPath, TheFreshUnprotoOfARestartedTncIsSetAgainAndAskedAgain) {
   TestApp t("path_lost_unproto", "wait 60\n");
   t.OpenTnc();
@@ -102,6 +105,7 @@ TEST(QueryPath, TheFreshUnprotoOfARestartedTncIsSetAgainAndAskedAgain) {
 
 // A TNC-2 prints what it hears in command mode: a frame just before the
 // answer to "UN " is no answer, and reaches the received-line handler.
+// D-105
 TEST(QueryPath, AFrameHeardBeforeTheAnswerIsHandedOn) {
   TestApp t("path_frame_first",
             "rxraw \"cmd:\"\nwait 0.5\n"
@@ -120,6 +124,7 @@ TEST(QueryPath, AFrameHeardBeforeTheAnswerIsHandedOn) {
 
 // The path typed in the terminal mode is the operator's: CQ there is no
 // restart.
+// D-121
 TEST(QueryPath, AnUnprotoTheOperatorSetIsNoRestart) {
   TestApp t("path_operator_cq", "wait 60\n");
   t.OpenTnc();
@@ -135,6 +140,7 @@ TEST(QueryPath, AnUnprotoTheOperatorSetIsNoRestart) {
 
 // After a restart the list sets the beacon text again, so that the TNC
 // left to itself after Q still beacons the latest position.
+// D-122
 TEST(InitTnc, TheBeaconTextGoesAgainAfterARestart) {
   TestApp t("restart_bt", "wait 120\n", "tnc sim pace=tnc2\n");
   t.OpenTnc();

@@ -18,31 +18,23 @@
 #include <string>
 #include <thread>
 
-#include "core/mainloop.h"
 #include "core/state.h"
-#include "platform/desktop.h"
-#include "screens/lists.h"
+#include "platform/desktop/desktop.h"
+#include "program/mainloop.h"
+#include "screens/list_pages.h"
 #include "tnc/control.h"
 
 #include "support/processes.h"
+#include "support/sockets.h"
 
 namespace zolt {
 namespace {
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-int PortOf(int fd) {
-  sockaddr_in address{};
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  return ntohs(address.sin_port);
-}
-
 // Everything the far end receives within `seconds`, or until `until` is in it.
 std::string Receive(int fd, const std::string& until, double seconds = 4) {
   std::string got;
-  const double end = Now() + seconds;
-  while (got.find(until) == std::string::npos && Now() < end) {
+  const double end = Seconds() + seconds;
+  while (got.find(until) == std::string::npos && Seconds() < end) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
     char chunk[4096];
@@ -90,8 +82,8 @@ class LinkRecoveryTest : public ::testing::Test {
   // What the main loop does about the link on each pass, until `done`.
   template <typename Done>
   bool RunLinkPasses(Done done, double seconds) {
-    const double end = Now() + seconds;
-    while (!done() && Now() < end) {
+    const double end = Seconds() + seconds;
+    while (!done() && Seconds() < end) {
       TncLinkCheck(*app_);
       TncBytesWaiting(*app_);
       platform_->Wait(0.05, kWakeOnLink);
@@ -115,6 +107,7 @@ class LinkRecoveryTest : public ::testing::Test {
 // The TNC's TCP server restarts: the notice says the link is down while it
 // is, the reason goes to stderr once, and the TNC that answers again is
 // given the whole initialisation list before anything else.
+// D-110
 TEST_F(LinkRecoveryTest, TcpTncThatComesBackIsInitialisedBeforeAnythingElse) {
   int listener = Listen(0);
   ASSERT_GE(listener, 0);
@@ -160,6 +153,7 @@ TEST_F(LinkRecoveryTest, TcpTncThatComesBackIsInitialisedBeforeAnythingElse) {
 // The notice stays while the link is down, through redraws of the page, and
 // the page gets back what it covered when the link returns: the LATEST
 // header stays whole.
+// D-116
 TEST_F(LinkRecoveryTest, TheLinkDownNoticeOutlastsRedrawsAndLeavesThePageWhole) {
   int listener = Listen(0);
   ASSERT_GE(listener, 0);
@@ -201,6 +195,7 @@ TEST_F(LinkRecoveryTest, TheLinkDownNoticeOutlastsRedrawsAndLeavesThePageWhole) 
 
 // A USB adaptor unplugged and plugged in again: the same device name, a
 // fresh TNC behind it.
+// D-110
 TEST_F(LinkRecoveryTest, SerialTncThatComesBackIsInitialisedBeforeAnythingElse) {
   const std::filesystem::path name =
       std::filesystem::temp_directory_path() / ("zolt-tnc-tty-" + std::to_string(getpid()));
@@ -234,6 +229,7 @@ TEST_F(LinkRecoveryTest, SerialTncThatComesBackIsInitialisedBeforeAnythingElse) 
 // A serial TNC that stops reading while messages to the operator keep
 // arriving, each answered with an acknowledgement: the program goes on, and
 // a key is answered within a second.
+// D-13
 TEST_F(LinkRecoveryTest, KeysAreAnsweredWithinASecondWhileTheTncStopsReading) {
   std::string path;
   const int master = NewPty(&path);
@@ -263,23 +259,23 @@ TEST_F(LinkRecoveryTest, KeysAreAnsweredWithinASecondWhileTheTncStopsReading) {
   });
 
   double pushed = 0, answered = 0;
-  const double start = Now();
-  while (Now() - start < 6 && !answered) {
-    if (!pushed && Now() - start > 2) {
+  const double start = Seconds();
+  while (Seconds() - start < 6 && !answered) {
+    if (!pushed && Seconds() - start > 2) {
       SDL_Event event{};
       event.type = SDL_TEXTINPUT;
       std::strcpy(event.text.text, "`");
       SDL_PushEvent(&event);
-      pushed = Now();
+      pushed = Seconds();
     }
     MainLoopPass(*app_);
-    if (pushed && app_->st.LastKey == "`") answered = Now();
+    if (pushed && app_->st.LastKey == "`") answered = Seconds();
   }
   stop = true;
   flood.join();
   close(filler);
   ASSERT_GT(pushed, 0);
-  ASSERT_GT(answered, 0) << "the key was not answered within " << Now() - pushed << " s";
+  ASSERT_GT(answered, 0) << "the key was not answered within " << Seconds() - pushed << " s";
   EXPECT_LT(answered - pushed, 1.0);
   // The acknowledgements met a full device and wait in its queue; once the
   // queue overflows, that is reported and the oldest are dropped.

@@ -15,17 +15,16 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/kiss_link.h"
+#include "platform/links/kiss_link.h"
 #include "support/free_port.h"
-#include "tnc/ax25.h"
-#include "tnc/digipeat.h"
-#include "tnc/kiss.h"
-#include "tnc/monitor.h"
+#include "support/sockets.h"
+#include "tnc2/ax25.h"
+#include "tnc2/digipeat.h"
+#include "tnc2/kiss.h"
+#include "tnc2/monitor.h"
 
 namespace zolt {
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Frames from the link until `count` have come or `seconds` pass.
 std::vector<std::string> Frames(FrameLink& link, size_t count, double seconds = 3) {
@@ -152,6 +151,80 @@ TEST_F(KissHub, EveryFrameReachesEveryOtherClient) {
   EXPECT_EQ(Frames(*c, 1), std::vector<std::string>{again});
   EXPECT_TRUE(Frames(*a, 1, 0.3).empty());
   EXPECT_EQ(a->Dropped() + c->Dropped(), 0u);
+}
+
+// D-5: zolt-tnc --kiss serves a TNC to each program on one modem (here a
+// client of the hub); a frame one of them sends goes out on the channel but
+// is not heard by the other, as on a radio that does not hear itself.
+TEST_F(KissHub, TheTncsOnOneModemDoNotHearEachOther) {
+  const std::string program = std::string(ZOLT_BINARY_DIR) + "/zolt-tnc";
+  const std::string listen = std::to_string(FreeTcpPort());
+  ASSERT_NE(listen, "0");
+  // The hub is up once a client gets in; zolt-tnc opens its modem at start.
+  std::unique_ptr<FrameLink> radio = Client();  // another station on the channel
+  ASSERT_TRUE(radio);
+  const pid_t tncs = fork();
+  ASSERT_GE(tncs, 0);
+  if (tncs == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    const std::string modem = "kiss-tcp:127.0.0.1:" + port_;
+    execl(program.c_str(), "zolt-tnc", "--listen", listen.c_str(), "--kiss", modem.c_str(), nullptr);
+    _exit(127);
+  }
+  // Ended however the test ends, so that a failed check leaves no process.
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      if (pid <= 0) return;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  } reaper{tncs};
+  auto open_tnc = [&listen] {
+    std::string error;
+    std::unique_ptr<Link> link;
+    for (int i = 0; i < 50 && !link; ++i) {
+      link = OpenTcpLink("tcp:127.0.0.1:" + listen, &error);
+      if (!link) poll(nullptr, 0, 100);
+    }
+    EXPECT_TRUE(link) << error;
+    return link;
+  };
+  auto read_until = [](Link& link, const std::string& wanted) {
+    std::string got;
+    const double end = Seconds() + 3;
+    while (got.find(wanted) == std::string::npos && Seconds() < end) {
+      pollfd q{link.PollFd(), POLLIN, 0};
+      poll(&q, 1, 50);
+      got += link.ReadAll();
+    }
+    return got;
+  };
+  std::unique_ptr<Link> a = open_tnc(), b = open_tnc();
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(a->Write("\003Echo off\rHEaderln off\rMYCALL K1AAA\rconv\r"));
+  ASSERT_NE(read_until(*a, "MYCALL   was NOCALL").find("MYCALL   was NOCALL"), std::string::npos);
+  ASSERT_TRUE(b->Write("\003Echo off\rHEaderln off\rMYCALL K1BBB\rconv\r"));
+  ASSERT_NE(read_until(*b, "MYCALL   was NOCALL").find("MYCALL   was NOCALL"), std::string::npos);
+
+  ASSERT_TRUE(a->Write("from a\r"));
+  const std::vector<std::string> on_air = Frames(*radio, 1);
+  ASSERT_EQ(on_air.size(), 1u);
+  EXPECT_EQ(Monitor(on_air[0]), "K1AAA>CQ:from a\r");
+  // The channel's next frame reaches B; A's, sent before it, did not.
+  ASSERT_TRUE(radio->WriteFrame(Ui("N0CCC", "", "from c")));
+  const std::string at_b = read_until(*b, "N0CCC>ZOLT:from c");
+  EXPECT_NE(at_b.find("N0CCC>ZOLT:from c"), std::string::npos) << at_b;
+  EXPECT_EQ(at_b.find("K1AAA"), std::string::npos) << at_b;
+  EXPECT_NE(read_until(*a, "N0CCC>ZOLT:from c").find("N0CCC>ZOLT:from c"), std::string::npos);
+
+  reaper.pid = -1;
+  kill(tncs, SIGTERM);
+  int status = 0;
+  waitpid(tncs, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

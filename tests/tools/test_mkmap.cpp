@@ -28,6 +28,7 @@
 #include "mkmap/tags.h"
 #include "mkmap/vector.h"
 #include "mkmap/writer.h"
+#include "plot/plot.h"
 #include "text/number.h"
 #include "text/text.h"
 

@@ -19,14 +19,13 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "support/flood.h"
 #include "support/free_port.h"
+#include "support/sockets.h"
 
 namespace zolt {
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 double CpuSeconds(const rusage& usage) {
   return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "tnc/control.h"
 
 #include "support/processes.h"

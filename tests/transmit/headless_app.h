@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/link.h"
+#include "platform/links/link.h"
 #include "support/test_app.h"
-#include "tnc/tnc2.h"
+#include "tnc2/tnc2.h"
 
 namespace zolt::testing {
 

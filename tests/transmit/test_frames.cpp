@@ -74,6 +74,7 @@ TEST_P(SendPositionTest, ChangeDecidesThePeriodAndTheTncBeacon) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, SendPositionTest,
     ::testing::Values(
+        // K-88
         PositCase{"first_send", "", kHome, false, "", 0, true, 20},
         PositCase{"only_time_differs", "@151420/3745.00N/12225.00W/Home", kHome, false, "", 50, false, 70},
         PositCase{"latitude_differs", "@151420/3745.01N/12225.00W/Home", kHome, false, "", 50, true, 20},
@@ -218,6 +219,7 @@ TEST_P(SendMessageTest, SendsTheCurrentLineWhenAllowed) {
   }
 }
 
+// K-81: the hold compares clock readings.
 INSTANTIATE_TEST_SUITE_P(Cases, SendMessageTest,
                          ::testing::Values(MessageCase{"sent", 31, 1, 2, true, "", true, 20},
                                            MessageCase{"second_line", 100, 2, 2, true, "", true, 20},
@@ -231,6 +233,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, SendMessageTest,
                          [](const ::testing::TestParamInfo<MessageCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// K-81: with no acknowledgement accepted yet the hold time is 0, and the
+// hold compares clock readings: the first 30 seconds after midnight hold
+// the message too.
+TEST(SendMessage, NothingGoesOutInTheFirst30SecondsAfterMidnightUntilAnAckIsTaken) {
+  HeadlessApp h("message_after_midnight", "", "clock 2026-06-30 00:00:10\n");
+  ASSERT_TRUE(h.ok);
+  h.st.OutMessages[1] = "N1ABC    :first{1";
+  h.st.OutMessageCount = 1;
+  h.st.OutMessagePointer = 1;
+  h.st.MessageHoldTime = 0;
+  SendMessage(h.app);
+  EXPECT_TRUE(h.Frames().empty());
+  h.Advance(21);  // 00:00:31
+  SendMessage(h.app);
+  EXPECT_EQ(h.Frames(), std::vector<std::string>{"N1ABC    :first{1"});
+}
 
 TEST(SendPing, NamesThePathWhileTransmissionIsOn) {
   HeadlessApp h("ping");
@@ -246,6 +265,7 @@ TEST(SendPing, NamesThePathWhileTransmissionIsOn) {
 // and bytes above 126; none of them reaches the TNC inside a line (a TNC
 // set to 7 data bits takes 131 as Ctrl-C). Each is sent as a blank, so the
 // columns of the frame stay in place; the visit's own Ctrl-C still goes.
+// D-90
 TEST(ConverseLines, CarryOnlyPrintableBytesBeforeTheirCarriageReturn) {
   HeadlessApp h("converse_printable");
   ASSERT_TRUE(h.ok);

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/time_stamps.h"
 #include "transmit/headless_app.h"
 #include "transmit/scheduler.h"
 
@@ -53,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"hf_per_four_seconds", true, 100, 5, 80, 104}, AdjustCase{"hf_bottom", true, 41, 0, 80, 40},
         AdjustCase{"hf_top", true, 239, 50, 80, 240}, AdjustCase{"hf_lifts_vhf_value", true, 20, 3, 80, 40},
         // No time since the last adjustment counts as one second.
+        // K-87: no time since the last adjustment counts as one second.
         AdjustCase{"same_moment", false, 20, 1, 0, 20.8f}),
     [](const ::testing::TestParamInfo<AdjustCase>& info) { return std::string(info.param.name); });
 
@@ -133,6 +135,7 @@ TEST(ShowSchedule, LeftAsItIsOnlyWhileItShowsTheSame) {
       {"to the last column", 99999, 99999, 9999, nullptr},
       {"the last column again", 99998, 99999, 9999, nullptr},
       {"one short of it", 99999, 99999, 999, nullptr},
+      // K-89
       {"past it, onto row 2", 99999, 99999, 99999, nullptr},
       {"back inside", 35, 12, 2, nullptr},
       {"inside again", 34, 12, 2, nullptr},

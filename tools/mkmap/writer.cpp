@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
+#include "platform/disk.h"
 #include "text/number.h"
 
 namespace zolt::mkmap {

@@ -6,38 +6,16 @@
 
 #include "platform/desktop/keymap.h"
 #include "platform/keys.h"
+#include "support/sdl_events.h"
 
 namespace zolt {
 namespace {
-
-SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  return e;
-}
-
-SDL_Event KeyUp(SDL_Keycode sym) {
-  SDL_Event e = KeyDown(sym);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  return e;
-}
-
-SDL_Event Text(const char* utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-  return e;
-}
 
 // The keys a press gives, with the text input SDL sends for it (if any) and
 // the release, as the window delivers them.
 std::vector<std::string> Press(KeyMapper& map, SDL_Keycode sym, Uint16 mod, const char* text) {
   std::vector<std::string> keys;
-  for (const SDL_Event& e : {KeyDown(sym, mod), Text(text), KeyUp(sym)}) {
+  for (const SDL_Event& e : {KeyDown(sym, mod), TextInput(text), KeyUp(sym)}) {
     if (e.type == SDL_TEXTINPUT && !*text) continue;
     for (std::string& k : map.Translate(e)) keys.push_back(std::move(k));
   }
@@ -101,7 +79,7 @@ TEST(KeymapTest, TextAfterAControlKeyIsNotLost) {
   EXPECT_EQ(map.Translate(KeyDown(SDLK_a, KMOD_LCTRL)), std::vector<std::string>{Ch(1)});
   EXPECT_TRUE(map.Translate(KeyUp(SDLK_a)).empty());
   EXPECT_TRUE(map.Translate(KeyDown(SDLK_b)).empty());
-  EXPECT_EQ(map.Translate(Text("b")), std::vector<std::string>{"b"});
+  EXPECT_EQ(map.Translate(TextInput("b")), std::vector<std::string>{"b"});
 }
 
 TEST(KeymapTest, TypedTextBecomesCodePage437) {
@@ -119,7 +97,7 @@ TEST(KeymapTest, TypedTextBecomesCodePage437) {
   };
   for (const auto& c : cases) {
     KeyMapper map;
-    EXPECT_EQ(map.Translate(Text(c.text)), c.want) << c.text;
+    EXPECT_EQ(map.Translate(TextInput(c.text)), c.want) << c.text;
   }
 }
 

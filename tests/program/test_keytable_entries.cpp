@@ -11,27 +11,12 @@
 #include "program/mainloop.h"
 #include "platform/desktop/keymap.h"
 #include "platform/keys.h"
+#include "support/sdl_events.h"
 #include "support/test_app.h"
 #include "text/text.h"
 
 namespace zolt {
 namespace {
-
-SDL_Event Press(SDL_Keycode sym, Uint16 mod) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  return e;
-}
-
-SDL_Event TextInput(char c) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  e.text.text[0] = c;
-  return e;
-}
 
 // Every key text the window's keyboard gives: typed characters, letters
 // with Ctrl and Alt, the function keys, and the extended keys alone and
@@ -53,11 +38,11 @@ std::vector<std::string> KeyboardTexts() {
   std::vector<std::string> texts;
   for (const auto& [sym, mod] : presses) {
     KeyMapper mapper;
-    for (std::string& key : mapper.Translate(Press(sym, mod))) texts.push_back(std::move(key));
+    for (std::string& key : mapper.Translate(KeyDown(sym, mod))) texts.push_back(std::move(key));
   }
   for (char c = ' '; c <= '~'; ++c) {
     KeyMapper mapper;
-    for (std::string& key : mapper.Translate(TextInput(c))) texts.push_back(std::move(key));
+    for (std::string& key : mapper.Translate(TextInput(std::string(1, c).c_str()))) texts.push_back(std::move(key));
   }
   return texts;
 }

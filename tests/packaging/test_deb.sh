@@ -19,9 +19,12 @@ dpkg-deb -f "$deb" Package Version Architecture Section Depends Suggests
 
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g console-setup-linux; do
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libx11-6 libpng16-16 zlib1g console-setup-linux; do
   grep -q -x -F -- "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
+# The window's and gpsd's libraries are opened when first used, so only the
+# package's own list names them.
+grep -q -x -E -- 'libgps[0-9]+' <<<"$names" || fail "Depends lacks libgps: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = zolt ] || fail "the package is not named zolt"
 [ "$(dpkg-deb -f "$deb" Section)" = hamradio ] || fail "the package is not in hamradio"
 

@@ -103,8 +103,11 @@ std::string SettingWas(const std::string& line) { return Trim(From(line, Find(li
 // D-120: answers are known by their form, not by when they come.
 bool IsAnswerForm(const App& app, const std::string& line) {
   if (IsSettingAnswer(line)) return true;
-  for (const char* form : {"?EH", "?bad", "?too many", "Link state is:", "UNPROTO "})
-    if (StartsWith(line, form)) return true;
+  // The other answers' forms begin with '?', 'L' or 'U'; a heard frame's
+  // line mostly with a call's other letters or digits, and is let by at once.
+  if (!line.empty() && (line[0] == '?' || line[0] == 'L' || line[0] == 'U'))
+    for (std::string_view form : {"?EH", "?bad", "?too many", "Link state is:", "UNPROTO "})
+      if (StartsWith(line, form)) return true;
   // The TNC's echo of what ZOLT sent it in this stay. Every heard line
   // comes here, so the texts are compared in place.
   const std::string_view text = RTrimView(line);

@@ -10,30 +10,16 @@
 #include <string>
 
 #include "../tests/stations/station_app.h"
+#include "station_rig.h"
 #include "platform/links/gps_link.h"
 #include "stations/gps_fix.h"
 #include "stations/lists.h"
 #include "text/text.h"
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-zolt::testing::StationApp& Rig() {
-  static std::unique_ptr<zolt::testing::StationApp> rig = [] {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zolt-fuzz-gps";
-    std::filesystem::create_directories(dir);
-    return std::make_unique<zolt::testing::StationApp>(dir.string());
-  }();
-  return *rig;
-}
-
-}  // namespace
+using zolt::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  zolt::testing::StationApp& s = Rig();
+  zolt::testing::StationApp& s = zolt::fuzz::StationRig("gps");
   if (!s.ok) std::abort();
   s.Reset();
   zolt::State& st = s.st;

@@ -25,3 +25,26 @@ TEST(SharedLibrary, AMissingLibrarySaysWhatNeedsItAndGivesNoFunction) {
 
 }  // namespace
 }  // namespace zolt
+
+namespace {
+zolt::SharedLibrary absent("libzolt-absent.so.3", "the test", false);
+}  // namespace
+
+// A function of a library that cannot be opened answers as its library
+// would on failure, so that its caller's own error path runs.
+ZOLT_FORWARD(absent, int, zolt_test_absent_open, (int flags), (flags), -1)
+ZOLT_FORWARD_VOID(absent, zolt_test_absent_close, (int* handle), (handle))
+
+namespace zolt {
+namespace {
+
+TEST(SharedLibrary, ForwardersOfAMissingLibraryGiveTheirFailureValue) {
+  EXPECT_EQ(zolt_test_absent_open(3), -1);
+  int handle = 7;
+  zolt_test_absent_close(&handle);
+  EXPECT_EQ(handle, 7);
+  EXPECT_NE(absent.Error().find("the test needs libzolt-absent.so.3"), std::string::npos) << absent.Error();
+}
+
+}  // namespace
+}  // namespace zolt

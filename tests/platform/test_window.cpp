@@ -21,6 +21,7 @@
 #include "platform/desktop/window_frame.h"
 #include "program/startup.h"
 #include "support/png_read.h"
+#include "support/sdl_events.h"
 #include "support/sockets.h"
 #include "support/xvfb.h"
 
@@ -69,17 +70,7 @@ class WindowTest : public ::testing::Test {
     }
   }
 
-  void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.keysym.sym = sym;
-    down.key.keysym.mod = mod;
-    down.key.windowID = SDL_GetWindowID(platform->Window());
-    SDL_PushEvent(&down);
-    SDL_Event up = down;
-    up.type = SDL_KEYUP;
-    SDL_PushEvent(&up);
-  }
+  void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) { PushKeyPress(platform->Window(), sym, mod); }
 
   fs::path folder_;
   fs::path old_dir_;
@@ -335,9 +326,15 @@ void ExpectWholePixelPage(const std::vector<uint32_t>& px, int w, int h, int x0,
   ASSERT_LE(y0 + ph, h);
   EXPECT_EQ(at(x0, y0), Screen::PaletteRgb(1));
   EXPECT_EQ(at(x0 + pw - 1, y0 + ph - 1), Screen::PaletteRgb(1));
-  if (x0 > 0) EXPECT_EQ(at(x0 - 1, y0 + ph / 2), 0u);
-  if (y0 > 0) EXPECT_EQ(at(x0 + pw / 2, y0 - 1), 0u);
-  if (x0 + pw < w) EXPECT_EQ(at(x0 + pw, y0 + ph / 2), 0u);
+  if (x0 > 0) {
+    EXPECT_EQ(at(x0 - 1, y0 + ph / 2), 0u);
+  }
+  if (y0 > 0) {
+    EXPECT_EQ(at(x0 + pw / 2, y0 - 1), 0u);
+  }
+  if (x0 + pw < w) {
+    EXPECT_EQ(at(x0 + pw, y0 + ph / 2), 0u);
+  }
   const int y = y0 + 100 * ph / 350 + 1;
   std::vector<int> runs;
   for (int x = x0, run = 0; x <= x0 + pw; ++x) {

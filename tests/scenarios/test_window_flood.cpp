@@ -32,6 +32,7 @@
 #include "program/startup.h"
 #include "support/flood.h"
 #include "support/free_port.h"
+#include "support/sdl_events.h"
 #include "support/sockets.h"
 #include "support/xvfb.h"
 #include "tnc2/ax25.h"
@@ -49,20 +50,8 @@ namespace fs = std::filesystem;
 constexpr double kFloodSeconds = 10;
 constexpr long kMostGrowthKb = 30 * 1024;
 
-void PushKey(DesktopPlatform* platform, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod) {
-  SDL_Event down{};
-  down.type = SDL_KEYDOWN;
-  down.key.keysym.sym = sym;
-  down.key.keysym.scancode = scancode;
-  down.key.keysym.mod = mod;
-  down.key.windowID = SDL_GetWindowID(platform->Window());
-  SDL_PushEvent(&down);
-  SDL_Event up = down;
-  up.type = SDL_KEYUP;
-  SDL_PushEvent(&up);
-}
 
-void PushCtrlP(DesktopPlatform* platform) { PushKey(platform, SDLK_p, SDL_SCANCODE_P, KMOD_LCTRL); }
+void PushCtrlP(DesktopPlatform* platform) { PushKeyPress(platform->Window(), SDLK_p, KMOD_LCTRL, SDL_SCANCODE_P); }
 
 struct Outcome {
   bool started = false;  // the station query came: the program is in its loop
@@ -362,7 +351,7 @@ TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
     const Outcome outcome = Run(
         "tcp:127.0.0.1:" + std::to_string(port), [&] { return AcceptWithin(listener, 20000); },
         [&](int fd, DesktopPlatform* window, Outcome* out, const std::atomic<bool>& done) {
-          PushKey(window, SDLK_t, SDL_SCANCODE_T, KMOD_LCTRL);
+          PushKeyPress(window->Window(), SDLK_t, KMOD_LCTRL, SDL_SCANCODE_T);
           // The way in waits 6 s for the silent TNC before its echo on.
           if (!ReadUntil(fd, "Echo ON", 10)) return;  // in the terminal mode
           const double start = Seconds();
@@ -376,7 +365,7 @@ TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
               // and Escape is not sent: the next byte 3 is the way out's.
               flooder.Watch("\x03");
               pushed = Seconds();
-              PushKey(window, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+              PushKeyPress(window->Window(), SDLK_ESCAPE, KMOD_NONE, SDL_SCANCODE_ESCAPE);
             }
             if (pushed >= 0 && out->answer < 0 && flooder.Seen() >= 0) {
               out->answer = flooder.Seen() - pushed;
@@ -393,8 +382,9 @@ TEST_F(WindowFlood, TheTerminalModeEndsWithEscapeDuringAFlood) {
     std::printf("%s: echo off %.3f s after Escape\n", flood.what, echo_off);
     // (Random bytes may hold a line that begins with a prompt, which ends
     // the wait sooner.)
-    if (flood.bytes == FloodBytes::kNoLineEnd)
+    if (flood.bytes == FloodBytes::kNoLineEnd) {
       EXPECT_GT(echo_off, 6.0) << flood.what << ": echo off before the TNC had its 6 s to answer";
+    }
     EXPECT_GT(echo_off, 0) << flood.what << ": echo off never came";
     EXPECT_LT(echo_off, flood.bytes == FloodBytes::kRandom ? 11.0 : 6.6) << flood.what << ": echo off late";
   }

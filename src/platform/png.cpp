@@ -3,11 +3,14 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <memory>
 
 namespace zolt {
 
@@ -81,6 +84,21 @@ std::string PngBytes(const PagePicture& picture) {
   out.reserve(picture.pixels.size() / 8);
   if (!Encode(picture, &row, &out)) return {};
   return out;
+}
+
+std::function<std::string()> PngBytesAhead(PagePicture picture) {
+  static std::atomic<int> under_way{0};
+  auto shared = std::make_shared<const PagePicture>(std::move(picture));
+  if (under_way.fetch_add(1) >= kMostEncodedAhead) {
+    under_way.fetch_sub(1);
+    return [shared] { return PngBytes(*shared); };
+  }
+  std::shared_future<std::string> bytes = std::async(std::launch::async, [shared] {
+    std::string out = PngBytes(*shared);
+    under_way.fetch_sub(1);
+    return out;
+  });
+  return [bytes] { return bytes.get(); };
 }
 
 bool WritePng(const Screen& screen, const std::string& path, std::string* error) {

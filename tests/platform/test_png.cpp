@@ -82,6 +82,23 @@ TEST(PngTest, APictureWhosePixelsDoNotFillItIsNotMade) {
   EXPECT_EQ(PngBytes(picture), "");
 }
 
+// More pictures at once than are encoded ahead: each still gets its own
+// bytes, those beyond the limit encoded when asked for.
+TEST(PngTest, PicturesEncodedAheadAreTheirOwnBytes) {
+  std::vector<std::string> expected;
+  std::vector<std::function<std::string()>> ahead;
+  for (int i = 0; i < 3 * kMostEncodedAhead; ++i) {
+    Screen screen;
+    screen.SetTextColour(1 + i % 15, 0);
+    screen.PrintAt(1 + i, 1 + 3 * i, "snap " + std::to_string(i));
+    expected.push_back(PngBytes(PictureOf(screen)));
+    ahead.push_back(PngBytesAhead(PictureOf(screen)));
+  }
+  for (size_t i = ahead.size(); i-- > 0;) EXPECT_EQ(ahead[i](), expected[i]) << "picture " << i;
+  PagePicture broken;
+  EXPECT_EQ(PngBytesAhead(broken)(), "");
+}
+
 TEST(PngTest, AFolderThatIsNotThereIsAnError) {
   Screen screen;
   std::string why;

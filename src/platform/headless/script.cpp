@@ -120,7 +120,7 @@ bool ScriptReader::NextLine(std::string* line) {
   // line, and a last line without one is a line.
   for (;;) {
     const char* start = block_.data() + at_;
-    const size_t left = block_.size() - at_;
+    const size_t left = end_ - at_;
     if (const void* end = std::memchr(start, '\n', left)) {
       const size_t n = static_cast<size_t>(static_cast<const char*>(end) - start);
       line->assign(start, n);
@@ -130,13 +130,13 @@ bool ScriptReader::NextLine(std::string* line) {
     if (!in_ || !*in_) {
       if (left == 0) return false;
       line->assign(start, left);
-      at_ = block_.size();
+      at_ = end_;
       break;
     }
-    block_.erase(0, at_);
+    std::memmove(block_.data(), start, left);
     at_ = 0;
-    const size_t kept = block_.size();
-    block_.resize(kept + kBlock);
+    end_ = left;
+    if (block_.size() < end_ + kBlock) block_.resize(end_ + kBlock);
     // As much as has come, not a whole block: a script written as the run
     // goes (a pipe) gives its next line only once the run has answered the
     // one before.
@@ -144,10 +144,10 @@ bool ScriptReader::NextLine(std::string* line) {
     if (in_->peek() == std::char_traits<char>::eof()) {
       in_->setstate(std::ios::failbit);
     } else {
-      got = in_->readsome(block_.data() + kept, static_cast<std::streamsize>(kBlock));
-      if (got <= 0 && in_->get(block_[kept])) got = 1;
+      got = in_->readsome(block_.data() + end_, static_cast<std::streamsize>(kBlock));
+      if (got <= 0 && in_->get(block_[end_])) got = 1;
     }
-    block_.resize(kept + static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+    end_ += static_cast<size_t>(std::max<std::streamsize>(got, 0));
   }
   if (!line->empty() && line->back() == '\r') line->pop_back();
   ++next_;

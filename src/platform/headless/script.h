@@ -98,8 +98,11 @@ class ScriptReader {
   std::unique_ptr<std::istream> in_;
   std::string line_;  // the line being read, its room kept from line to line
   static constexpr size_t kBlock = 16384;
-  std::string block_;  // what has been taken of the script and not yet read as lines
-  size_t at_ = 0;      // where the next line starts in block_
+  // What has been taken of the script: bytes at_ to end_ are not yet read
+  // as lines; the rest is room, kept from block to block.
+  std::string block_;
+  size_t at_ = 0;
+  size_t end_ = 0;
   size_t next_ = 0;    // lines read so far
   bool stopped_ = false;
 };

@@ -451,8 +451,7 @@ struct ScriptVerbRun {
   static bool Snap(P& p, const C& c) {
     p.FlushLogs();
     if (!p.SaveRunFile(c, c.text + ".txt", p.screen_.SnapshotText())) return false;
-    auto picture = std::make_shared<PagePicture>(PictureOf(p.screen_));
-    return p.SaveRunFile(c, c.text + ".png", [picture] { return PngBytes(*picture); });
+    return p.SaveRunFile(c, c.text + ".png", PngBytesAhead(PictureOf(p.screen_)));
   }
 
   static bool State(P& p, const C& c) {
